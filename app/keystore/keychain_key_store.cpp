@@ -1,0 +1,88 @@
+#include "app/keystore/keychain_key_store.h"
+
+#include "core/util/logger.h"
+
+#include <qt6keychain/keychain.h>
+
+namespace brimla {
+
+namespace {
+// Errors meaning that there is no usable keychain on this machine at all.
+bool is_missing_keychain(QKeychain::Error error)
+{
+    return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented
+           || error == QKeychain::OtherError;
+}
+} // namespace
+
+KeychainKeyStore::KeychainKeyStore(QObject *parent) : QObject(parent) {}
+
+void KeychainKeyStore::switch_to_session_store(int error, const QString &reason)
+{
+    if (m_session_only)
+        return;
+    m_session_only = true;
+    log_warning("KeychainKeyStore: No keychain available ({} {}): the sign-in is kept for this "
+                "session only",
+                error, reason);
+}
+
+void KeychainKeyStore::read(const QString &service, const QString &key, ReadCallback done)
+{
+    if (m_session_only) {
+        m_session_store.read(service, key, std::move(done));
+        return;
+    }
+    auto *job = new QKeychain::ReadPasswordJob(service, this);
+    job->setInsecureFallback(false);
+    job->setAutoDelete(true);
+    job->setKey(key);
+    connect(job, &QKeychain::Job::finished, this, [this, job, service, key, done](QKeychain::Job *) {
+        const auto error = job->error();
+        if (error == QKeychain::NoError) {
+            if (done)
+                done(true, job->textData());
+        } else if (is_missing_keychain(error)) {
+            switch_to_session_store(int(error), job->errorString());
+            m_session_store.read(service, key, done);
+        } else {
+            if (error != QKeychain::EntryNotFound)
+                log_warning("KeychainKeyStore: Reading {} failed: {}", key, job->errorString());
+            if (done)
+                done(false, QString());
+        }
+    });
+    job->start();
+}
+
+void KeychainKeyStore::write(const QString &service, const QString &key, const QString &value,
+                             WriteCallback done)
+{
+    if (m_session_only) {
+        m_session_store.write(service, key, value, std::move(done));
+        return;
+    }
+    auto *job = new QKeychain::WritePasswordJob(service, this);
+    job->setInsecureFallback(false);
+    job->setAutoDelete(true);
+    job->setKey(key);
+    job->setTextData(value);
+    connect(job, &QKeychain::Job::finished, this,
+            [this, job, service, key, value, done](QKeychain::Job *) {
+                const auto error = job->error();
+                if (error == QKeychain::NoError) {
+                    if (done)
+                        done(true);
+                } else if (is_missing_keychain(error)) {
+                    switch_to_session_store(int(error), job->errorString());
+                    m_session_store.write(service, key, value, done);
+                } else {
+                    log_warning("KeychainKeyStore: Writing {} failed: {}", key, job->errorString());
+                    if (done)
+                        done(false);
+                }
+            });
+    job->start();
+}
+
+} // namespace brimla

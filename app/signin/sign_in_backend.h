@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/signin/token_store.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+namespace brimla {
+
+// A failed service request as the sign-in sees it: the kind ("failure": the
+// service answered with an error status; "error": no answer), the HTTP status
+// (0 without an answer), and the failure's result and request data.
+struct ServiceFailure
+{
+    QString kind;
+    int status = 0;
+    QVariant result;
+    QVariant data;
+};
+
+// Only a refusal of the credentials or the token counts as a failed sign-in;
+// anything else (5xx, 429, other statuses, no answer) is a connection problem.
+// Password sign-in ("/oauth/token"): 400 and 401 refuse the credentials.
+bool is_credentials_refusal(const ServiceFailure &failure);
+// Account and user reads with a stored token: 401 and 403 refuse the token.
+bool is_token_refusal(const ServiceFailure &failure);
+
+// The facade of one sign-in, built from its token: loads the account and then
+// the account's user.
+class SignInSession
+{
+public:
+    virtual ~SignInSession() = default;
+    virtual void init_connection(std::function<void()> success,
+                                 std::function<void(const ServiceFailure &)> failure) = 0;
+    // The signed-in user's URI, once init_connection has succeeded.
+    virtual QString user_uri() const = 0;
+};
+
+// The live-telemetry connection of one sign-in.
+class LiveSession
+{
+public:
+    virtual ~LiveSession() = default;
+    // Opens the connection with the sign-in token's handshake headers.
+    virtual void open(const QString &websocket_uri) = 0;
+    // Ends the connection for good; may throw.
+    virtual void close() = 0;
+    virtual void list_telemetry_sessions() = 0;
+
+    std::function<void()> on_connection_close;
+    std::function<void(const QString &error)> on_connection_error;
+};
+
+// Builds the per-sign-in collaborators: one facade and one live connection per
+// successful login check.
+class SignInBackend
+{
+public:
+    virtual ~SignInBackend() = default;
+    virtual std::unique_ptr<SignInSession> make_session(const StoredToken &token) = 0;
+    virtual std::unique_ptr<LiveSession> make_livestream(const StoredToken &token) = 0;
+};
+
+} // namespace brimla
