@@ -3,6 +3,7 @@
 // tst_main_frame_service).
 #include "app/signin/sign_in_state.h"
 #include "core/util/logger.h"
+#include "tests/app/support/fake_sign_in.h"
 #include "tests/app/support/manual_clock.h"
 
 #include <QSignalSpy>
@@ -11,75 +12,13 @@
 #include <stdexcept>
 
 using namespace brimla;
+using brimla::testing::FakeBackend;
 using brimla::testing::ManualClock;
 
 namespace {
 
 const QString SERVICE = QStringLiteral("velquist.BrimlaApp");
 const QString WS = QStringLiteral("ws://127.0.0.1:9090/");
-
-struct FakeSession : SignInSession
-{
-    explicit FakeSession(StoredToken t) : token(std::move(t)) {}
-    void init_connection(std::function<void()> s, std::function<void(const ServiceFailure &)> f) override
-    {
-        ++init_calls;
-        success = std::move(s);
-        failure = std::move(f);
-    }
-    QString user_uri() const override { return QStringLiteral("http://127.0.0.1/api/v1/users/7"); }
-    StoredToken token;
-    int init_calls = 0;
-    std::function<void()> success;
-    std::function<void(const ServiceFailure &)> failure;
-};
-
-struct LiveRecord
-{
-    QString token;
-    QString opened_at;
-    int lists = 0;
-    int closes = 0;
-    bool alive = true;
-};
-
-struct FakeLive : LiveSession
-{
-    FakeLive(std::shared_ptr<LiveRecord> r, bool throw_on_close) : record(std::move(r)), throws(throw_on_close) {}
-    ~FakeLive() override { record->alive = false; }
-    void open(const QString &uri) override { record->opened_at = uri; }
-    void close() override
-    {
-        ++record->closes;
-        if (throws)
-            throw std::runtime_error("socket still connecting");
-    }
-    void list_telemetry_sessions() override { ++record->lists; }
-    std::shared_ptr<LiveRecord> record;
-    bool throws;
-};
-
-struct FakeBackend : SignInBackend
-{
-    std::unique_ptr<SignInSession> make_session(const StoredToken &token) override
-    {
-        auto s = std::make_unique<FakeSession>(token);
-        last_session = s.get();
-        ++sessions;
-        return s;
-    }
-    std::unique_ptr<LiveSession> make_livestream(const StoredToken &token) override
-    {
-        auto r = std::make_shared<LiveRecord>();
-        r->token = token.token;
-        lives.append(r);
-        return std::make_unique<FakeLive>(r, throw_on_close);
-    }
-    FakeSession *last_session = nullptr;
-    int sessions = 0;
-    QList<std::shared_ptr<LiveRecord>> lives;
-    bool throw_on_close = false;
-};
 
 struct Fixture
 {

@@ -1,0 +1,268 @@
+#include "app/main_frame/app_main_frame.h"
+
+#include "core/util/logger.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace brimla {
+
+namespace {
+const QString HOME = QStringLiteral("HOME");
+const QString EVENTS = QStringLiteral("EVENTS");
+const QString TRACKS = QStringLiteral("TRACKS");
+const QString EVENT = QStringLiteral("EVENT");
+const QString USER = QStringLiteral("USER");
+const QString DASHBOARD = QStringLiteral("DASHBOARD");
+
+double pixels_per_dp()
+{
+    auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (gui && gui->primaryScreen())
+        return gui->primaryScreen()->devicePixelRatio();
+    return 1.0;
+}
+} // namespace
+
+AppMainFrame::AppMainFrame(ConnectionParams connection_params, QString user_data_dir,
+                           QString base_dir, MainFrameServices services, QObject *parent)
+    : QObject(parent),
+      m_connection_params(std::move(connection_params)),
+      m_user_data_dir(std::move(user_data_dir)),
+      m_base_dir(std::move(base_dir)),
+      m_services(std::move(services)),
+      m_tabs(new TabListModel(this))
+{
+    m_tabs->append({HOME, QString(), QStringLiteral("account")});
+    m_tabs->append({EVENTS, QStringLiteral("Events"), QString()});
+    m_tabs->append({TRACKS, QStringLiteral("Tracks"), QString()});
+    m_built.insert(HOME);
+
+    const double dp = pixels_per_dp();
+    log_info("AppMainFrame: startup. dp={}, sp={}", dp, dp);
+
+    m_token_store = std::make_unique<TokenStore>(*m_services.key_store, m_services.app_key);
+    m_sign_in = std::make_unique<SignInState>(*m_token_store, *m_services.backend, *m_services.timers,
+                                              m_connection_params.websocket_uri, this);
+    connect(m_sign_in.get(), &SignInState::notice, this, &AppMainFrame::toast);
+    connect(m_sign_in.get(), &SignInState::login_dialog_requested, this,
+            &AppMainFrame::login_dialog_requested);
+    connect(m_sign_in.get(), &SignInState::session_changed, this, &AppMainFrame::connection_changed);
+    connect(m_sign_in.get(), &SignInState::signed_in_changed, this, &AppMainFrame::on_signed_in);
+    connect(m_sign_in.get(), &SignInState::logged_out, this, &AppMainFrame::on_logged_out);
+
+    m_profile_reread = m_services.timers->make_timer(FETCH_USER_DELAY, false,
+                                                     [this] { emit read_user_profile(); });
+    // Read once, when the frame is built.
+    m_setup_enabled = m_services.setup_enabled ? m_services.setup_enabled() : false;
+    m_start_stores = m_services.timers->schedule(0, [this] { start_stores(); });
+    m_start_check = m_services.timers->schedule(0, [this] { start(); });
+}
+
+AppMainFrame::~AppMainFrame() = default;
+
+void AppMainFrame::start_stores()
+{
+    if (m_services.init_tracks)
+        m_services.init_tracks([] { log_info("AppMainFrame: TrackManger initialized"); },
+                               [](const QString &error) {
+                                   log_error("AppMainFrame: Error initializing tracks: {}", error);
+                               });
+    if (m_services.init_presets)
+        m_services.init_presets([] { log_info("AppMainFrame: Current presets loaded"); },
+                                [](const QString &error) {
+                                    log_error("AppMainFrame: Error initializing presets: {}", error);
+                                });
+}
+
+void AppMainFrame::start()
+{
+    if (m_setup_enabled && m_services.setup_available) {
+        m_sign_in->show_wizard();
+        emit setup_requested();
+        return;
+    }
+    m_sign_in->login_check();
+}
+
+void AppMainFrame::on_setup_complete()
+{
+    m_start_check = m_services.timers->schedule(0, [this] { m_sign_in->login_check(); });
+}
+
+void AppMainFrame::login_succeeded(const QString &token, const QString &token_type,
+                                   const QString &created)
+{
+    m_sign_in->login_succeeded(token, token_type, created);
+}
+
+void AppMainFrame::login_cancelled()
+{
+    m_sign_in->login_cancelled();
+}
+
+void AppMainFrame::on_signed_in()
+{
+    m_user_uri = m_sign_in->user_uri();
+    emit user_uri_changed();
+    emit signed_in_changed();
+    emit connection_changed();
+}
+
+void AppMainFrame::on_logout()
+{
+    m_profile_reread->stop();
+    m_sign_in->logout();
+}
+
+void AppMainFrame::on_logged_out()
+{
+    m_profile_reread->stop();
+    m_user_uri.clear();
+    emit user_uri_changed();
+    emit signed_in_changed();
+    emit connection_changed();
+}
+
+bool AppMainFrame::is_own_account(const QString &user_uri) const
+{
+    return m_sign_in->signed_in() && !user_uri.isEmpty() && user_uri == m_sign_in->user_uri();
+}
+
+bool AppMainFrame::profile_reread_active() const
+{
+    return m_profile_reread->is_active();
+}
+
+// ---------------------------------------------------------------- navigation
+
+void AppMainFrame::on_event_selected(const QString &event_uri)
+{
+    m_selected_event_uri = event_uri;
+    emit selected_event_uri_changed();
+    show_screen(EVENT, (is_built(USER) ? 1 : 0) + (is_built(DASHBOARD) ? 1 : 0));
+}
+
+void AppMainFrame::on_eventdevice_selected(const QString &eventdevice_uri)
+{
+    m_selected_eventdevice_uri = eventdevice_uri;
+    emit selected_eventdevice_uri_changed();
+    show_screen(DASHBOARD, 0);
+}
+
+void AppMainFrame::on_dashboard_eventdevice_selected(const QString &user_uri)
+{
+    on_user_selected(user_uri);
+}
+
+void AppMainFrame::on_user_selected(const QString &user_uri)
+{
+    if (is_own_account(user_uri)) {
+        set_current_index(m_tabs->index_of(HOME));
+        return;
+    }
+    m_selected_user_uri = user_uri;
+    emit selected_user_uri_changed();
+    show_screen(USER, is_built(DASHBOARD) ? 1 : 0);
+}
+
+void AppMainFrame::on_venue_selected(const QString &venue_uri)
+{
+    m_selected_venue_uri = venue_uri;
+    emit selected_venue_uri_changed();
+    show_screen(TRACKS);
+}
+
+void AppMainFrame::on_view_events(const QString &list_type)
+{
+    if (m_view_events_type != list_type) {
+        m_view_events_type = list_type;
+        emit view_events_type_changed();
+    }
+    show_screen(EVENTS);
+}
+
+void AppMainFrame::on_view_tracks()
+{
+    show_screen(TRACKS);
+}
+
+void AppMainFrame::on_tab_switch(int index)
+{
+    if (index < 0 || index >= m_tabs->count())
+        return;
+    set_current_index(index);
+}
+
+void AppMainFrame::set_current_index(int index)
+{
+    if (index < 0 || index >= m_tabs->count() || index == m_current_index)
+        return;
+    m_current_index = index;
+    emit current_index_changed();
+    enter_built_screens();
+
+    const TabListModel::Tab &tab = m_tabs->at(index);
+    if (tab.icon == QLatin1String("account")) {
+        if (!m_profile_reread->is_active())
+            m_profile_reread->start();
+    } else {
+        m_profile_reread->stop();
+    }
+    if ((tab.name == EVENTS || tab.name == TRACKS) && !is_built(tab.name))
+        show_screen(tab.name);
+}
+
+void AppMainFrame::enter_built_screens()
+{
+    // Every screen the frame built hears of each tab change; the home screen does not.
+    const QStringList order = m_tabs->names();
+    for (const QString &name : order)
+        if (name != HOME && is_built(name)) {
+            emit screen_entered(name);
+            if (name == DASHBOARD && !m_dashboard_entered) {
+                m_dashboard_entered = true;
+                m_dashboard_init = m_services.timers->schedule(0, [this] {
+                    m_dashboard_initialized = true;
+                    emit dashboard_container_initialized_changed();
+                    emit dashboard_container_initialized_event();
+                });
+            }
+        }
+}
+
+void AppMainFrame::show_screen(const QString &name, int insert_index)
+{
+    if (!is_built(name)) {
+        if (name == EVENT || name == USER || name == DASHBOARD) {
+            const TabListModel::Tab tab =
+                name == EVENT  ? TabListModel::Tab{EVENT, QStringLiteral("Event"), QString()}
+                : name == USER ? TabListModel::Tab{USER, QStringLiteral("Profile"), QString()}
+                               : TabListModel::Tab{DASHBOARD, QStringLiteral("Dashboard"),
+                                                   QStringLiteral("play-box")};
+            const int row = m_tabs->insert_from_right(tab, insert_index);
+            if (row <= m_current_index) {
+                // The current tab moved one place to the right; it is still the current one.
+                ++m_current_index;
+                emit current_index_changed();
+            }
+            ++m_screens_count;
+            emit screens_count_changed();
+        }
+        m_built.insert(name);
+        emit screen_built(name);
+    }
+    const int index = m_tabs->index_of(name);
+    if (index == m_current_index) {
+        // Already shown: nothing moves, but the tab-switch follow-ups hold.
+        if (m_tabs->at(index).icon != QLatin1String("account"))
+            m_profile_reread->stop();
+    } else {
+        set_current_index(index);
+    }
+    if (!m_last_target.isEmpty())
+        emit screen_exited(m_last_target);
+    m_last_target = name;
+}
+
+} // namespace brimla

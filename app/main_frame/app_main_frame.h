@@ -1,0 +1,169 @@
+#pragma once
+
+#include "app/config/connection_params.h"
+#include "app/main_frame/tab_list_model.h"
+#include "app/signin/sign_in_state.h"
+#include "app/signin/token_store.h"
+
+#include <QObject>
+#include <QSet>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+
+namespace brimla {
+
+// What the main frame is built with besides its profile and folders.
+struct MainFrameServices
+{
+    KeyStore *key_store = nullptr;
+    SignInBackend *backend = nullptr;
+    TimerFactory *timers = nullptr;
+    QString app_key; // key-store service name of the sign-in entries
+    // Starting the local stores: each gets a success and a failure callback.
+    std::function<void(std::function<void()>, std::function<void(const QString &)>)> init_tracks;
+    std::function<void(std::function<void()>, std::function<void(const QString &)>)> init_presets;
+    // The first-run wizard: when it is enabled and present, it runs before the login check.
+    std::function<bool()> setup_enabled;
+    bool setup_available = false;
+};
+
+// The root of the application: the tab strip with the home, "Events" and
+// "Tracks" tabs and the page tabs added when first needed, the navigation
+// table that turns the selection events into tab changes, and the sign-in state.
+class AppMainFrame : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString user_data_dir READ user_data_dir CONSTANT)
+    Q_PROPERTY(QString base_dir READ base_dir CONSTANT)
+    Q_PROPERTY(brimla::TabListModel *tabs READ tabs CONSTANT)
+    Q_PROPERTY(int current_index READ current_index WRITE set_current_index NOTIFY current_index_changed)
+    Q_PROPERTY(int _screens_count READ screens_count NOTIFY screens_count_changed)
+    Q_PROPERTY(QVariantList app_padding READ app_padding CONSTANT)
+    Q_PROPERTY(QString user_uri READ user_uri NOTIFY user_uri_changed)
+    Q_PROPERTY(bool signed_in READ signed_in NOTIFY signed_in_changed)
+    Q_PROPERTY(QString _view_events_type READ view_events_type NOTIFY view_events_type_changed)
+    Q_PROPERTY(QString _selected_venue_uri READ selected_venue_uri NOTIFY selected_venue_uri_changed)
+    Q_PROPERTY(QString _selected_event_uri READ selected_event_uri NOTIFY selected_event_uri_changed)
+    Q_PROPERTY(QString _selected_user_uri READ selected_user_uri NOTIFY selected_user_uri_changed)
+    Q_PROPERTY(QString _selected_eventdevice_uri READ selected_eventdevice_uri NOTIFY selected_eventdevice_uri_changed)
+    Q_PROPERTY(bool dashboard_container_initialized READ dashboard_container_initialized NOTIFY dashboard_container_initialized_changed)
+public:
+    // Period of the home screen's profile re-read while the home tab is shown.
+    static constexpr int FETCH_USER_DELAY = 5000;
+
+    AppMainFrame(ConnectionParams connection_params, QString user_data_dir, QString base_dir,
+                 MainFrameServices services, QObject *parent = nullptr);
+    ~AppMainFrame() override;
+
+    const ConnectionParams &connection_params() const { return m_connection_params; }
+    QString user_data_dir() const { return m_user_data_dir; }
+    QString base_dir() const { return m_base_dir; }
+    TabListModel *tabs() const { return m_tabs; }
+    int current_index() const { return m_current_index; }
+    void set_current_index(int index);
+    int screens_count() const { return m_screens_count; }
+    QVariantList app_padding() const { return {0, 0, 0, 0}; }
+    SignInState &sign_in() { return *m_sign_in; }
+    QString user_uri() const { return m_user_uri; }
+    bool signed_in() const { return m_sign_in->signed_in(); }
+
+    QString view_events_type() const { return m_view_events_type; }
+    QString selected_venue_uri() const { return m_selected_venue_uri; }
+    QString selected_event_uri() const { return m_selected_event_uri; }
+    QString selected_user_uri() const { return m_selected_user_uri; }
+    QString selected_eventdevice_uri() const { return m_selected_eventdevice_uri; }
+    bool dashboard_container_initialized() const { return m_dashboard_initialized; }
+
+    bool is_built(const QString &name) const { return m_built.contains(name); }
+    QString last_navigation_target() const { return m_last_target; }
+    bool profile_reread_active() const;
+
+    // True when the URI is the signed-in user's; false when nobody is signed in.
+    Q_INVOKABLE bool is_own_account(const QString &user_uri) const;
+
+    // Selection events of screens, lists and rows.
+    Q_INVOKABLE void on_event_selected(const QString &event_uri);
+    Q_INVOKABLE void on_eventdevice_selected(const QString &eventdevice_uri);
+    // The dashboard's event-device choice names the owner of the device: a user.
+    Q_INVOKABLE void on_dashboard_eventdevice_selected(const QString &user_uri);
+    Q_INVOKABLE void on_user_selected(const QString &user_uri);
+    Q_INVOKABLE void on_venue_selected(const QString &venue_uri);
+    Q_INVOKABLE void on_view_events(const QString &list_type);
+    Q_INVOKABLE void on_view_tracks();
+    Q_INVOKABLE void on_logout();
+    // The tab strip's tab-switch event (a tap on a tab label).
+    Q_INVOKABLE void on_tab_switch(int index);
+
+    // Results of the login dialog.
+    Q_INVOKABLE void login_succeeded(const QString &token, const QString &token_type,
+                                     const QString &created);
+    Q_INVOKABLE void login_cancelled();
+    // The wizard is done: the login check runs on the next frame.
+    Q_INVOKABLE void on_setup_complete();
+
+signals:
+    void current_index_changed();
+    void screens_count_changed();
+    void user_uri_changed();
+    void signed_in_changed();
+    void view_events_type_changed();
+    void selected_venue_uri_changed();
+    void selected_event_uri_changed();
+    void selected_user_uri_changed();
+    void selected_eventdevice_uri_changed();
+    void dashboard_container_initialized_changed();
+    // The facade or published connection changed (built, published or dropped).
+    void connection_changed();
+
+    void toast(const QString &text);
+    void login_dialog_requested();
+    void setup_requested();
+    // A screen was built for its tab (the QML side fills the tab).
+    void screen_built(const QString &name);
+    // The screens' on_enter and on_exit.
+    void screen_entered(const QString &name);
+    void screen_exited(const QString &name);
+    // Every FETCH_USER_DELAY while the home tab is shown.
+    void read_user_profile();
+    void dashboard_container_initialized_event();
+
+private:
+    void start();
+    void start_stores();
+    void show_screen(const QString &name, int insert_index = 0);
+    int page_insert_index(const QString &name) const;
+    void enter_built_screens();
+    void on_signed_in();
+    void on_logged_out();
+
+    ConnectionParams m_connection_params;
+    QString m_user_data_dir;
+    QString m_base_dir;
+    MainFrameServices m_services;
+    std::unique_ptr<TokenStore> m_token_store;
+    std::unique_ptr<SignInState> m_sign_in;
+
+    TabListModel *m_tabs;
+    int m_current_index = 0;
+    int m_screens_count = 3;
+    QSet<QString> m_built;
+    QString m_last_target;
+    QString m_user_uri;
+    QString m_view_events_type;
+    QString m_selected_venue_uri;
+    QString m_selected_event_uri;
+    QString m_selected_user_uri;
+    QString m_selected_eventdevice_uri;
+    bool m_dashboard_entered = false;
+    bool m_dashboard_initialized = false;
+    bool m_setup_enabled = false;
+
+    std::unique_ptr<Timer> m_profile_reread;
+    std::unique_ptr<Timer> m_start_stores;
+    std::unique_ptr<Timer> m_start_check;
+    std::unique_ptr<Timer> m_dashboard_init;
+};
+
+} // namespace brimla

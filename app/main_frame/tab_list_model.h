@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+
+namespace brimla {
+
+// The tabs of the main frame in the order the tab bar shows them, left to right.
+class TabListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY count_changed)
+public:
+    struct Tab
+    {
+        QString name; // screen name: "HOME", "EVENTS", "TRACKS", "EVENT", "USER", "DASHBOARD"
+        QString text; // label text
+        QString icon; // Material Design icon name, or empty
+    };
+    enum Role { NameRole = Qt::UserRole + 1, TextRole, IconRole };
+
+    explicit TabListModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return int(m_tabs.size()); }
+    const Tab &at(int i) const { return m_tabs.at(i); }
+    int index_of(const QString &name) const;
+    Q_INVOKABLE QString name_at(int i) const;
+    Q_INVOKABLE QStringList names() const;
+
+    void append(const Tab &tab);
+    // Inserts at a position counted from the right end of the tab bar (0: last).
+    int insert_from_right(const Tab &tab, int index_from_right);
+
+signals:
+    void count_changed();
+
+private:
+    QList<Tab> m_tabs;
+};
+
+} // namespace brimla
