@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSet>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -35,6 +36,8 @@ struct MainFrameServices
 class AppMainFrame : public QObject
 {
     Q_OBJECT
+    QML_NAMED_ELEMENT(AppMainFrame)
+    QML_UNCREATABLE("made by BrimlaApp")
     Q_PROPERTY(QString user_data_dir READ user_data_dir CONSTANT)
     Q_PROPERTY(QString base_dir READ base_dir CONSTANT)
     Q_PROPERTY(brimla::TabListModel *tabs READ tabs CONSTANT)

@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QtQml/qqmlregistration.h>
 
 namespace brimla {
 
@@ -9,6 +10,8 @@ namespace brimla {
 class TabListModel : public QAbstractListModel
 {
     Q_OBJECT
+    QML_NAMED_ELEMENT(TabListModel)
+    QML_UNCREATABLE("the main frame's tabs")
     Q_PROPERTY(int count READ count NOTIFY count_changed)
 public:
     struct Tab

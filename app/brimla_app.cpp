@@ -1,0 +1,148 @@
+#include "app/brimla_app.h"
+
+#include "app/main_frame/app_main_frame.h"
+#include "app/platform/startup_platform.h"
+#include "core/platform/android_layer.h"
+#include "core/platform/color_util.h"
+#include "core/platform/full_screen.h"
+#include "core/platform/platform.h"
+#include "core/theme/color_scheme.h"
+#include "core/util/logger.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QUrl>
+
+#ifndef BRIMLA_BASE_DIR
+#define BRIMLA_BASE_DIR ""
+#endif
+
+namespace brimla {
+
+BrimlaApp::BrimlaApp(ConnectionParams connection, QString base_dir, QString web_uri, QObject *parent)
+    : QObject(parent),
+      m_connection(std::move(connection)),
+      m_base_dir(std::move(base_dir)),
+      m_web_uri(std::move(web_uri))
+{
+    ColorScheme::init_from_config(
+        QDir(m_base_dir).filePath(QStringLiteral("resource/theme/color_scheme.json")));
+    QDir().mkpath(user_data_dir());
+}
+
+BrimlaApp::~BrimlaApp() = default;
+
+QString BrimlaApp::version()
+{
+    return QStringLiteral(BRIMLA_VERSION);
+}
+
+QSize BrimlaApp::first_window_size()
+{
+    return qEnvironmentVariableIsSet("phone") ? QSize(500, 888) : QSize(1200, 675);
+}
+
+QString BrimlaApp::find_base_dir()
+{
+    const QString app_dir = QCoreApplication::applicationDirPath();
+    const QStringList candidates{app_dir, QDir(app_dir).filePath(QStringLiteral("../base")),
+                                 QDir(app_dir).filePath(QStringLiteral("../share/brimla")),
+                                 QStringLiteral(BRIMLA_BASE_DIR)};
+    for (const QString &dir : candidates)
+        if (!dir.isEmpty() && QFileInfo(QDir(dir).filePath(QStringLiteral("resource"))).isDir())
+            return QDir(dir).canonicalPath();
+    return app_dir;
+}
+
+QString BrimlaApp::user_data_dir() const
+{
+    const QString name = QString::fromLatin1(APP_CLASS_NAME).chopped(3).toLower();
+    if (is_android()) {
+        const QString root = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+        return QDir(root).filePath(name);
+    }
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(name);
+}
+
+QString BrimlaApp::app_key() const
+{
+    return QStringLiteral("velquist.") + QString::fromLatin1(APP_CLASS_NAME);
+}
+
+QString BrimlaApp::web_host() const
+{
+    return QUrl(m_web_uri).host();
+}
+
+QColor BrimlaApp::default_items_bg_hover_color() const
+{
+    return to_qcolor(adjust_brightness(from_qcolor(default_items_bg_color()), 30));
+}
+
+void BrimlaApp::set_main_frame(AppMainFrame *frame)
+{
+    if (m_main_frame == frame)
+        return;
+    m_main_frame = frame;
+    emit main_frame_changed();
+    if (is_android()) {
+        const int level = android::api_level();
+        log_info("BrimlaApp: request permissions. API version {}", level);
+        startup::request_storage_permissions(
+            startup::storage_permissions_for(level),
+            [this](const QStringList &p, const QList<bool> &g) { permissions_callback(p, g); });
+    }
+}
+
+QRectF BrimlaApp::get_app_rendering_coords() const
+{
+    QVariantList padding{0, 0, 0, 0};
+    if (m_main_frame)
+        padding = m_main_frame->app_padding();
+    const double left = padding.value(0).toDouble(), top = padding.value(1).toDouble();
+    const double right = padding.value(2).toDouble(), bottom = padding.value(3).toDouble();
+    const QSize size = m_window ? m_window->size() : first_window_size();
+    return QRectF(left, bottom, size.width() - left - right, size.height() - top - bottom);
+}
+
+void BrimlaApp::on_start(QQuickWindow *window)
+{
+    m_window = window;
+    m_start_ready = true;
+    emit start_ready_changed();
+    if (is_android()) {
+        if (startup::storage_permission_granted(QStringLiteral("android.permission.READ_EXTERNAL_STORAGE"))) {
+            log_info("BrimlaApp: After check_permission for READ_EXTERNAL_STORAGE");
+            if (is_android_10plus()
+                || startup::storage_permission_granted(QStringLiteral("android.permission.WRITE_EXTERNAL_STORAGE"))) {
+                log_info("BrimlaApp: after write external storage");
+                permissions_callback({}, {});
+            }
+        }
+        enable_full_screen_mode(window, true);
+    }
+}
+
+void BrimlaApp::on_stop()
+{
+    m_window = nullptr;
+}
+
+void BrimlaApp::permissions_callback(const QStringList &permissions, const QList<bool> &grants)
+{
+    QStringList grant_texts;
+    for (bool g : grants)
+        grant_texts << to_log_text(g);
+    log_info("BrimlaApp: permissions_callback - permissions: {} ; grants: {}", permissions, grant_texts);
+    if (m_start_ready && !m_permissions_calledback) {
+        m_permissions_calledback = true;
+        emit permissions_calledback_changed();
+        log_info("BrimlaApp: permissions complete - permissions: {} ; grants: {}", permissions,
+                 grant_texts);
+    }
+}
+
+} // namespace brimla

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "app/config/connection_params.h"
+#include "app/main_frame/app_main_frame.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QSize>
+#include <QtQml/qqmlregistration.h>
+
+class QQuickWindow;
+
+namespace brimla {
+
+// The running application: its folders, the connection profile, the theme
+// colours, the main frame and the signed-in facade. Reached by every part of
+// the interface as the context object "app".
+class BrimlaApp : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(BrimlaApp)
+    QML_UNCREATABLE("made at start-up")
+    Q_PROPERTY(QString VERSION READ version CONSTANT)
+    Q_PROPERTY(QString base_dir READ base_dir CONSTANT)
+    Q_PROPERTY(QString user_data_dir READ user_data_dir CONSTANT)
+    Q_PROPERTY(QString app_key READ app_key CONSTANT)
+    Q_PROPERTY(QString web_uri READ web_uri CONSTANT)
+    Q_PROPERTY(QString web_host READ web_host CONSTANT)
+    Q_PROPERTY(QSize first_window_size READ first_window_size CONSTANT)
+    Q_PROPERTY(brimla::AppMainFrame *main_frame READ main_frame NOTIFY main_frame_changed)
+    Q_PROPERTY(bool start_ready READ start_ready NOTIFY start_ready_changed)
+    Q_PROPERTY(bool permissions_calledback READ permissions_calledback NOTIFY permissions_calledback_changed)
+    Q_PROPERTY(QColor default_accent_color READ default_accent_color CONSTANT)
+    Q_PROPERTY(QColor default_background_color READ default_background_color CONSTANT)
+    Q_PROPERTY(QColor default_foreground_color READ default_foreground_color CONSTANT)
+    Q_PROPERTY(QColor secondary_foreground_color READ secondary_foreground_color CONSTANT)
+    Q_PROPERTY(QColor default_items_bg_color READ default_items_bg_color CONSTANT)
+    Q_PROPERTY(QColor default_items_bg_hover_color READ default_items_bg_hover_color CONSTANT)
+    Q_PROPERTY(QColor default_items_icon_color READ default_items_icon_color CONSTANT)
+public:
+    // The application class name: the key-store service is "velquist." + this,
+    // the data folder's name is it less "App", in lower case.
+    static constexpr const char *APP_CLASS_NAME = "BrimlaApp";
+
+    BrimlaApp(ConnectionParams connection, QString base_dir, QString web_uri,
+              QObject *parent = nullptr);
+    ~BrimlaApp() override;
+
+    static QString version();
+    // 500 x 888 when the environment variable "phone" is present, else 1200 x 675.
+    static QSize first_window_size();
+    // The folder of the installed read-only files: beside the executable.
+    static QString find_base_dir();
+
+    const ConnectionParams &connection() const { return m_connection; }
+    QString base_dir() const { return m_base_dir; }
+    QString user_data_dir() const;
+    QString app_key() const;
+    QString web_uri() const { return m_web_uri; }
+    QString web_host() const;
+
+    AppMainFrame *main_frame() const { return m_main_frame; }
+    void set_main_frame(AppMainFrame *frame);
+    bool start_ready() const { return m_start_ready; }
+    bool permissions_calledback() const { return m_permissions_calledback; }
+
+    QColor default_accent_color() const { return QColor(0x6c, 0x28, 0x28); }
+    QColor default_background_color() const { return QColor(0x15, 0x15, 0x15); }
+    QColor default_foreground_color() const { return QColor(0xde, 0xde, 0xde); }
+    QColor secondary_foreground_color() const { return QColor(0xb3, 0xb3, 0xb3); }
+    QColor default_items_bg_color() const { return QColor(0x28, 0x28, 0x28); }
+    // default_items_bg_color brightened by 30 percent.
+    QColor default_items_bg_hover_color() const;
+    QColor default_items_icon_color() const { return QColor(0x60, 0x60, 0x60); }
+
+    // The area the application draws in: the window less the frame's padding.
+    Q_INVOKABLE QRectF get_app_rendering_coords() const;
+
+    // Called when the window is shown: the application becomes ready.
+    void on_start(QQuickWindow *window);
+    void on_stop();
+
+signals:
+    void main_frame_changed();
+    void start_ready_changed();
+    void permissions_calledback_changed();
+
+private:
+    void permissions_callback(const QStringList &permissions, const QList<bool> &grants);
+
+    ConnectionParams m_connection;
+    QString m_base_dir;
+    QString m_web_uri;
+    QPointer<AppMainFrame> m_main_frame;
+    QPointer<QQuickWindow> m_window;
+    bool m_start_ready = false;
+    bool m_permissions_calledback = false;
+};
+
+} // namespace brimla

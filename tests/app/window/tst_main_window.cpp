@@ -1,0 +1,139 @@
+// The main window as a user sees it: its first size, Escape, the tab strip and
+// the lazily added page tabs (sign-in answered by scripted collaborators).
+#include "app/brimla_app.h"
+#include "app/main_frame/app_main_frame.h"
+#include "app/util/timer_factory.h"
+#include "tests/app/support/fake_sign_in.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Brimla_AppPlugin)
+
+using namespace brimla;
+
+namespace {
+QQuickItem *find_item(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = find_item(child, name))
+            return found;
+    return nullptr;
+}
+
+struct Shell
+{
+    MemoryKeyStore store;
+    testing::FakeBackend backend;
+    QtTimerFactory timers;
+    BrimlaApp app{ConnectionParams{"id", "", "http://127.0.0.1:1", "ws://127.0.0.1:2"}, BRIMLA_BASE_DIR,
+                  "https://web.example"};
+    std::unique_ptr<AppMainFrame> frame;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+
+    Shell()
+    {
+        MainFrameServices s;
+        s.key_store = &store;
+        s.backend = &backend;
+        s.timers = &timers;
+        s.app_key = app.app_key();
+        frame = std::make_unique<AppMainFrame>(app.connection(), app.user_data_dir(), app.base_dir(), s);
+        app.set_main_frame(frame.get());
+        engine.addImportPath("qrc:/qt/qml");
+        engine.setInitialProperties({{"app", QVariant::fromValue(&app)}});
+        engine.load(QUrl("qrc:/qt/qml/Brimla/App/qml/Main.qml"));
+        if (!engine.rootObjects().isEmpty())
+            window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    }
+    QQuickItem *find(const QString &name) const { return find_item(window->contentItem(), name); }
+};
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QQuickStyle::setStyle("Material"); }
+
+    void first_window_size_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("desktop") << false << QSize(1200, 675);
+        QTest::newRow("phone, empty value") << true << QSize(500, 888);
+    }
+    void first_window_size()
+    {
+        QFETCH(bool, phone);
+        QFETCH(QSize, size);
+        if (phone)
+            qputenv("phone", "");
+        else
+            qunsetenv("phone");
+        Shell shell;
+        qunsetenv("phone");
+        QVERIFY(shell.window);
+        QCOMPARE(shell.window->size(), size);
+    }
+
+    void escape_never_closes_the_window()
+    {
+        Shell shell;
+        QVERIFY(shell.window);
+        QVERIFY(QTest::qWaitForWindowExposed(shell.window));
+        QTest::keyClick(shell.window, Qt::Key_Escape);
+        QTest::qWait(50);
+        QVERIFY(shell.window->isVisible());
+    }
+
+    void tabs_follow_navigation()
+    {
+        Shell shell;
+        QVERIFY(shell.window);
+        QVERIFY(QTest::qWaitForWindowExposed(shell.window));
+        auto *bar = shell.find("tab_bar");
+        QVERIFY(bar);
+        QCOMPARE(bar->property("count").toInt(), 3);
+
+        shell.frame->on_eventdevice_selected("http://127.0.0.1/api/v1/eventdevices/3");
+        shell.frame->on_event_selected("http://127.0.0.1/api/v1/events/5");
+        QTRY_COMPARE(bar->property("count").toInt(), 5);
+        QCOMPARE(bar->property("currentIndex").toInt(), 3);
+        auto *event_tab = shell.find("tab_EVENT");
+        auto *dash_tab = shell.find("tab_DASHBOARD");
+        QVERIFY(event_tab && dash_tab);
+        QTRY_VERIFY(dash_tab->x() >= event_tab->x() + event_tab->width());
+        QCOMPARE(event_tab->property("text").toString(), QStringLiteral("Event"));
+        // Each label is the frame's width divided by the number of tabs.
+        QCOMPARE(event_tab->width(), shell.window->width() / 5.0);
+
+        // The shown page is the one of the current tab.
+        auto *event_page = shell.find("page_EVENT");
+        QVERIFY(event_page);
+        QTRY_VERIFY(event_page->isVisible());
+        QVERIFY(!shell.find("page_DASHBOARD")->isVisible());
+
+        // A tap on the dashboard's label.
+        QTest::mouseClick(shell.window, Qt::LeftButton, {},
+                          dash_tab->mapToScene(QPointF(dash_tab->width() / 2, dash_tab->height() / 2)).toPoint());
+        QTRY_COMPARE(shell.frame->current_index(), 4);
+        QTRY_VERIFY(shell.find("page_DASHBOARD")->isVisible());
+        auto *loading = shell.find("dashboard_loading");
+        QVERIFY(loading);
+        QTRY_VERIFY(!loading->isVisible()); // the container is initialised after its first enter
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
