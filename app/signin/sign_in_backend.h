@@ -21,11 +21,9 @@ struct ServiceFailure
     QVariant data;
 };
 
-// Only a refusal of the credentials or the token counts as a failed sign-in;
-// anything else (5xx, 429, other statuses, no answer) is a connection problem.
-// Password sign-in ("/oauth/token"): 400 and 401 refuse the credentials.
-bool is_credentials_refusal(const ServiceFailure &failure);
-// Account and user reads with a stored token: 401 and 403 refuse the token.
+// Only a refusal of the token counts as a failed sign-in: 401 or 403 from the
+// account or user read. Anything else (5xx, 429, other statuses, no answer) is
+// a connection problem.
 bool is_token_refusal(const ServiceFailure &failure);
 
 // The facade of one sign-in, built from its token: loads the account and then

@@ -6,11 +6,6 @@
 
 namespace brimla {
 
-bool is_credentials_refusal(const ServiceFailure &failure)
-{
-    return failure.kind == QLatin1String("failure") && (failure.status == 400 || failure.status == 401);
-}
-
 bool is_token_refusal(const ServiceFailure &failure)
 {
     return failure.kind == QLatin1String("failure") && (failure.status == 401 || failure.status == 403);
