@@ -8,6 +8,7 @@
 #include "core/platform/platform.h"
 #include "core/theme/color_scheme.h"
 #include "core/util/logger.h"
+#include "service_client/brimla_request.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -124,6 +125,8 @@ void BrimlaApp::on_start(QQuickWindow *window)
         }
         enable_full_screen_mode(window, true);
     }
+    // Before any request: the main frame's first login check runs on a later frame.
+    register_brimla_application(m_connection.app_id, m_connection.app_secret, m_connection.api_uri);
 }
 
 void BrimlaApp::on_stop()

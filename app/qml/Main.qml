@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Brimla.App
+import Brimla.Views
 
 // The application window: the main frame, the sign-in dialog and the notices.
 ApplicationWindow {
@@ -33,8 +34,30 @@ ApplicationWindow {
         objectName: "notice"
     }
 
+    Component {
+        id: loginDialogComponent
+        LoginDialog {
+            objectName: "login_dialog"
+            web_uri: window.app.web_uri
+            web_host: window.app.web_host
+            onClosed: destroy()
+        }
+    }
+
+    // The frame asks for credentials: a new dialog each time.
+    function show_login_dialog() {
+        const dialog = loginDialogComponent.createObject(window.contentItem)
+        dialog.login.connect(function(token, token_type, created) {
+            window.frame.login_succeeded(token, token_type, created)
+        })
+        dialog.cancel.connect(function() { window.frame.login_cancelled() })
+        dialog.notice.connect(function(text) { notice.show(text) })
+        dialog.show_login()
+    }
+
     Connections {
         target: window.frame
         function onToast(text) { notice.show(text) }
+        function onLogin_dialog_requested() { window.show_login_dialog() }
     }
 }

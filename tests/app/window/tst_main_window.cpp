@@ -6,6 +6,7 @@
 #include "tests/app/support/fake_sign_in.h"
 
 #include <QQmlApplicationEngine>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -14,6 +15,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Brimla_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Brimla_ViewsPlugin)
 
 using namespace brimla;
 
@@ -41,8 +43,13 @@ struct Shell
     QQmlApplicationEngine engine;
     QQuickWindow *window = nullptr;
 
-    Shell()
+    explicit Shell(bool with_token = true)
     {
+        if (with_token) {
+            store.write("velquist.BrimlaApp", "token", "t", {});
+            store.write("velquist.BrimlaApp", "token_type", "Bearer", {});
+            store.write("velquist.BrimlaApp", "token_created", "1", {});
+        }
         MainFrameServices s;
         s.key_store = &store;
         s.backend = &backend;
@@ -55,6 +62,13 @@ struct Shell
         engine.load(QUrl("qrc:/qt/qml/Brimla/App/qml/Main.qml"));
         if (!engine.rootObjects().isEmpty())
             window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    }
+    bool sign_in()
+    {
+        if (!QTest::qWaitFor([this] { return backend.last_session != nullptr; }))
+            return false;
+        backend.last_session->success();
+        return frame->signed_in();
     }
     QQuickItem *find(const QString &name) const { return find_item(window->contentItem(), name); }
 };
@@ -92,9 +106,33 @@ private slots:
         Shell shell;
         QVERIFY(shell.window);
         QVERIFY(QTest::qWaitForWindowExposed(shell.window));
+        QVERIFY(shell.sign_in());
         QTest::keyClick(shell.window, Qt::Key_Escape);
         QTest::qWait(50);
         QVERIFY(shell.window->isVisible());
+    }
+
+    // Escape in the sign-in dialog is its CANCEL: the dialog opens again 1.0 s later.
+    void escape_in_dialog_reopens_it()
+    {
+        Shell shell(false);
+        QVERIFY(shell.window);
+        QVERIFY(QTest::qWaitForWindowExposed(shell.window));
+        QSignalSpy dialogs(shell.frame.get(), &AppMainFrame::login_dialog_requested);
+        const auto dialog_shown = [&shell] {
+            QQuickItem *content = shell.find("login_content");
+            return content && content->isVisible();
+        };
+        QTRY_VERIFY(dialog_shown());
+        QTRY_VERIFY(shell.find("username") && shell.find("username")->hasActiveFocus());
+        QTest::keyClick(shell.window, Qt::Key_Escape);
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY(!dialog_shown());
+        QVERIFY(shell.window->isVisible());
+        QTRY_VERIFY(dialog_shown());
+        QVERIFY(clock.elapsed() >= 900);
+        QCOMPARE(dialogs.size(), 1); // the reopening (the first came before the spy)
     }
 
     void tabs_follow_navigation()
@@ -102,6 +140,7 @@ private slots:
         Shell shell;
         QVERIFY(shell.window);
         QVERIFY(QTest::qWaitForWindowExposed(shell.window));
+        QVERIFY(shell.sign_in());
         auto *bar = shell.find("tab_bar");
         QVERIFY(bar);
         QCOMPARE(bar->property("count").toInt(), 3);
