@@ -430,6 +430,8 @@ private:
             const char16_t c = peek();
             if (c == '"') {
                 ++m_pos;
+                if (out.isNull())
+                    out = QLatin1String(""); // the empty text, never a null QString
                 return out;
             }
             if (c < 0x20)
