@@ -1,3 +1,4 @@
+#include "core/platform/full_screen.h"
 #include "core/quick/esc_key_handler.h"
 #include "core/quick/item_tree.h"
 #include "core/quick/screen_behavior.h"
@@ -205,6 +206,21 @@ private slots:
         QCOMPARE(screen.calls, (QStringList{"enter", "exit"}));
         QCOMPARE(enter.count(), 1);
         QCOMPARE(exit.count(), 1);
+    }
+
+    void full_screen_switching()
+    {
+        QWindow *w = m_window.get();
+        enable_full_screen_mode(w, true);
+        QTRY_VERIFY(w->windowStates() & Qt::WindowFullScreen);
+        enable_full_screen_mode(w, false, "fake");
+        QTRY_VERIFY(!(w->windowStates() & Qt::WindowFullScreen));
+        QVERIFY(w->flags() & Qt::FramelessWindowHint);
+        enable_full_screen_mode(w, false, "1");
+        QTRY_VERIFY(w->windowStates() & Qt::WindowFullScreen);
+        enable_full_screen_mode(w, false, "0");
+        QTRY_VERIFY(!(w->windowStates() & Qt::WindowFullScreen));
+        QVERIFY(!(w->flags() & Qt::FramelessWindowHint));
     }
 
     void item_tree()
