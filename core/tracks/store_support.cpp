@@ -1,6 +1,7 @@
 #include "core/tracks/store_support.h"
 
 #include "core/net/synchronous_url_request.h"
+#include "core/util/json.h"
 #include "core/util/logger.h"
 
 #include <QDir>
@@ -27,9 +28,12 @@ void write_record_file(const QString &path, const QJsonObject &object)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw StoreError(brimla::format("Could not write {}: {}", path, file.errorString()));
-    QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    if (text.endsWith('\n'))
-        text.chop(1);
+    QByteArray text;
+    try {
+        text = json::write(object.toVariantMap(), json::Style::Pretty);
+    } catch (const std::exception &e) {
+        throw StoreError(brimla::format("Could not write {}: {}", path, e.what()));
+    }
     file.write(text);
     if (!file.commit())
         throw StoreError(brimla::format("Could not write {}: {}", path, file.errorString()));

@@ -203,7 +203,7 @@ private slots:
     {
         write_file(venue_file("broken"), "{ not json");
         write_file(venue_file("nocreated"), QJsonDocument(QJsonObject{{"id", "nocreated"}}).toJson());
-        const QJsonObject wrapped = venue("wrapped", "Wrapped Ring", 50.1, 7.1);
+        const QJsonObject wrapped = venue("wrapped", QStringLiteral("Ring des Gen\u00eats"), 50.1, 7.1);
         write_file(venue_file("wrapped"), QJsonDocument(QJsonObject{{"venue", wrapped}}).toJson());
         write_file(venue_file("plain"), QJsonDocument(venue("plain", "Plain Park", 51.1, 7.1)).toJson());
         auto store = make_store();
@@ -214,7 +214,14 @@ private slots:
 
         QFile f(venue_file("wrapped"));
         QVERIFY(f.open(QIODevice::ReadOnly));
-        const QJsonObject rewritten = QJsonDocument::fromJson(f.readAll()).object();
+        const QByteArray text = f.readAll();
+        // The local writing form: sorted keys, indent 2, ASCII escapes, no line end.
+        QVERIFY2(text.startsWith("{\n  \"URI\": null,\n  \"configuration\": \"\",\n"), text.left(80).constData());
+        QVERIFY(text.contains("\"name\": \"Ring des Gen\\u00eats\""));
+        QVERIFY(text.contains("\"length\": 1.5,\n"));
+        QVERIFY(text.contains("\"track_map_array\": [\n    [\n      50.1,\n      7.1\n    ],"));
+        QVERIFY(text.endsWith("}"));
+        const QJsonObject rewritten = QJsonDocument::fromJson(text).object();
         QVERIFY(!rewritten.contains("venue"));
         QCOMPARE(rewritten, store->get_track_by_id("wrapped")->to_dict());
     }
