@@ -13,7 +13,6 @@ below. Only the standard library is used.
 """
 
 import base64
-import hashlib
 import json
 import math
 import os
@@ -249,8 +248,11 @@ def write_regions():
 
 # --- tracks -------------------------------------------------------------------
 
-# name, configuration, country, latitude, longitude, miles, kind, seed, created
+# name, configuration, country, latitude, longitude, miles, kind, seed, created.
+# Ids are the row numbers from 1. The first track lies under the laps that the dev
+# service's car simulator drives (its loop around 45.5946, -122.6944).
 TRACKS = [
+    ("Columbia Bend Raceway", "", "US", 45.5946, -122.6944, 0.0, "simulator", 10, "2015-05-04T16:00:00Z"),
     ("Ashcombe Park Circuit", "", "GB", 52.0712, -1.0158, 2.9, "circuit", 11, "2016-03-14T09:12:40Z"),
     ("Hollowmere Raceway", "National", "GB", 53.4391, -2.8703, 1.6, "circuit", 12, "2017-06-02T15:40:00Z"),
     ("Hollowmere Raceway", "International", "GB", 53.4417, -2.8655, 2.4, "circuit", 13, "2017-06-02T15:45:10Z"),
@@ -270,10 +272,6 @@ TRACKS = [
     ("Maple Run Motorsport Park", "", "CA", 44.0521, -78.6744, 2.4, "circuit", 27, "2020-06-21T16:00:00Z"),
     ("Hochalm Bergrennen", "", "AT", 47.3166, 12.8071, 3.5, "stage", 28, "2021-07-11T05:50:00Z"),
 ]
-
-
-def track_id(name, configuration):
-    return hashlib.md5((name + "|" + configuration).encode("utf-8")).hexdigest()[:24]
 
 
 def to_geo(lat0, lon0, x, y):
@@ -346,15 +344,34 @@ def stage_shape(rng, metres):
     return pts, False
 
 
-def make_track(row):
+def simulator_shape(rng, metres):
+    # The loop of the dev service's car simulator, every tenth of its points.
+    pts = []
+    for i in range(0, 2400, 10):
+        a = 2 * math.pi * i / 2400
+        r = 430.0 * (1.0 + 0.28 * math.cos(2 * a) + 0.12 * math.sin(3 * a) + 0.05 * math.cos(7 * a))
+        pts.append((r * math.cos(a), r * math.sin(a)))
+    return pts, True
+
+
+def simulator_geo(lat0, lon0, x, y):
+    # The simulator's own conversion of metres to degrees.
+    return [round(lat0 + y / 111320.0, 6), round(lon0 + x / (111320.0 * math.cos(math.radians(lat0))), 6)]
+
+
+SHAPES = {"circuit": circuit_shape, "stage": stage_shape, "simulator": simulator_shape}
+
+
+def make_track(number, row):
     name, configuration, country, lat0, lon0, miles, kind, seed, created = row
     rng = random.Random(seed)
-    local, closed = (circuit_shape if kind == "circuit" else stage_shape)(rng, miles * METRES_PER_MILE)
+    local, closed = SHAPES[kind](rng, miles * METRES_PER_MILE)
     # The outline starts at the start/finish line.
-    outline = [to_geo(lat0, lon0, x, y) for x, y in local]
+    convert = simulator_geo if kind == "simulator" else to_geo
+    outline = [convert(lat0, lon0, x, y) for x, y in local]
     length = round(path_length(local, closed) / METRES_PER_MILE, 2)
     n = len(outline)
-    tid = track_id(name, configuration)
+    tid = str(number)
     created_t = created
     # Updated some months later, at a fixed offset per track.
     y, rest = int(created[:4]), created[4:]
@@ -386,8 +403,8 @@ def write_tracks():
     for f in os.listdir(folder):
         if f.endswith(".json"):
             os.remove(os.path.join(folder, f))
-    for row in TRACKS:
-        rec = make_track(row)
+    for number, row in enumerate(TRACKS, start=1):
+        rec = make_track(number, row)
         write_json(os.path.join(folder, rec["id"] + ".json"), rec)
 
 
