@@ -1,5 +1,7 @@
 #include "tools/dev_service/dev_catalogue.h"
 
+#include "tools/dev_service/dev_service.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHttpServer>
@@ -8,6 +10,15 @@
 #include <QJsonDocument>
 #include <QUrlQuery>
 
+#include <algorithm>
+
+
+static void init_catalogue_resources()
+{
+    Q_INIT_RESOURCE(dev_catalogue);
+}
+
+namespace brimla::dev {
 
 namespace {
 
@@ -45,14 +56,6 @@ QHttpServerResponse error_answer(int status, const QString &message)
 
 } // namespace
 
-QByteArray DevCatalogue::Request::header(const QByteArray &name) const
-{
-    for (const auto &h : headers)
-        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
-            return h.second;
-    return {};
-}
-
 DevCatalogue::DevCatalogue(QObject *parent) : QObject(parent)
 {
     load_defaults();
@@ -60,10 +63,14 @@ DevCatalogue::DevCatalogue(QObject *parent) : QObject(parent)
 
 void DevCatalogue::load_defaults()
 {
-    Q_INIT_RESOURCE(dev_catalogue);
+    init_catalogue_resources();
     const QDir tracks(QStringLiteral(":/dev_catalogue/tracks"));
     for (const QString &name : tracks.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
         m_venues.append(read_object(tracks.filePath(name)));
+    // In the order of their numbers, as the service lists them.
+    std::stable_sort(m_venues.begin(), m_venues.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return id_text(a).toLongLong() < id_text(b).toLongLong();
+    });
     const QDir presets(QStringLiteral(":/dev_catalogue/mappings"));
     for (const QString &name : presets.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         const QJsonObject mapping = read_object(presets.filePath(name));
@@ -74,28 +81,56 @@ void DevCatalogue::load_defaults()
     }
 }
 
-void DevCatalogue::register_routes(QHttpServer &server)
+void DevCatalogue::attach(DevService &service)
 {
+    m_service = &service;
+    QHttpServer &http = service.http();
     auto handler = [this](const QHttpServerRequest &request) { return answer(request); };
-    server.route(QStringLiteral("/api/v1/venues"), handler);
-    server.route(QStringLiteral("/api/v1/venues/<arg>"), [handler](const QString &, const QHttpServerRequest &r) {
-        return handler(r);
-    });
-    server.route(QStringLiteral("/api/v1/mappings"), handler);
-    server.route(QStringLiteral("/api/v1/mappings/<arg>"), [handler](const QString &, const QHttpServerRequest &r) {
-        return handler(r);
-    });
-    server.route(QStringLiteral("/images/mappings/<arg>"), [handler](const QString &, const QHttpServerRequest &r) {
-        return handler(r);
-    });
+    auto with_arg = [handler](const QString &, const QHttpServerRequest &request) { return handler(request); };
+    http.route(QStringLiteral("/api/v1/venues"), handler);
+    http.route(QStringLiteral("/api/v1/venues/<arg>"), with_arg);
+    http.route(QStringLiteral("/api/v1/mappings"), handler);
+    http.route(QStringLiteral("/api/v1/mappings/<arg>"), with_arg);
+    http.route(QStringLiteral("/images/mappings/<arg>"), with_arg);
+    sync_service_venues();
+}
+
+void DevCatalogue::sync_service_venues()
+{
+    if (!m_service)
+        return;
+    QMap<qint64, DevVenue> venues;
+    for (const QJsonObject &r : std::as_const(m_venues)) {
+        bool ok = false;
+        const qint64 id = id_text(r).toLongLong(&ok);
+        if (!ok)
+            continue;
+        DevVenue v;
+        v.id = id;
+        v.name = r.value(QLatin1String("name")).toString();
+        v.country_code = r.value(QLatin1String("country_code")).toString();
+        v.configuration = r.value(QLatin1String("configuration")).toString();
+        v.track_map_array = r.value(QLatin1String("track_map_array")).toArray();
+        if (!v.track_map_array.isEmpty()) {
+            v.latitude = v.track_map_array.first().toArray().at(0).toDouble();
+            v.longitude = v.track_map_array.first().toArray().at(1).toDouble();
+        }
+        v.length = r.value(QLatin1String("length")).toDouble();
+        v.start_finish = r.value(QLatin1String("start_finish")).toArray();
+        v.finish = r.value(QLatin1String("finish")).toArray();
+        v.sector_points = r.value(QLatin1String("sector_points")).toArray();
+        v.created = r.value(QLatin1String("created")).toString();
+        v.updated = r.value(QLatin1String("updated")).toString();
+        venues.insert(id, v);
+    }
+    m_service->data().venues = venues;
 }
 
 QHttpServerResponse DevCatalogue::answer(const QHttpServerRequest &request)
 {
     const QString path = request.url().path();
-    m_requests.append(Request{request.method() == QHttpServerRequest::Method::Get ? QByteArrayLiteral("GET")
-                                                                                   : QByteArrayLiteral("OTHER"),
-                              path, request.url().query(QUrl::FullyEncoded), request.headers()});
+    if (m_service)
+        m_service->record(request);
     qInfo().noquote() << "DevCatalogue: GET" << request.url().toString();
     if (request.method() != QHttpServerRequest::Method::Get)
         return error_answer(405, QStringLiteral("Method not allowed"));
@@ -215,12 +250,17 @@ void put_record(QList<QJsonObject> &records, const QJsonObject &record)
 }
 } // namespace
 
-void DevCatalogue::put_venue(const QJsonObject &venue) { put_record(m_venues, venue); }
+void DevCatalogue::put_venue(const QJsonObject &venue)
+{
+    put_record(m_venues, venue);
+    sync_service_venues();
+}
 void DevCatalogue::put_mapping(const QJsonObject &mapping) { put_record(m_mappings, mapping); }
 
 void DevCatalogue::remove_venue(const QString &id)
 {
     m_venues.removeIf([&id](const QJsonObject &r) { return id_text(r) == id; });
+    sync_service_venues();
 }
 
 void DevCatalogue::touch_venue(const QString &id, const QString &updated)
@@ -228,6 +268,7 @@ void DevCatalogue::touch_venue(const QString &id, const QString &updated)
     for (QJsonObject &r : m_venues)
         if (id_text(r) == id)
             r.insert(QStringLiteral("updated"), updated);
+    sync_service_venues();
 }
 
 void DevCatalogue::touch_mapping(qint64 id, const QString &updated)
@@ -248,3 +289,5 @@ void DevCatalogue::fail_next(int count, const QString &path_prefix, int status)
     m_fail_prefix = path_prefix;
     m_fail_status = status;
 }
+
+} // namespace brimla::dev

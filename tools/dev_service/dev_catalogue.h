@@ -11,9 +11,12 @@
 #include <QStringList>
 #include <QUrl>
 
-class QHttpServer;
 class QHttpServerRequest;
 class QHttpServerResponse;
+
+namespace brimla::dev {
+
+class DevService;
 
 // The service's public catalogues as the dev service serves them: the venues
 // ("/api/v1/venues") and the system presets ("/api/v1/mappings") with their
@@ -25,21 +28,12 @@ class DevCatalogue : public QObject
     Q_OBJECT
 
 public:
-    // What one request brought, as received.
-    struct Request
-    {
-        QByteArray method;
-        QString path;
-        QString query;
-        QList<QPair<QByteArray, QByteArray>> headers;
-
-        QByteArray header(const QByteArray &name) const;
-    };
-
     explicit DevCatalogue(QObject *parent = nullptr);
 
-    // Adds the catalogue's routes to the server.
-    void register_routes(QHttpServer &server);
+    // Serves the catalogues on the service: its routes take precedence over the
+    // service's own venue routes, requests are recorded with the service's, and
+    // the service's venues (which its events point to) become these tracks.
+    void attach(DevService &service);
 
     // The records served, full form, in catalogue order.
     QList<QJsonObject> venues() const;
@@ -65,9 +59,6 @@ public:
     // Lets the venue list claim another total than it holds (-1: the true one).
     void set_claimed_total(int total) { m_claimed_total = total; }
 
-    QList<Request> requests() const { return m_requests; }
-    void clear_requests() { m_requests.clear(); }
-
 private:
     QHttpServerResponse answer(const QHttpServerRequest &request);
     QHttpServerResponse list_page(const QHttpServerRequest &request, const QString &kind);
@@ -76,11 +67,12 @@ private:
     QJsonObject with_addresses(QJsonObject record, const QString &kind, const QString &base) const;
     QJsonObject short_form(const QJsonObject &record, const QString &kind) const;
     void load_defaults();
+    void sync_service_venues();
 
     QList<QJsonObject> m_venues;
     QList<QJsonObject> m_mappings;
     QHash<qint64, QByteArray> m_images;
-    QList<Request> m_requests;
+    DevService *m_service = nullptr;
     int m_max_page_size = 0;
     int m_fail_count = 0;
     QString m_fail_prefix;
@@ -88,3 +80,5 @@ private:
     int m_broken_page = -1;
     int m_claimed_total = -1;
 };
+
+} // namespace brimla::dev

@@ -1,10 +1,10 @@
 #include "core/presets/preset_manager.h"
 #include "core/util/logger.h"
 #include "tools/dev_service/dev_catalogue.h"
+#include "tools/dev_service/dev_service.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHttpServer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +13,7 @@
 #include <QThread>
 
 using namespace brimla;
+using namespace brimla::dev;
 
 namespace {
 
@@ -73,7 +74,7 @@ class TestPresetManager : public QObject
 {
     Q_OBJECT
 
-    QHttpServer *m_server = nullptr;
+    DevService *m_service = nullptr;
     DevCatalogue *m_catalogue = nullptr;
     QTemporaryDir *m_dir = nullptr;
     QString m_base;
@@ -93,10 +94,10 @@ class TestPresetManager : public QObject
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    QList<DevCatalogue::Request> requests_to(const QString &path_prefix) const
+    QList<DevRecordedRequest> requests_to(const QString &path_prefix) const
     {
-        QList<DevCatalogue::Request> out;
-        for (const auto &r : m_catalogue->requests())
+        QList<DevRecordedRequest> out;
+        for (const auto &r : m_service->requests())
             if (r.path.startsWith(path_prefix))
                 out.append(r);
         return out;
@@ -111,19 +112,18 @@ private slots:
     void init()
     {
         Logger::clear_history();
-        m_server = new QHttpServer;
+        m_service = new DevService;
         m_catalogue = new DevCatalogue;
-        m_catalogue->register_routes(*m_server);
-        const quint16 port = m_server->listen(QHostAddress::LocalHost, 0);
-        QVERIFY(port != 0);
-        m_base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        m_catalogue->attach(*m_service);
+        QVERIFY(m_service->listen(0) != 0);
+        m_base = m_service->base_url();
         m_dir = new QTemporaryDir;
     }
     void cleanup()
     {
         delete m_dir;
         delete m_catalogue;
-        delete m_server;
+        delete m_service;
     }
 
     void seeds_from_the_archive()
@@ -304,7 +304,7 @@ private slots:
         store->_load_presets();
         Outcome refresh;
         store->refresh({}, refresh.success_cb(), refresh.fail_cb());
-        QTRY_VERIFY(!m_catalogue->requests().isEmpty());
+        QTRY_VERIFY(!m_service->requests().isEmpty());
         Outcome load;
         store->_load_presets({}, load.success_cb(), load.fail_cb());
         QCOMPARE(store->get_preset_by_id(7)->name, QStringLiteral("Preset 7"));

@@ -1,10 +1,10 @@
 #include "core/tracks/track_manager.h"
 #include "core/util/logger.h"
 #include "tools/dev_service/dev_catalogue.h"
+#include "tools/dev_service/dev_service.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHttpServer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -13,6 +13,7 @@
 #include <QThread>
 
 using namespace brimla;
+using namespace brimla::dev;
 
 namespace {
 
@@ -96,7 +97,7 @@ class TestTrackManager : public QObject
 {
     Q_OBJECT
 
-    QHttpServer *m_server = nullptr;
+    DevService *m_service = nullptr;
     DevCatalogue *m_catalogue = nullptr;
     QTemporaryDir *m_dir = nullptr;
     QString m_base;
@@ -125,10 +126,10 @@ class TestTrackManager : public QObject
         store->load_tracks();
         return store;
     }
-    QList<DevCatalogue::Request> requests_to(const QString &path_prefix) const
+    QList<DevRecordedRequest> requests_to(const QString &path_prefix) const
     {
-        QList<DevCatalogue::Request> out;
-        for (const auto &r : m_catalogue->requests())
+        QList<DevRecordedRequest> out;
+        for (const auto &r : m_service->requests())
             if (r.path.startsWith(path_prefix))
                 out.append(r);
         return out;
@@ -138,19 +139,18 @@ private slots:
     void init()
     {
         Logger::clear_history();
-        m_server = new QHttpServer;
+        m_service = new DevService;
         m_catalogue = new DevCatalogue;
-        m_catalogue->register_routes(*m_server);
-        const quint16 port = m_server->listen(QHostAddress::LocalHost, 0);
-        QVERIFY(port != 0);
-        m_base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        m_catalogue->attach(*m_service);
+        QVERIFY(m_service->listen(0) != 0);
+        m_base = m_service->base_url();
         m_dir = new QTemporaryDir;
     }
     void cleanup()
     {
         delete m_dir;
         delete m_catalogue;
-        delete m_server;
+        delete m_service;
     }
 
     void seeds_from_the_archive_and_loads_on_a_worker()
@@ -270,7 +270,7 @@ private slots:
         m_catalogue->touch_venue(changed, QStringLiteral("2025-02-02T10:00:00Z"));
         m_catalogue->put_venue(venue("brandnew", "Brand New Raceway", 48.0, 11.0));
         m_catalogue->set_max_page_size(7);
-        m_catalogue->clear_requests();
+        m_service->clear_requests();
 
         Outcome o;
         store->refresh(o.progress_cb(), o.success_cb(), o.fail_cb());
@@ -355,7 +355,7 @@ private slots:
 
         // Later, listed one by one: refused and logged, never requested by that id.
         m_catalogue->put_venue(venue("bad?id=1", "Bad", 42.0, 10.0));
-        m_catalogue->clear_requests();
+        m_service->clear_requests();
         Outcome again;
         store->refresh({}, again.success_cb(), again.fail_cb());
         QTRY_VERIFY_WITH_TIMEOUT(again.done, 20000);
@@ -372,7 +372,7 @@ private slots:
         auto store = store_with({venue("local1", "Local Ring", 50.0, 8.0)});
         QCOMPARE(store->get_track_by_venue_uri(m_base + "/api/v1/venues/local1")->name, QStringLiteral("Local Ring"));
         QVERIFY(!store->get_track_by_venue_uri(QString()).has_value());
-        QVERIFY(m_catalogue->requests().isEmpty());
+        QVERIFY(m_service->requests().isEmpty());
 
         const QString remote = archive_ids().at(0);
         const QString uri = m_base + "/api/v1/venues/" + remote;
@@ -388,7 +388,7 @@ private slots:
         QCOMPARE(got->track_id, remote);
         QCOMPARE(arrived.size(), 1);
         QCOMPARE(arrived.first().at(0).toString(), uri);
-        QCOMPARE(m_catalogue->requests().last().query, QStringLiteral("expand=True"));
+        QCOMPARE(m_service->requests().last().query, QStringLiteral("expand=True"));
         QVERIFY(logged("TrackManager: Downloading track " + uri + "?expand=True"));
         QVERIFY(!store->get_track_by_id(remote).has_value()); // not stored
 
@@ -412,7 +412,7 @@ private slots:
         auto store = store_with({venue("local1", "Local Ring", 50.0, 8.0)});
         Outcome refresh;
         store->refresh({}, refresh.success_cb(), refresh.fail_cb());
-        QTRY_VERIFY(!m_catalogue->requests().isEmpty()); // the worker holds the lock now
+        QTRY_VERIFY(!m_service->requests().isEmpty()); // the worker holds the lock now
         Outcome load;
         store->load_tracks({}, load.success_cb(), load.fail_cb());
         QCOMPARE(store->get_track_by_id("local1")->name, QStringLiteral("Local Ring"));
