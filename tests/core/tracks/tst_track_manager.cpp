@@ -1,5 +1,6 @@
 #include "core/tracks/track_manager.h"
 #include "core/util/logger.h"
+#include "tools/dev_service/car_simulator.h"
 #include "tools/dev_service/dev_catalogue.h"
 #include "tools/dev_service/dev_service.h"
 
@@ -461,6 +462,33 @@ private slots:
 
         QVERIFY(store->filter_tracks_by_region("Atlantis").isEmpty());
         QVERIFY(store->get_track_ids_in_region().isEmpty());
+    }
+
+    // The dev service's simulated car drives on the first default track: every
+    // position of its lap finds that track nearby and lies on its outline.
+    void the_simulated_laps_run_on_a_default_track()
+    {
+        auto store = make_store();
+        store->init({}, [] {}, [](const QString &) {});
+        QTRY_COMPARE(store->track_ids().size(), archive_ids().size());
+        const CarSimulator car;
+        int positions = 0;
+        for (double t = 0; t < car.lap_time_seconds(); t += car.lap_time_seconds() / 40) {
+            for (const SimSample &s : car.sample(2, t)) {
+                if (!s.is_position)
+                    continue;
+                ++positions;
+                const GeoPoint at(s.latitude, s.longitude);
+                const QList<TrackMap> near = store->find_nearby_tracks(at);
+                QCOMPARE(near.size(), 1);
+                QCOMPARE(near.first().track_id, QStringLiteral("1"));
+                double closest = 1e12;
+                for (const GeoPoint &p : near.first().map_points)
+                    closest = std::min(closest, p.dist_pythag(at));
+                QVERIFY2(closest < 25, qPrintable(QString::number(closest)));
+            }
+        }
+        QVERIFY(positions >= 40);
     }
 
     // The nearby search reaches as far east-west as north-south at any latitude,
