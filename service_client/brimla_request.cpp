@@ -4,7 +4,9 @@
 #include "service_client/brimla_records.h"
 
 #include <QDebug>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace brimla {
 
@@ -23,6 +25,114 @@ bool same_origin(const QUrl &a, const QUrl &b)
         && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && default_port(a) == default_port(b);
 }
 
+// Skips one JSON value starting at `at` (whitespace allowed before it); answers the index
+// after it, or -1 on malformed text. Strings are returned through `text` when asked.
+qsizetype skip_json(const QByteArray &json, qsizetype at, QByteArray *text = nullptr)
+{
+    const auto skip_space = [&json](qsizetype i) {
+        while (i < json.size() && (json[i] == ' ' || json[i] == '\t' || json[i] == '\n' || json[i] == '\r'))
+            ++i;
+        return i;
+    };
+    at = skip_space(at);
+    if (at >= json.size())
+        return -1;
+    const char first = json[at];
+    if (first == '"') {
+        qsizetype i = at + 1;
+        while (i < json.size() && json[i] != '"')
+            i += json[i] == '\\' ? 2 : 1;
+        if (i >= json.size())
+            return -1;
+        if (text)
+            *text = json.mid(at, i + 1 - at);
+        return i + 1;
+    }
+    if (first == '{' || first == '[') {
+        const char close = first == '{' ? '}' : ']';
+        qsizetype i = skip_space(at + 1);
+        if (i < json.size() && json[i] == close)
+            return i + 1;
+        while (i >= 0 && i < json.size()) {
+            if (first == '{') {
+                i = skip_json(json, i);
+                i = i < 0 ? -1 : skip_space(i);
+                if (i < 0 || i >= json.size() || json[i] != ':')
+                    return -1;
+                ++i;
+            }
+            i = skip_json(json, i);
+            i = i < 0 ? -1 : skip_space(i);
+            if (i < 0 || i >= json.size())
+                return -1;
+            if (json[i] == close)
+                return i + 1;
+            if (json[i] != ',')
+                return -1;
+            ++i;
+        }
+        return -1;
+    }
+    qsizetype i = at;
+    while (i < json.size() && !QByteArrayView(",}] \t\r\n").contains(json[i]))
+        ++i;
+    return i;
+}
+
+// The keys of the object under `member` of the top-level object, in the order written.
+QStringList member_key_order(const QByteArray &json, const QString &member)
+{
+    const auto decode_key = [](const QByteArray &quoted) {
+        return QJsonDocument::fromJson("[" + quoted + "]").array().at(0).toString();
+    };
+    QStringList keys;
+    qsizetype i = json.indexOf('{');
+    if (i < 0)
+        return keys;
+    ++i;
+    while (i >= 0 && i < json.size()) {
+        QByteArray quoted;
+        i = skip_json(json, i, &quoted);
+        if (i < 0 || quoted.isEmpty())
+            return {};
+        const qsizetype colon = json.indexOf(':', i);
+        if (colon < 0)
+            return {};
+        if (decode_key(quoted) == member) {
+            qsizetype j = colon + 1;
+            while (j < json.size() && json[j] != '{' && QByteArrayView(" \t\r\n").contains(json[j]))
+                ++j;
+            if (j >= json.size() || json[j] != '{')
+                return {};
+            ++j;
+            while (j >= 0 && j < json.size()) {
+                QByteArray key;
+                const qsizetype after_key = skip_json(json, j, &key);
+                if (after_key < 0 || key.isEmpty())
+                    return keys;
+                keys.append(decode_key(key));
+                const qsizetype value_colon = json.indexOf(':', after_key);
+                if (value_colon < 0)
+                    return keys;
+                j = skip_json(json, value_colon + 1);
+                while (j >= 0 && j < json.size() && json[j] != ',' && json[j] != '}')
+                    ++j;
+                if (j < 0 || j >= json.size() || json[j] == '}')
+                    return keys;
+                ++j;
+            }
+            return keys;
+        }
+        i = skip_json(json, colon + 1);
+        while (i >= 0 && i < json.size() && json[i] != ',' && json[i] != '}')
+            ++i;
+        if (i < 0 || i >= json.size() || json[i] == '}')
+            return {};
+        ++i;
+    }
+    return {};
+}
+
 QVariant decode_results(const BrimlaHttpRequest &request)
 {
     QByteArray type = request.response_header("Content-Type");
@@ -32,8 +142,17 @@ QVariant decode_results(const BrimlaHttpRequest &request)
     if (type.trimmed().toLower() == "application/json") {
         QJsonParseError error{};
         const QJsonDocument document = QJsonDocument::fromJson(request.body(), &error);
-        if (error.error == QJsonParseError::NoError)
-            return document.toVariant();
+        if (error.error == QJsonParseError::NoError) {
+            QVariant results = document.toVariant();
+            // Decoded objects are sorted by key; an "errors" object keeps the service's order
+            // of its fields under "_errors_order" (read by extract_api_error).
+            if (document.isObject() && document.object().value(QLatin1String("errors")).isObject()) {
+                QVariantMap map = results.toMap();
+                map.insert(QStringLiteral("_errors_order"), member_key_order(request.body(), QStringLiteral("errors")));
+                results = map;
+            }
+            return results;
+        }
     }
     return request.body();
 }

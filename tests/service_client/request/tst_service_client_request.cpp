@@ -301,7 +301,8 @@ void TestRequestLayer::failure_results_data()
     QTest::newRow("422 json") << RawHttpServer::answer(422, "Unprocessable Entity", "Content-Type: application/json\r\n",
                                                       R"({"errors":{"title":["can't be blank"]}})")
                               << 422
-                              << QVariant(QVariantMap{{"errors", QVariantMap{{"title", QVariantList{"can't be blank"}}}}});
+                              << QVariant(QVariantMap{{"errors", QVariantMap{{"title", QVariantList{"can't be blank"}}}},
+                                                      {"_errors_order", QStringList{"title"}}});
     QTest::newRow("500 text") << RawHttpServer::answer(500, "Internal Server Error", "Content-Type: text/plain\r\n", "boom")
                               << 500 << QVariant(QByteArray("boom"));
     QTest::newRow("chunked") << QByteArray("HTTP/1.1 503 Service Unavailable\r\nTransfer-Encoding: chunked\r\n\r\n"
