@@ -3,12 +3,13 @@
 #include "app/main_frame/app_main_frame.h"
 #include "app/platform/startup_platform.h"
 #include "core/platform/android_layer.h"
-#include "core/platform/color_util.h"
 #include "core/platform/full_screen.h"
 #include "core/platform/platform.h"
+#include "core/crash/version.h"
 #include "core/theme/color_scheme.h"
 #include "core/util/logger.h"
 #include "service_client/brimla_request.h"
+#include "uix/behaviors/hover_manager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,7 +28,8 @@ BrimlaApp::BrimlaApp(ConnectionParams connection, QString base_dir, QString web_
     : QObject(parent),
       m_connection(std::move(connection)),
       m_base_dir(std::move(base_dir)),
-      m_web_uri(std::move(web_uri))
+      m_web_uri(std::move(web_uri)),
+      m_hover_manager(new HoverManager(1.0 / 30.0, this))
 {
     ColorScheme::init_from_config(
         QDir(m_base_dir).filePath(QStringLiteral("resource/theme/color_scheme.json")));
@@ -38,7 +40,7 @@ BrimlaApp::~BrimlaApp() = default;
 
 QString BrimlaApp::version()
 {
-    return QStringLiteral(BRIMLA_VERSION);
+    return VERSION;
 }
 
 QSize BrimlaApp::first_window_size()
@@ -78,11 +80,6 @@ QString BrimlaApp::web_host() const
     return QUrl(m_web_uri).host();
 }
 
-QColor BrimlaApp::default_items_bg_hover_color() const
-{
-    return to_qcolor(adjust_brightness(from_qcolor(default_items_bg_color()), 30));
-}
-
 void BrimlaApp::set_main_frame(AppMainFrame *frame)
 {
     if (m_main_frame == frame)
@@ -112,6 +109,8 @@ QRectF BrimlaApp::get_app_rendering_coords() const
 void BrimlaApp::on_start(QQuickWindow *window)
 {
     m_window = window;
+    if (window)
+        m_hover_manager->register_window(window);
     m_start_ready = true;
     emit start_ready_changed();
     if (is_android()) {
@@ -131,6 +130,7 @@ void BrimlaApp::on_start(QQuickWindow *window)
 
 void BrimlaApp::on_stop()
 {
+    m_hover_manager->unregister_window();
     m_window = nullptr;
 }
 

@@ -3,7 +3,6 @@
 #include "app/config/connection_params.h"
 #include "app/main_frame/app_main_frame.h"
 
-#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -13,9 +12,14 @@
 class QQuickWindow;
 
 namespace brimla {
+class HoverManager;
+}
 
-// The running application: its folders, the connection profile, the theme
-// colours, the main frame and the signed-in facade. Reached by every part of
+namespace brimla {
+
+// The running application: its folders, the connection profile, the hover
+// manager, the main frame and the signed-in facade (the theme colours are the
+// Theme singleton's). Reached by every part of
 // the interface as the context object "app".
 class BrimlaApp : public QObject
 {
@@ -32,13 +36,6 @@ class BrimlaApp : public QObject
     Q_PROPERTY(brimla::AppMainFrame *main_frame READ main_frame NOTIFY main_frame_changed)
     Q_PROPERTY(bool start_ready READ start_ready NOTIFY start_ready_changed)
     Q_PROPERTY(bool permissions_calledback READ permissions_calledback NOTIFY permissions_calledback_changed)
-    Q_PROPERTY(QColor default_accent_color READ default_accent_color CONSTANT)
-    Q_PROPERTY(QColor default_background_color READ default_background_color CONSTANT)
-    Q_PROPERTY(QColor default_foreground_color READ default_foreground_color CONSTANT)
-    Q_PROPERTY(QColor secondary_foreground_color READ secondary_foreground_color CONSTANT)
-    Q_PROPERTY(QColor default_items_bg_color READ default_items_bg_color CONSTANT)
-    Q_PROPERTY(QColor default_items_bg_hover_color READ default_items_bg_hover_color CONSTANT)
-    Q_PROPERTY(QColor default_items_icon_color READ default_items_icon_color CONSTANT)
 public:
     // The application class name: the key-store service is "velquist." + this,
     // the data folder's name is it less "App", in lower case.
@@ -66,14 +63,6 @@ public:
     bool start_ready() const { return m_start_ready; }
     bool permissions_calledback() const { return m_permissions_calledback; }
 
-    QColor default_accent_color() const { return QColor(0x6c, 0x28, 0x28); }
-    QColor default_background_color() const { return QColor(0x15, 0x15, 0x15); }
-    QColor default_foreground_color() const { return QColor(0xde, 0xde, 0xde); }
-    QColor secondary_foreground_color() const { return QColor(0xb3, 0xb3, 0xb3); }
-    QColor default_items_bg_color() const { return QColor(0x28, 0x28, 0x28); }
-    // default_items_bg_color brightened by 30 percent.
-    QColor default_items_bg_hover_color() const;
-    QColor default_items_icon_color() const { return QColor(0x60, 0x60, 0x60); }
 
     // The area the application draws in: the window less the frame's padding.
     Q_INVOKABLE QRectF get_app_rendering_coords() const;
@@ -95,6 +84,7 @@ private:
     QString m_web_uri;
     QPointer<AppMainFrame> m_main_frame;
     QPointer<QQuickWindow> m_window;
+    HoverManager *m_hover_manager;
     bool m_start_ready = false;
     bool m_permissions_calledback = false;
 };

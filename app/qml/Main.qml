@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Brimla.App
+import Brimla.Theme
+import Brimla.Uix
 import Brimla.Views
 
 // The application window: the main frame, the sign-in dialog and the notices.
@@ -15,23 +16,19 @@ ApplicationWindow {
     height: app.first_window_size.height
     visible: true
     title: "Brimla"
-    color: app.default_background_color
-
-    Material.theme: Material.Dark
-    Material.primary: Material.BlueGrey
-    Material.accent: Material.Red
+    color: Theme.default_background_color
 
     MainFrame {
         id: mainFrame
         objectName: "main_frame"
         anchors.fill: parent
         frame: window.frame
-        bar_color: window.app.default_background_color
     }
 
-    NoticeToast {
-        id: notice
-        objectName: "notice"
+    // The window's one toast: it shows every notice asked of Toasts.
+    Toast {
+        objectName: "toast"
+        global: true
     }
 
     Component {
@@ -51,13 +48,12 @@ ApplicationWindow {
             window.frame.login_succeeded(token, token_type, created)
         })
         dialog.cancel.connect(function() { window.frame.login_cancelled() })
-        dialog.notice.connect(function(text) { notice.show(text) })
         dialog.show_login()
     }
 
     Connections {
         target: window.frame
-        function onToast(text) { notice.show(text) }
+        function onToast(text) { Toasts.toast(text) }
         function onLogin_dialog_requested() { window.show_login_dialog() }
     }
 }

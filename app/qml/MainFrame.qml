@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Brimla.App
+import Brimla.Theme
 
 // The tab strip of the main frame: home, "Events", "Tracks" and the page tabs
 // the frame adds when they are first needed. The frame decides which tab shows.
@@ -9,7 +10,6 @@ Item {
     id: root
 
     required property AppMainFrame frame
-    property color bar_color: "#151515"
 
     ColumnLayout {
         anchors.fill: parent
@@ -24,7 +24,7 @@ Item {
             objectName: "tab_bar"
             Layout.fillWidth: true
             currentIndex: root.frame.current_index
-            background: Rectangle { color: root.bar_color }
+            background: Rectangle { color: ColorScheme.get_dark_background() }
 
             Repeater {
                 model: root.frame.tabs
@@ -33,7 +33,9 @@ Item {
                     required property var model
                     objectName: "tab_" + model.name
                     width: root.width / root.frame._screens_count
-                    text: model.text.length > 0 ? model.text : model.icon
+                    text: model.text.length > 0 ? model.text : Icons.mdi(model.icon)
+                    font.family: model.text.length > 0 ? Fonts.text_family : Fonts.mdi_family
+                    font.pixelSize: model.text.length > 0 ? 14 : 24
                     onClicked: root.frame.on_tab_switch(index)
                 }
             }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Brimla.Uix
 import QtQuick.Layouts
 import Brimla.Views
 
@@ -12,8 +13,6 @@ Dialog {
     signal login(string token, string token_type, string created)
     // CANCEL or Escape closed the dialog.
     signal cancel()
-    // A short notice for the user (the caller shows it as a toast).
-    signal notice(string text)
 
     // The service's public web address and its host name.
     property string web_uri: ""
@@ -36,7 +35,7 @@ Dialog {
 
     function register_account() {
         if (Qt.platform.os === "ios")
-            root.notice("Visit " + root.web_host + " to sign up")
+            Toasts.toast("Visit " + root.web_host + " to sign up")
         else
             Qt.openUrlExternally(root.web_uri + "/users/sign_up")
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Brimla.Uix
 
 // The invitation to the paid tier: UPGRADE opens the pricing page (and stays
 // open), MAYBE LATER closes.
@@ -9,11 +10,10 @@ Dialog {
     property string message: ""
     property string web_uri: ""
     property string web_host: ""
-    signal notice(string text)
 
     function upgrade() {
         if (Qt.platform.os === "ios")
-            root.notice("Visit " + root.web_host + " to upgrade your account")
+            Toasts.toast("Visit " + root.web_host + " to upgrade your account")
         else
             Qt.openUrlExternally(root.web_uri + "/pricing")
     }

@@ -14,6 +14,9 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "uix/import_qml_plugins.h"
+#include "uix/qml_engine.h"
+
 Q_IMPORT_QML_PLUGIN(Brimla_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Brimla_ViewsPlugin)
 
@@ -57,7 +60,7 @@ struct Shell
         s.app_key = app.app_key();
         frame = std::make_unique<AppMainFrame>(app.connection(), app.user_data_dir(), app.base_dir(), s);
         app.set_main_frame(frame.get());
-        engine.addImportPath("qrc:/qt/qml");
+        setup_qml_engine(&engine);
         engine.setInitialProperties({{"app", QVariant::fromValue(&app)}});
         engine.load(QUrl("qrc:/qt/qml/Brimla/App/qml/Main.qml"));
         if (!engine.rootObjects().isEmpty())

@@ -14,6 +14,9 @@
 #include <QUrlQuery>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "uix/import_qml_plugins.h"
+#include "uix/qml_engine.h"
+
 Q_IMPORT_QML_PLUGIN(Brimla_ViewsPlugin)
 
 using namespace brimla;
@@ -49,7 +52,7 @@ struct Harness
 
     Harness(int w, int h)
     {
-        engine.addImportPath("qrc:/qt/qml");
+        setup_qml_engine(&engine);
         QQmlComponent c(&engine, QUrl::fromLocalFile(BRIMLA_TEST_DATA_DIR "/Harness.qml"));
         root.reset(c.create());
         if (!root)

@@ -1,0 +1,62 @@
+#include "app/application.h"
+
+#include "app/keystore/keychain_key_store.h"
+#include "core/util/logger.h"
+#include "uix/qml_engine.h"
+
+#include <QQuickWindow>
+
+namespace brimla {
+
+Application::Application(Options options) : m_options(std::move(options))
+{
+    const ConnectionParams params = m_options.profiles.selected();
+    m_refused = check_connection_params(params);
+    if (!m_refused.isEmpty())
+        return;
+    log_info("BrimlaApp: Connection profile {}: {}", m_options.profiles.selected_name(), params.api_uri);
+
+    KeyStore *key_store = m_options.key_store;
+    if (!key_store) {
+        auto keychain = std::make_unique<KeychainKeyStore>();
+        key_store = keychain.get();
+        m_own_key_store = std::move(keychain);
+    }
+    m_app = std::make_unique<BrimlaApp>(params, m_options.base_dir, m_options.profiles.web_uri());
+
+    MainFrameServices services;
+    services.key_store = key_store;
+    services.backend = &m_backend;
+    services.timers = &m_timers;
+    services.app_key = m_app->app_key();
+    m_frame = std::make_unique<AppMainFrame>(params, m_app->user_data_dir(), m_options.base_dir, services);
+    m_app->set_main_frame(m_frame.get());
+}
+
+Application::~Application()
+{
+    if (m_app)
+        m_app->on_stop();
+    // The window goes before the objects it shows.
+    m_engine.reset();
+}
+
+bool Application::load()
+{
+    if (!m_refused.isEmpty() || !m_app)
+        return false;
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    setup_qml_engine(m_engine.get());
+    m_engine->addImportPath(m_options.base_dir);
+    m_engine->setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(m_app.get())}});
+    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Brimla/App/qml/Main.qml")));
+    if (m_engine->rootObjects().isEmpty()) {
+        log_critical("BrimlaApp: The main window could not be loaded");
+        return false;
+    }
+    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    m_app->on_start(m_window);
+    return m_window != nullptr;
+}
+
+} // namespace brimla

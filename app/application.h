@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/brimla_app.h"
+#include "app/config/connection_params.h"
+#include "app/keystore/key_store.h"
+#include "app/main_frame/app_main_frame.h"
+#include "app/signin/service_sign_in_backend.h"
+#include "app/util/timer_factory.h"
+
+#include <QQmlApplicationEngine>
+
+#include <memory>
+
+class QQuickWindow;
+
+namespace brimla {
+
+// The whole running client, wired in one place: the application object, the
+// secure key store, the sign-in collaborators, the main frame and the window.
+class Application
+{
+public:
+    struct Options
+    {
+        QString base_dir;
+        ConnectionProfiles profiles;
+        // The secure key store; nullptr: the platform's keychain.
+        KeyStore *key_store = nullptr;
+    };
+
+    explicit Application(Options options);
+    ~Application();
+
+    // Empty when the chosen connection profile may be used; else why it is refused.
+    const QString &refused() const { return m_refused; }
+    // Builds the window and starts the application; false when the window cannot be loaded.
+    bool load();
+
+    BrimlaApp *app() const { return m_app.get(); }
+    AppMainFrame *frame() const { return m_frame.get(); }
+    QQuickWindow *window() const { return m_window; }
+
+private:
+    Options m_options;
+    QString m_refused;
+    std::unique_ptr<KeyStore> m_own_key_store;
+    std::unique_ptr<BrimlaApp> m_app;
+    QtTimerFactory m_timers;
+    ServiceSignInBackend m_backend;
+    std::unique_ptr<AppMainFrame> m_frame;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+} // namespace brimla
