@@ -1,0 +1,118 @@
+// The whole application against the dev service (REST and live WebSocket on
+// loopback, in-process) on the development profile: a person signs in through
+// the dialog and sees the signed-in main frame. The screenshot is kept as
+// signed_in_main_frame.png in the test's build folder.
+#include "app/application.h"
+#include "core/crash/crash_reporter.h"
+#include "tools/dev_service/dev_service.h"
+#include "tools/dev_service/live_telemetry_server.h"
+
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "uix/import_qml_plugins.h"
+
+Q_IMPORT_QML_PLUGIN(Brimla_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Brimla_ViewsPlugin)
+
+using namespace brimla;
+
+namespace {
+QQuickItem *find_item(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = find_item(child, name))
+            return found;
+    return nullptr;
+}
+
+int count_near(const QImage &image, const QColor &color, const QRect &area, int tolerance = 6)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - color.red()) <= tolerance && std::abs(c.green() - color.green()) <= tolerance
+                && std::abs(c.blue() - color.blue()) <= tolerance)
+                ++n;
+        }
+    return n;
+}
+} // namespace
+
+class TestAppScreenshot : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QQuickStyle::setStyle("Material"); }
+
+    void sign_in_shows_main_frame()
+    {
+        dev::DevService service;
+        dev::LiveTelemetryServer live;
+        QVERIFY(service.listen());
+        QVERIFY(live.listen());
+        if (!service.set_password("racer@brimla.dev", "demo-pass-1"))
+            service.add_account("racer@brimla.dev", "demo-pass-1", "racer");
+
+        QProcessEnvironment env;
+        env.insert("BRIMLA_PROFILE", "development1");
+        env.insert("BRIMLA_API_URI", service.base_url());
+        env.insert("BRIMLA_WEBSOCKET_URI", live.url().toString());
+        MemoryKeyStore store;
+        Application::Options options;
+        options.base_dir = BRIMLA_BASE_DIR;
+        options.profiles = ConnectionProfiles::load({ConnectionProfiles::defaults_file(BRIMLA_BASE_DIR)}, env);
+        options.key_store = &store;
+        Application application(options);
+        QCOMPARE(application.refused(), QString());
+        QVERIFY(application.load());
+        QQuickWindow *window = application.window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->size(), QSize(1200, 675));
+
+        // No stored token: the sign-in dialog asks.
+        QQuickItem *root = window->contentItem();
+        QTRY_VERIFY(find_item(root, "login_content") && find_item(root, "login_content")->isVisible());
+        QTRY_VERIFY(find_item(root, "username")->hasActiveFocus());
+        find_item(root, "username")->setProperty("text", "racer@brimla.dev");
+        find_item(root, "password")->setProperty("text", "demo-pass-1");
+        QQuickItem *login = find_item(root, "login_button");
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          login->mapToScene(QPointF(login->width() / 2, login->height() / 2)).toPoint());
+
+        QTRY_VERIFY(application.frame()->signed_in());
+        QVERIFY(application.frame()->user_uri().startsWith(service.base_url()));
+        QTRY_COMPARE(live.connection_count(), 1);
+        QTRY_VERIFY(!find_item(root, "login_content") || !find_item(root, "login_content")->isVisible());
+        QCOMPARE(store.value("velquist.BrimlaApp", "token_type"), QStringLiteral("Bearer"));
+
+        // The signed-in main frame: the tab bar with home, Events and Tracks.
+        QQuickItem *bar = find_item(root, "tab_bar");
+        QVERIFY(bar);
+        QCOMPARE(bar->property("count").toInt(), 3);
+        QCOMPARE(find_item(root, "tab_EVENTS")->property("text").toString(), QStringLiteral("Events"));
+        QCOMPARE(find_item(root, "tab_TRACKS")->property("text").toString(), QStringLiteral("Tracks"));
+        QTest::qWait(300); // let the dialog's closing fade end
+        const QImage shot = window->grabWindow();
+        QVERIFY(shot.save(QStringLiteral("signed_in_main_frame.png")));
+        QCOMPARE(shot.size(), QSize(1200, 675));
+        // The page area below the bar is the application's background, with no dialog over it.
+        const QRect page(0, int(bar->height()) + 10, shot.width(), shot.height() - int(bar->height()) - 120);
+        const int background = count_near(shot, QColor(0x15, 0x15, 0x15), page);
+        QVERIFY2(background > page.width() * page.height() * 9 / 10, qPrintable(QString::number(background)));
+        // The bar's labels are drawn: light text in it.
+        const QRect bar_area(0, 0, shot.width(), int(bar->height()));
+        QVERIFY(count_near(shot, QColor(0xff, 0xff, 0xff), bar_area, 40) > 100);
+    }
+};
+
+QTEST_MAIN(TestAppScreenshot)
+#include "tst_app_screenshot.moc"
