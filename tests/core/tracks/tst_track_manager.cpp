@@ -373,6 +373,7 @@ private slots:
         auto store = store_with({venue("local1", "Local Ring", 50.0, 8.0)});
         QCOMPARE(store->get_track_by_venue_uri(m_base + "/api/v1/venues/local1")->name, QStringLiteral("Local Ring"));
         QVERIFY(!store->get_track_by_venue_uri(QString()).has_value());
+        QVERIFY(!store->get_track_by_venue_uri(QStringLiteral("")).has_value());
         QVERIFY(m_service->requests().isEmpty());
 
         const QString remote = archive_ids().at(0);
