@@ -428,6 +428,22 @@ private slots:
         QCOMPARE(store->track_ids().size(), m_catalogue->venues().size() + 1);
     }
 
+    // A store destroyed while its refresh waits between retries stops the worker
+    // and reports nothing afterwards.
+    void destroyed_during_a_refresh()
+    {
+        m_catalogue->fail_next(100, "/api/v1/venues");
+        Outcome o;
+        {
+            auto store = make_store();
+            store->set_retry_delay(30.0);
+            store->refresh({}, o.success_cb(), o.fail_cb());
+            QTRY_VERIFY(logged("TrackManager: retrying in 30.0 seconds..."));
+        }
+        QTest::qWait(50);
+        QVERIFY(!o.done);
+    }
+
     void filter_by_name_sorts_by_code()
     {
         auto store = store_with({venue("a", "alpha Ring", 50, 8), venue("b", "Beta Park", 50, 8),
