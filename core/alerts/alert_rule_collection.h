@@ -46,8 +46,8 @@ public:
     QByteArray to_json() const;
     // Reads {"channel": name, "alert_rules": [...]}; a missing "channel" throws
     // AlertFormatError. A rule that cannot be read is logged and skipped, so one bad
-    // rule does not lose the others.
-    static std::shared_ptr<AlertRuleCollection> from_dict(const ConfigMap &map);
+    // rule does not lose the others; the reasons are appended to `skipped` when given.
+    static std::shared_ptr<AlertRuleCollection> from_dict(const ConfigMap &map, QStringList *skipped = nullptr);
     static std::shared_ptr<AlertRuleCollection> from_json(const QByteArray &text);
 
 signals:
