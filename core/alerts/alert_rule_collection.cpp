@@ -35,6 +35,16 @@ AlertRuleChanges AlertRuleCollection::check_rules(double value, std::optional<Al
     return changes;
 }
 
+void AlertRuleCollection::move_all_to_thread(QThread *thread)
+{
+    moveToThread(thread);
+    for (const AlertRulePtr &rule : m_alert_rules) {
+        rule->moveToThread(thread);
+        for (const AlertActionPtr &action : rule->alert_actions())
+            action->moveToThread(thread);
+    }
+}
+
 std::shared_ptr<AlertRuleCollection> AlertRuleCollection::copy() const
 {
     return from_dict(to_dict());

@@ -93,7 +93,9 @@ void BrimlaUserPrefs::_load_dict(const QVariant &parsed)
                 if (!form)
                     throw AlertFormatError("the alert rules are not an object");
                 QStringList skipped;
-                section.set_value(channel, QVariant::fromValue(AlertRuleCollection::from_dict(*form, &skipped)));
+                const auto collection = AlertRuleCollection::from_dict(*form, &skipped);
+                collection->move_all_to_thread(thread()); // read on the loader thread, used on the main loop
+                section.set_value(channel, QVariant::fromValue(collection));
                 if (!skipped.isEmpty())
                     keep_file_aside_later();
             } catch (const AlertFormatError &e) {

@@ -205,7 +205,12 @@ private slots:
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^UserPrefs: skipping unreadable alert rules of D: "));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^UserPrefs: Kept the preferences file that could not be read as "));
         auto prefs = open_store(dir.path());
-        QCOMPARE(prefs->get_alertrules("A")->alert_rules().size(), 1);
+        const auto a = prefs->get_alertrules("A");
+        QCOMPARE(a->alert_rules().size(), 1);
+        // Read on the loader thread, the objects belong to the store's thread.
+        QCOMPARE(a->thread(), prefs->thread());
+        QCOMPARE(a->alert_rules()[0]->thread(), prefs->thread());
+        QCOMPARE(a->alert_rules()[0]->alert_actions()[0]->thread(), prefs->thread());
         QVERIFY(!prefs->get_pref_section("alerts").contains("B"));
         QVERIFY(prefs->get_pref_section("alerts").contains("C"));
         QCOMPARE(prefs->get_alertrules("C")->alert_rules().size(), 0);
