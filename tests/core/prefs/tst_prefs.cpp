@@ -193,6 +193,7 @@ private slots:
         QCOMPARE(saves(), 2);
         QCOMPARE(spy.size(), 2);
         prefs->set_pref("s", "n", 5);
+        QCOMPARE(saves(), 3);
         prefs->set_pref("s", "n", 5); // not a text: always differs
         QCOMPARE(saves(), 4);
         QCOMPARE(spy.size(), 4);
@@ -244,6 +245,7 @@ private slots:
         // remove_pref saves even when nothing was removed.
         const int before = count_log("UserPrefs: Saving preferences");
         prefs->remove_pref("pages", "absent");
+        prefs->wait_for_saves(); // a writer that finds a newer text on disk writes nothing
         prefs->remove_pref("pages", "p1");
         prefs->wait_for_saves();
         QCOMPARE(count_log("UserPrefs: Saving preferences"), before + 2);
