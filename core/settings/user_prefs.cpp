@@ -260,8 +260,6 @@ void UserPrefs::apply_general_prefs(const ConfigMap &parsed)
             if (!current || *current != EnhancedConfigParser::text_form(loaded))
                 emit pref_change(section, option, loaded);
         }
-        if (!m_config.has_section(section))
-            m_config.adddefaultsection(section); // an empty section stays a section
     }
 }
 

@@ -300,10 +300,11 @@ private slots:
         prefs.wait_until_loaded();
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy[0], (QVariantList{"s", "a", "1"}));
-        QCOMPARE(prefs.config().sections(), (QStringList{"s", "t"}));
+        // Sections are made for the options read; the empty "t" brings none.
+        QCOMPARE(prefs.config().sections(), (QStringList{"s"}));
         QCOMPARE(prefs.get_pref_section("other").value("k"), QVariant(1.0));
         QCOMPARE(prefs.to_json(), QByteArray("{\n  \"general_prefs\": {\n    \"s\": {\n      \"a\": \"1\",\n"
-                                             "      \"b\": \"same\"\n    },\n    \"t\": {}\n  },\n  \"other\": {\n"
+                                             "      \"b\": \"same\"\n    }\n  },\n  \"other\": {\n"
                                              "    \"k\": 1.0\n  }\n}"));
     }
 

@@ -134,6 +134,8 @@ private slots:
         const QByteArray first = read_file(prefs->prefs_file());
         prefs.reset();
         auto again = open_store(dir.path(), QStringLiteral("/home/ü/Documents"));
+        again->init_pref_section("user_prefs"); // as the application does at start: an empty
+        again->init_pref_section("setup");      // section in the file makes no section
         QCOMPARE(again->to_json(), first);
         QCOMPARE(again->get_pref_bool("setup", "setup_enabled", true), false);
     }
