@@ -6,6 +6,7 @@
 #include "core/platform/full_screen.h"
 #include "core/platform/platform.h"
 #include "core/crash/version.h"
+#include "core/settings/brimla_user_prefs.h"
 #include "core/theme/color_scheme.h"
 #include "core/util/logger.h"
 #include "service_client/brimla_request.h"
@@ -34,6 +35,40 @@ BrimlaApp::BrimlaApp(ConnectionParams connection, QString base_dir, QString web_
     ColorScheme::init_from_config(
         QDir(m_base_dir).filePath(QStringLiteral("resource/theme/color_scheme.json")));
     QDir().mkpath(user_data_dir());
+
+    m_settings = new SystemSettings(
+        user_data_dir(), m_base_dir,
+        [](const QString &data_dir, const QString &user_files_dir) -> std::unique_ptr<UserPrefs> {
+            return BrimlaUserPrefs::create_instance(data_dir, user_files_dir);
+        },
+        this);
+    m_settings->userPrefs()->init_pref_section(QStringLiteral("user_prefs"));
+    m_settings->userPrefs()->init_pref_section(QStringLiteral("setup"));
+    const QString data_dir = m_settings->get_default_data_dir();
+    m_track_manager = new TrackManager(data_dir, m_base_dir, this);
+    m_preset_manager = new PresetManager(data_dir, m_base_dir, this);
+}
+
+void BrimlaApp::fill_services(MainFrameServices &services) const
+{
+    services.settings = m_settings;
+    services.track_manager = m_track_manager;
+    services.preset_manager = m_preset_manager;
+    services.app_key = app_key();
+    TrackManager *tracks = m_track_manager;
+    PresetManager *presets = m_preset_manager;
+    services.init_tracks = [tracks](std::function<void()> ok, std::function<void(const QString &)> fail) {
+        tracks->init({}, std::move(ok), std::move(fail));
+    };
+    services.init_presets = [presets](std::function<void()> ok, std::function<void(const QString &)> fail) {
+        presets->init({}, std::move(ok), std::move(fail));
+    };
+    services.setup_enabled = [this] { return setup_enabled(); };
+}
+
+bool BrimlaApp::setup_enabled() const
+{
+    return m_settings->userPrefs()->get_pref_bool(QStringLiteral("setup"), QStringLiteral("setup_enabled"), true);
 }
 
 BrimlaApp::~BrimlaApp() = default;

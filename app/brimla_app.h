@@ -33,6 +33,9 @@ class BrimlaApp : public QObject
     Q_PROPERTY(QString web_uri READ web_uri CONSTANT)
     Q_PROPERTY(QString web_host READ web_host CONSTANT)
     Q_PROPERTY(QSize first_window_size READ first_window_size CONSTANT)
+    Q_PROPERTY(brimla::SystemSettings *settings READ settings CONSTANT)
+    Q_PROPERTY(brimla::TrackManager *track_manager READ track_manager CONSTANT)
+    Q_PROPERTY(brimla::PresetManager *preset_manager READ preset_manager CONSTANT)
     Q_PROPERTY(brimla::AppMainFrame *main_frame READ main_frame NOTIFY main_frame_changed)
     Q_PROPERTY(bool start_ready READ start_ready NOTIFY start_ready_changed)
     Q_PROPERTY(bool permissions_calledback READ permissions_calledback NOTIFY permissions_calledback_changed)
@@ -58,6 +61,12 @@ public:
     QString web_uri() const { return m_web_uri; }
     QString web_host() const;
 
+    SystemSettings *settings() const { return m_settings; }
+    TrackManager *track_manager() const { return m_track_manager; }
+    PresetManager *preset_manager() const { return m_preset_manager; }
+    // The main frame's services that the application owns.
+    void fill_services(MainFrameServices &services) const;
+
     AppMainFrame *main_frame() const { return m_main_frame; }
     void set_main_frame(AppMainFrame *frame);
     bool start_ready() const { return m_start_ready; }
@@ -66,6 +75,10 @@ public:
 
     // The area the application draws in: the window less the frame's padding.
     Q_INVOKABLE QRectF get_app_rendering_coords() const;
+
+    // The preference "setup_enabled" of section "setup" (true when absent), read
+    // from the preferences file once it has been loaded.
+    bool setup_enabled() const;
 
     // Called when the window is shown: the application becomes ready.
     void on_start(QQuickWindow *window);
@@ -85,6 +98,9 @@ private:
     QPointer<AppMainFrame> m_main_frame;
     QPointer<QQuickWindow> m_window;
     HoverManager *m_hover_manager;
+    SystemSettings *m_settings = nullptr;
+    TrackManager *m_track_manager = nullptr;
+    PresetManager *m_preset_manager = nullptr;
     bool m_start_ready = false;
     bool m_permissions_calledback = false;
 };

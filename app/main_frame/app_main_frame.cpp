@@ -1,5 +1,6 @@
 #include "app/main_frame/app_main_frame.h"
 
+#include "core/util/fonts_manager.h"
 #include "core/util/logger.h"
 
 #include <QGuiApplication>
@@ -38,6 +39,8 @@ AppMainFrame::AppMainFrame(ConnectionParams connection_params, QString user_data
     m_tabs->append({TRACKS, QStringLiteral("Tracks"), QString()});
     m_built.insert(HOME);
 
+    if (m_services.settings)
+        FontsManager::set_data_dir(m_services.settings->get_default_data_dir());
     const double dp = pixels_per_dp();
     log_info("AppMainFrame: startup. dp={}, sp={}", dp, dp);
 

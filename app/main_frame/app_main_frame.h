@@ -4,6 +4,9 @@
 #include "app/main_frame/tab_list_model.h"
 #include "app/signin/sign_in_state.h"
 #include "app/signin/token_store.h"
+#include "core/presets/preset_manager.h"
+#include "core/settings/system_settings.h"
+#include "core/tracks/track_manager.h"
 
 #include <QObject>
 #include <QSet>
@@ -22,6 +25,9 @@ struct MainFrameServices
     SignInBackend *backend = nullptr;
     TimerFactory *timers = nullptr;
     QString app_key; // key-store service name of the sign-in entries
+    SystemSettings *settings = nullptr;
+    TrackManager *track_manager = nullptr;
+    PresetManager *preset_manager = nullptr;
     // Starting the local stores: each gets a success and a failure callback.
     std::function<void(std::function<void()>, std::function<void(const QString &)>)> init_tracks;
     std::function<void(std::function<void()>, std::function<void(const QString &)>)> init_presets;
@@ -40,6 +46,9 @@ class AppMainFrame : public QObject
     QML_UNCREATABLE("made by BrimlaApp")
     Q_PROPERTY(QString user_data_dir READ user_data_dir CONSTANT)
     Q_PROPERTY(QString base_dir READ base_dir CONSTANT)
+    Q_PROPERTY(brimla::SystemSettings *settings READ settings CONSTANT)
+    Q_PROPERTY(brimla::TrackManager *track_manager READ track_manager CONSTANT)
+    Q_PROPERTY(brimla::PresetManager *preset_manager READ preset_manager CONSTANT)
     Q_PROPERTY(brimla::TabListModel *tabs READ tabs CONSTANT)
     Q_PROPERTY(int current_index READ current_index WRITE set_current_index NOTIFY current_index_changed)
     Q_PROPERTY(int _screens_count READ screens_count NOTIFY screens_count_changed)
@@ -63,6 +72,9 @@ public:
     const ConnectionParams &connection_params() const { return m_connection_params; }
     QString user_data_dir() const { return m_user_data_dir; }
     QString base_dir() const { return m_base_dir; }
+    SystemSettings *settings() const { return m_services.settings; }
+    TrackManager *track_manager() const { return m_services.track_manager; }
+    PresetManager *preset_manager() const { return m_services.preset_manager; }
     TabListModel *tabs() const { return m_tabs; }
     int current_index() const { return m_current_index; }
     void set_current_index(int index);

@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -51,7 +52,11 @@ class TestAppScreenshot : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QQuickStyle::setStyle("Material"); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QQuickStyle::setStyle("Material");
+    }
 
     void sign_in_shows_main_frame()
     {
