@@ -157,6 +157,17 @@ void DevData::seed()
         }
     }
 
+    alertmessages.insert(1, DevAlertMessage{1, 1, 2, QStringLiteral("Box this lap"), 1, QStringLiteral("2026-01-03T09:20:00Z"),
+                                            QStringLiteral("2026-01-03T09:20:05Z")});
+    DevLogfile logfile;
+    logfile.id = 1;
+    logfile.file_key = QStringLiteral("upload-0001");
+    logfile.user_id = 1;
+    logfile.device_id = 1;
+    logfile.event_id = 1;
+    logfile.created = QStringLiteral("2026-01-03T18:00:00Z");
+    logfiles.insert(1, logfile);
+
     friendships.insert(1, DevFriendship{1, 1, 2});
     friendships.insert(2, DevFriendship{2, 2, 1});
     friendships.insert(3, DevFriendship{3, 3, 1});
