@@ -62,6 +62,8 @@ private slots:
     void bearer_token_forms();
     void sign_in_checks_the_application_data();
     void sign_in_checks_the_application();
+    void request_headers_are_checked_data();
+    void request_headers_are_checked();
     void unknown_form_fields_are_422();
     void unknown_paths_and_methods();
     void routes_of_other_parts_take_precedence();
@@ -137,6 +139,33 @@ void TestDevService::sign_in_checks_the_application()
     QCOMPARE(answer.status, status);
     if (status == 200)
         QVERIFY(m_service->user_for_token(answer.body.toMap().value(QStringLiteral("access_token")).toString()));
+}
+
+void TestDevService::request_headers_are_checked_data()
+{
+    QTest::addColumn<QByteArray>("accept");
+    QTest::addColumn<QByteArray>("content_type");
+    QTest::addColumn<int>("status");
+    QTest::newRow("as the client sends them") << QByteArray("application/json") << QByteArray("application/x-www-form-urlencoded") << 302;
+    QTest::newRow("no accept") << QByteArray() << QByteArray("application/x-www-form-urlencoded") << 406;
+    QTest::newRow("accept anything") << QByteArray("*/*") << QByteArray("application/x-www-form-urlencoded") << 406;
+    QTest::newRow("json body type") << QByteArray("application/json") << QByteArray("application/json") << 415;
+    QTest::newRow("no body type") << QByteArray("application/json") << QByteArray() << 415;
+}
+
+void TestDevService::request_headers_are_checked()
+{
+    QFETCH(QByteArray, accept);
+    QFETCH(QByteArray, content_type);
+    QFETCH(int, status);
+    BrimlaHeaders headers{{"Authorization", "Bearer " + m_service->issue_token(1).toLatin1()}};
+    if (!accept.isEmpty())
+        headers.append({"Accept", accept});
+    if (!content_type.isEmpty())
+        headers.append({"Content-Type", content_type});
+    const Answer answer = send(m_service->base_url() + QStringLiteral("/api/v1/devices"), QStringLiteral("POST"), headers,
+                               BrimlaPairs{{"device[name]", "x"}, {"device[private]", "0"}});
+    QCOMPARE(answer.status, status);
 }
 
 void TestDevService::unknown_form_fields_are_422()
