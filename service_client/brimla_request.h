@@ -54,6 +54,18 @@ using BrimlaPairs = QList<QPair<QString, QVariant>>;
 
 struct BrimlaRequestData;
 
+// Callback protocol of every request:
+// - failure_callback(kind, result, data): kind "failure" when the service answered 4xx/5xx
+//   (result: the decoded JSON answer, or its raw bytes as QByteArray), kind "error" when the
+//   request failed in transport or its answer could not be read (result: a
+//   BrimlaTransportError); data.status is the HTTP status (0 without an answer). A decoded
+//   JSON object carrying an "errors" object also holds "_errors_order", the service's order of
+//   those fields (JSON objects decode sorted by key).
+// - progress_callback(received, total, data): total is -1 when unknown.
+// - redirect_callback(request, headers, data) for a 3xx answer of a read, update or delete;
+//   creates call their BrimlaCreateCallback with a BrimlaRedirect instead (also for 201 with
+//   "Location").
+// Every callback runs on the thread that started the request (the main loop).
 using BrimlaFailureCallback =
     std::function<void(const QString &kind, const QVariant &result, const BrimlaRequestData &data)>;
 using BrimlaProgressCallback =
