@@ -3,6 +3,7 @@
 // The demo account's e-mail and password come from BRIMLA_DEV_EMAIL and BRIMLA_DEV_PASSWORD;
 // without a password one is generated and printed at start. BRIMLA_DEV_APP_ID, when set,
 // is the only application identifier the sign-in accepts.
+#include "tools/dev_service/dev_catalogue.h"
 #include "tools/dev_service/dev_service.h"
 
 #include <QCommandLineParser>
@@ -25,6 +26,8 @@ int main(int argc, char **argv)
 
     brimla::dev::DevService service;
     service.set_app_id(qEnvironmentVariable("BRIMLA_DEV_APP_ID"));
+    brimla::dev::DevCatalogue catalogue;
+    catalogue.attach(service);
 
     QString email = qEnvironmentVariable("BRIMLA_DEV_EMAIL");
     if (email.isEmpty())
