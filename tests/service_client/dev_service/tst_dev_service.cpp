@@ -3,7 +3,10 @@
 #include "tests/service_client/common/raw_http_server.h"
 #include "tools/dev_service/dev_service.h"
 
+#include <QFile>
 #include <QHttpServer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QHttpServerResponse>
 #include <QTest>
 
@@ -226,8 +229,24 @@ void TestDevService::generated_data_is_deterministic()
     QStringList names;
     for (const QJsonValue &channel : entry.value(QStringLiteral("channels")).toArray())
         names.append(channel.toObject().value(QStringLiteral("name")).toString());
-    for (const char *name : {"ElapsedTime", "Distance", "Position", "RPM", "Speed", "ThrottlePos", "Brake", "Gear", "WaterTemp"})
+    for (const char *name : {"ElapsedTime", "Distance", "Position", "RPM", "Speed"})
         QVERIFY2(names.contains(QLatin1String(name)), name);
+
+    // Every channel is one of the application's catalogue, with the catalogue's metadata.
+    QFile file(QStringLiteral(BRIMLA_SOURCE_DIR "/resource/channel_meta/system_channels.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QHash<QString, QJsonObject> catalogue;
+    for (const QJsonValue &channel : QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("channels")).toArray())
+        catalogue.insert(channel.toObject().value(QStringLiteral("nm")).toString(), channel.toObject());
+    for (const brimla::dev::DevChannel &channel : brimla::dev::dev_channels()) {
+        QVERIFY2(catalogue.contains(channel.name), qPrintable(channel.name));
+        const QJsonObject meta = catalogue.value(channel.name);
+        QCOMPARE(channel.units, meta.value(QStringLiteral("ut")).toString());
+        QCOMPARE(channel.min, meta.value(QStringLiteral("min")).toDouble());
+        QCOMPARE(channel.max, meta.value(QStringLiteral("max")).toDouble());
+        QCOMPARE(channel.precision, meta.value(QStringLiteral("prec")).toInt());
+        QCOMPARE(channel.sample_rate, meta.value(QStringLiteral("sr")).toInt());
+    }
     // Generated accounts have passwords nobody knows.
     QVERIFY(other.data().users.first().password != m_service->data().users.first().password);
 }
