@@ -240,6 +240,11 @@ void TestRecords::records_are_gadgets()
     const QMetaObject &meta = BrimlaVenue::staticMetaObject;
     const QMetaProperty events_uri = meta.property(meta.indexOfProperty("events_uri"));
     QCOMPARE(events_uri.readOnGadget(venue.constData()).toString(), QStringLiteral("e"));
+
+    const QVariant wrapped = QVariant::fromValue(page);
+    const QMetaObject &page_meta = BrimlaPagedResponse::staticMetaObject;
+    QCOMPARE(page_meta.property(page_meta.indexOfProperty("payload")).readOnGadget(wrapped.constData()).toList().size(), 1);
+    QCOMPARE(page_meta.property(page_meta.indexOfProperty("total")).readOnGadget(wrapped.constData()).toLongLong(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestRecords)
