@@ -92,6 +92,8 @@ struct BrimlaRequestData
     BrimlaCreateCallback _redirect_callback;
     // The HTTP status of the answer; 0 when none arrived.
     int status = 0;
+    // Set once the caller's success callback was called.
+    bool delivered = false;
     // Entries of the caller's own.
     QVariantMap values;
 };
@@ -179,6 +181,15 @@ const Callback *success_callback_of(const BrimlaRequestData &data)
 {
     const auto *callback = std::any_cast<Callback>(&data.success_callback);
     return (callback && *callback) ? callback : nullptr;
+}
+
+// Calls the caller's success callback and marks the request as delivered, so that a fault
+// raised later in the callback is not mistaken for an unreadable answer.
+template<typename Callback, typename... Args>
+void deliver(BrimlaRequestData &data, const Callback *callback, Args &&...args)
+{
+    data.delivered = true;
+    (*callback)(std::forward<Args>(args)...);
 }
 
 } // namespace brimla
