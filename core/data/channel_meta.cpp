@@ -1,5 +1,6 @@
 #include "core/data/channel_meta.h"
 
+#include "core/util/config_map.h"
 #include "core/util/logger.h"
 
 #include <cmath>
@@ -110,7 +111,7 @@ void ChannelMetaCollection::fromJson(const QVariantList &json)
     channel_metas.clear();
     for (const QVariant &element : json) {
         auto meta = make_channel_meta();
-        meta->from_json(element.toMap());
+        meta->from_json(to_plain(element).toMap());
         channel_metas.append(meta);
     }
 }

@@ -70,7 +70,8 @@ class ChannelMetaCollection
 public:
     QList<ChannelMetaPtr> channel_metas;
 
-    // Empties `channel_metas` and fills it with one record read from each element, in order.
+    // Empties `channel_metas` and fills it with one record read from each element
+    // (a plain map or a ConfigMap), in order.
     void fromJson(const QVariantList &json);
 };
 
