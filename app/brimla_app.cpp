@@ -120,6 +120,8 @@ void BrimlaApp::set_main_frame(AppMainFrame *frame)
     if (m_main_frame == frame)
         return;
     m_main_frame = frame;
+    if (frame)
+        connect(frame, &AppMainFrame::connection_changed, this, &BrimlaApp::brimla_changed);
     emit main_frame_changed();
     if (is_android()) {
         const int level = android::api_level();

@@ -68,6 +68,8 @@ public:
     void fill_services(MainFrameServices &services) const;
 
     AppMainFrame *main_frame() const { return m_main_frame; }
+    // The facade of the signed-in user, or nothing: the main frame's.
+    std::shared_ptr<BrimlaAPI> brimla() const { return m_main_frame ? m_main_frame->brimla() : nullptr; }
     void set_main_frame(AppMainFrame *frame);
     bool start_ready() const { return m_start_ready; }
     bool permissions_calledback() const { return m_permissions_calledback; }
@@ -86,6 +88,8 @@ public:
 
 signals:
     void main_frame_changed();
+    // The facade was built or dropped.
+    void brimla_changed();
     void start_ready_changed();
     void permissions_calledback_changed();
 

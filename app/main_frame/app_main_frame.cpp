@@ -104,9 +104,57 @@ void AppMainFrame::login_cancelled()
     m_sign_in->login_cancelled();
 }
 
+std::shared_ptr<BrimlaAPI> AppMainFrame::brimla() const
+{
+    return m_sign_in->session() ? m_sign_in->session()->facade() : nullptr;
+}
+
+BrimlaLivestream *AppMainFrame::livestream() const
+{
+    return m_sign_in->livestream() ? m_sign_in->livestream()->livestream() : nullptr;
+}
+
+std::optional<BrimlaAccount> AppMainFrame::account() const
+{
+    if (!m_sign_in->signed_in() || !m_sign_in->session())
+        return std::nullopt;
+    return m_sign_in->session()->account();
+}
+
+QVariant AppMainFrame::account_value() const
+{
+    const auto a = account();
+    return a ? QVariant::fromValue(*a) : QVariant();
+}
+
+std::optional<BrimlaToken> AppMainFrame::token() const
+{
+    if (!m_sign_in->token())
+        return std::nullopt;
+    BrimlaToken t;
+    t.token = m_sign_in->token()->token;
+    t.token_type = m_sign_in->token()->token_type;
+    t.created = m_sign_in->token()->created;
+    return t;
+}
+
+void AppMainFrame::set_connection(BrimlaConnection *connection)
+{
+    if (m_connection == connection)
+        return;
+    // The old record goes away: screens that held it see it vanish.
+    if (m_connection)
+        m_connection->deleteLater();
+    m_connection = connection;
+    emit brimla_connection_changed();
+}
+
 void AppMainFrame::on_signed_in()
 {
     m_user_uri = m_sign_in->user_uri();
+    const auto session_token = token();
+    set_connection(new BrimlaConnection(session_token.value_or(BrimlaToken{}), brimla(),
+                                        m_sign_in->session()->account(), livestream(), this));
     emit user_uri_changed();
     emit signed_in_changed();
     emit connection_changed();
@@ -122,6 +170,7 @@ void AppMainFrame::on_logged_out()
 {
     m_profile_reread->stop();
     m_user_uri.clear();
+    set_connection(nullptr);
     emit user_uri_changed();
     emit signed_in_changed();
     emit connection_changed();
@@ -129,7 +178,7 @@ void AppMainFrame::on_logged_out()
 
 bool AppMainFrame::is_own_account(const QString &user_uri) const
 {
-    return m_sign_in->signed_in() && !user_uri.isEmpty() && user_uri == m_sign_in->user_uri();
+    return m_connection && !user_uri.isEmpty() && user_uri == m_connection->account().user_uri;
 }
 
 bool AppMainFrame::profile_reread_active() const

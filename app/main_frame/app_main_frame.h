@@ -4,11 +4,13 @@
 #include "app/main_frame/tab_list_model.h"
 #include "app/signin/sign_in_state.h"
 #include "app/signin/token_store.h"
+#include "core/connection/brimla_connection.h"
 #include "core/presets/preset_manager.h"
 #include "core/settings/system_settings.h"
 #include "core/tracks/track_manager.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -54,6 +56,9 @@ class AppMainFrame : public QObject
     Q_PROPERTY(int _screens_count READ screens_count NOTIFY screens_count_changed)
     Q_PROPERTY(QVariantList app_padding READ app_padding CONSTANT)
     Q_PROPERTY(QString user_uri READ user_uri NOTIFY user_uri_changed)
+    Q_PROPERTY(brimla::BrimlaConnection *brimla_connection READ brimla_connection NOTIFY brimla_connection_changed)
+    Q_PROPERTY(brimla::BrimlaLivestream *livestream READ livestream NOTIFY brimla_connection_changed)
+    Q_PROPERTY(QVariant account READ account_value NOTIFY brimla_connection_changed)
     Q_PROPERTY(bool signed_in READ signed_in NOTIFY signed_in_changed)
     Q_PROPERTY(QString _view_events_type READ view_events_type NOTIFY view_events_type_changed)
     Q_PROPERTY(QString _selected_venue_uri READ selected_venue_uri NOTIFY selected_venue_uri_changed)
@@ -83,6 +88,15 @@ public:
     SignInState &sign_in() { return *m_sign_in; }
     QString user_uri() const { return m_user_uri; }
     bool signed_in() const { return m_sign_in->signed_in(); }
+    // The published sign-in; nothing while nobody is signed in. Screens take it
+    // from here and drop it when it changes.
+    BrimlaConnection *brimla_connection() const { return m_connection; }
+    // The facade of the current sign-in (set from the login check on, dropped at logout).
+    std::shared_ptr<BrimlaAPI> brimla() const;
+    BrimlaLivestream *livestream() const;
+    std::optional<BrimlaAccount> account() const;
+    QVariant account_value() const;
+    std::optional<BrimlaToken> token() const;
 
     QString view_events_type() const { return m_view_events_type; }
     QString selected_venue_uri() const { return m_selected_venue_uri; }
@@ -131,6 +145,7 @@ signals:
     void dashboard_container_initialized_changed();
     // The facade or published connection changed (built, published or dropped).
     void connection_changed();
+    void brimla_connection_changed();
 
     void toast(const QString &text);
     void login_dialog_requested();
@@ -152,6 +167,7 @@ private:
     void enter_built_screens();
     void on_signed_in();
     void on_logged_out();
+    void set_connection(BrimlaConnection *connection);
 
     ConnectionParams m_connection_params;
     QString m_user_data_dir;
@@ -166,6 +182,7 @@ private:
     QSet<QString> m_built;
     QString m_last_target;
     QString m_user_uri;
+    QPointer<BrimlaConnection> m_connection;
     QString m_view_events_type;
     QString m_selected_venue_uri;
     QString m_selected_event_uri;

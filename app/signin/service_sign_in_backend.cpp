@@ -31,7 +31,10 @@ ServiceFailure to_failure(const QString &kind, const QVariant &result, const Bri
 }
 } // namespace
 
-ServiceSignInSession::ServiceSignInSession(const StoredToken &token) : m_token(to_brimla_token(token)) {}
+ServiceSignInSession::ServiceSignInSession(const StoredToken &token)
+    : m_facade(std::make_shared<BrimlaAPI>(to_brimla_token(token)))
+{
+}
 
 ServiceSignInSession::~ServiceSignInSession()
 {
@@ -42,30 +45,19 @@ void ServiceSignInSession::init_connection(std::function<void()> success,
                                            std::function<void(const ServiceFailure &)> failure)
 {
     const std::weak_ptr<bool> alive = m_alive;
-    const auto failed = [alive, failure](const QString &kind, const QVariant &result,
-                                         const BrimlaRequestData &data) {
-        if (alive.lock() && *alive.lock() && failure)
-            failure(to_failure(kind, result, data));
-    };
-    AccountGetArgs args;
-    args.failure_callback = failed;
-    args.success_callback = [this, alive, success, failed](const BrimlaAccount &account) {
-        if (!alive.lock() || !*alive.lock())
-            return;
-        m_account = account;
-        UserGetArgs user_args;
-        user_args.endpoint = account.user_uri;
-        user_args.failure_callback = failed;
-        user_args.success_callback = [this, alive, success](const BrimlaUser &user) {
+    m_facade->init_connection(
+        [this, alive, success](const BrimlaAccount &account, const BrimlaUser &user) {
             if (!alive.lock() || !*alive.lock())
                 return;
+            m_account = account;
             m_user = user;
             if (success)
                 success();
-        };
-        make_user_get(m_token, std::move(user_args));
-    };
-    make_account_get(m_token, std::move(args));
+        },
+        [alive, failure](const QString &kind, const QVariant &result, const BrimlaRequestData &data) {
+            if (alive.lock() && *alive.lock() && failure)
+                failure(to_failure(kind, result, data));
+        });
 }
 
 ServiceLiveSession::ServiceLiveSession(const StoredToken &token)

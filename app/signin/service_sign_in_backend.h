@@ -2,6 +2,7 @@
 
 #include "app/signin/sign_in_backend.h"
 #include "core/live/brimla_livestream.h"
+#include "service_client/brimla_api.h"
 #include "service_client/brimla_builders.h"
 
 #include <QPointer>
@@ -24,13 +25,12 @@ public:
     void init_connection(std::function<void()> success,
                          std::function<void(const ServiceFailure &)> failure) override;
     QString user_uri() const override { return m_account.user_uri; }
-
-    const BrimlaToken &token() const { return m_token; }
-    const BrimlaAccount &account() const { return m_account; }
+    std::shared_ptr<BrimlaAPI> facade() const override { return m_facade; }
+    BrimlaAccount account() const override { return m_account; }
     const BrimlaUser &user() const { return m_user; }
 
 private:
-    BrimlaToken m_token;
+    std::shared_ptr<BrimlaAPI> m_facade;
     BrimlaAccount m_account;
     BrimlaUser m_user;
     // Answers that arrive after this session is gone find the flag cleared.
@@ -48,7 +48,7 @@ public:
     void close() override;
     void list_telemetry_sessions() override;
 
-    BrimlaLivestream *livestream() const { return m_livestream; }
+    BrimlaLivestream *livestream() const override { return m_livestream; }
 
 private:
     BrimlaToken m_token;

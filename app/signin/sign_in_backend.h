@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/signin/token_store.h"
+#include "service_client/brimla_api.h"
+#include "service_client/brimla_records.h"
 
 #include <QString>
 #include <QVariant>
@@ -9,6 +11,8 @@
 #include <memory>
 
 namespace brimla {
+
+class BrimlaLivestream;
 
 // A failed service request as the sign-in sees it: the kind ("failure": the
 // service answered with an error status; "error": no answer), the HTTP status
@@ -36,6 +40,9 @@ public:
                                  std::function<void(const ServiceFailure &)> failure) = 0;
     // The signed-in user's URI, once init_connection has succeeded.
     virtual QString user_uri() const = 0;
+    // The facade built from the token, and the account once loaded.
+    virtual std::shared_ptr<BrimlaAPI> facade() const = 0;
+    virtual BrimlaAccount account() const = 0;
 };
 
 // The live-telemetry connection of one sign-in.
@@ -48,6 +55,8 @@ public:
     // Ends the connection for good; may throw.
     virtual void close() = 0;
     virtual void list_telemetry_sessions() = 0;
+    // The client itself, for the screens; nothing when there is none.
+    virtual BrimlaLivestream *livestream() const = 0;
 
     std::function<void()> on_connection_close;
     std::function<void(const QString &error)> on_connection_error;

@@ -133,6 +133,17 @@ private slots:
         QCOMPARE(requests[1].path, QUrl(shell.frame->user_uri()).path());
         QVERIFY(shell.frame->user_uri().startsWith(shell.service.base_url() + "/api/v1/users/"));
 
+        // The published connection: token, facade, account and live stream of this sign-in.
+        BrimlaConnection *connection = shell.frame->brimla_connection();
+        QVERIFY(connection);
+        QCOMPARE(connection->token().token, token);
+        QCOMPARE(connection->account().user_uri, shell.frame->user_uri());
+        QVERIFY(connection->brimla());
+        QCOMPARE(connection->brimla(), shell.frame->brimla().get());
+        QCOMPARE(connection->brimla()->token.token, token);
+        QVERIFY(connection->livestream());
+        QCOMPARE(connection->livestream(), shell.frame->livestream());
+
         // The live connection's handshake carries the token.
         QTRY_COMPARE(shell.live.connection_count(), 1);
         QCOMPARE(header_of(shell.live.last_handshake_headers(), "Authorization"), "Bearer " + token.toUtf8());
@@ -236,8 +247,17 @@ private slots:
         QTRY_VERIFY(shell.frame->signed_in());
         QTRY_COMPARE(shell.live.connection_count(), 1);
         const QString first_user = shell.frame->user_uri();
+        QPointer<BrimlaConnection> first_connection = shell.frame->brimla_connection();
+        QPointer<BrimlaLivestream> first_live = shell.frame->livestream();
+        QSignalSpy published(shell.frame.get(), &AppMainFrame::brimla_connection_changed);
 
         shell.frame->on_logout();
+        // Screens lose the connection at once; its record and live client go away.
+        QCOMPARE(published.size(), 1);
+        QVERIFY(!shell.frame->brimla_connection());
+        QVERIFY(!shell.frame->brimla());
+        QTRY_VERIFY(!first_connection);
+        QTRY_VERIFY(!first_live);
         QCOMPARE(shell.toasts, QStringList{"Log out"});
         QVERIFY(!shell.frame->signed_in());
         QCOMPARE(shell.frame->user_uri(), QString());
@@ -258,6 +278,9 @@ private slots:
         shell.frame->login_succeeded(second, "Bearer", "1700000100");
         QTRY_VERIFY(shell.frame->signed_in());
         QVERIFY(shell.frame->user_uri() != first_user);
+        QVERIFY(shell.frame->brimla_connection());
+        QCOMPARE(shell.frame->brimla_connection()->token().token, second);
+        QCOMPARE(shell.frame->brimla_connection()->account().user_uri, shell.frame->user_uri());
         QTRY_COMPARE(shell.live.connection_count(), 1);
         QCOMPARE(shell.live.connections_seen(), 2);
         QCOMPARE(header_of(shell.live.last_handshake_headers(), "Authorization"), "Bearer " + second.toUtf8());

@@ -20,6 +20,24 @@ struct FakeSession : SignInSession
         failure = std::move(f);
     }
     QString user_uri() const override { return QStringLiteral("http://127.0.0.1/api/v1/users/7"); }
+    std::shared_ptr<BrimlaAPI> facade() const override
+    {
+        if (!m_facade) {
+            BrimlaToken t;
+            t.token = token.token;
+            t.token_type = token.token_type;
+            t.created = token.created;
+            m_facade = std::make_shared<BrimlaAPI>(t);
+        }
+        return m_facade;
+    }
+    mutable std::shared_ptr<BrimlaAPI> m_facade;
+    BrimlaAccount account() const override
+    {
+        BrimlaAccount a;
+        a.user_uri = user_uri();
+        return a;
+    }
     StoredToken token;
     int init_calls = 0;
     std::function<void()> success;
@@ -47,6 +65,7 @@ struct FakeLive : LiveSession
             throw std::runtime_error("socket still connecting");
     }
     void list_telemetry_sessions() override { ++record->lists; }
+    BrimlaLivestream *livestream() const override { return nullptr; }
     std::shared_ptr<LiveRecord> record;
     bool throws;
 };
