@@ -13,6 +13,7 @@
 #include "uix/behaviors/hover_manager.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QQuickWindow>
@@ -161,8 +162,19 @@ void BrimlaApp::on_start(QQuickWindow *window)
         }
         enable_full_screen_mode(window, true);
     }
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                on_resume();
+        });
     // Before any request: the main frame's first login check runs on a later frame.
     register_brimla_application(m_connection.app_id, m_connection.app_secret, m_connection.api_uri);
+}
+
+void BrimlaApp::on_resume()
+{
+    if (is_android() && m_window)
+        enable_full_screen_mode(m_window, true);
 }
 
 void BrimlaApp::on_stop()

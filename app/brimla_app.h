@@ -85,6 +85,8 @@ public:
     // Called when the window is shown: the application becomes ready.
     void on_start(QQuickWindow *window);
     void on_stop();
+    // Back in the foreground: Android goes full screen again.
+    void on_resume();
 
 signals:
     void main_frame_changed();

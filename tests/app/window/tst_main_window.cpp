@@ -61,6 +61,10 @@ struct Shell
         s.app_key = app.app_key();
         frame = std::make_unique<AppMainFrame>(app.connection(), app.user_data_dir(), app.base_dir(), s);
         app.set_main_frame(frame.get());
+        QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, [this](QObject *object) {
+            if (auto *w = qobject_cast<QQuickWindow *>(object))
+                app.on_start(w);
+        });
         setup_qml_engine(&engine);
         engine.setInitialProperties({{"app", QVariant::fromValue(&app)}});
         engine.load(QUrl("qrc:/qt/qml/Brimla/App/qml/Main.qml"));
@@ -141,6 +145,21 @@ private slots:
         QTRY_VERIFY(dialog_shown());
         QVERIFY(clock.elapsed() >= 900);
         QCOMPARE(dialogs.size(), 1); // the reopening (the first came before the spy)
+    }
+
+    void notices_show_as_toasts_and_rendering_coords()
+    {
+        Shell shell;
+        QVERIFY(shell.window);
+        QVERIFY(QTest::qWaitForWindowExposed(shell.window));
+        QTRY_VERIFY(shell.backend.last_session);
+        shell.backend.last_session->failure({"error", 0, QStringLiteral("Connection refused"), {}});
+        QObject *toast = shell.window->findChild<QObject *>("toast");
+        QVERIFY(toast);
+        QTRY_VERIFY(toast->property("opened").toBool());
+        QCOMPARE(toast->property("text").toString(), QStringLiteral("Connection error, retrying to connect"));
+        // On a desktop the application draws in the whole window.
+        QCOMPARE(shell.app.get_app_rendering_coords(), QRectF(0, 0, 1200, 675));
     }
 
     void tabs_follow_navigation()
