@@ -1,5 +1,6 @@
 // The entry point of the Brimla client.
 #include "app/application.h"
+#include "app/platform/interrupt_handler.h"
 #include "app/platform/startup_platform.h"
 #include "core/crash/crash_reporter.h"
 #include "core/crash/version.h"
@@ -41,6 +42,7 @@ int run(QGuiApplication &qapp)
     }
     if (!application.load())
         return 3;
+    InterruptHandler interrupt_handler;
     return qapp.exec();
 }
 

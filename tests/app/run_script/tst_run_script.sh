@@ -20,4 +20,5 @@ grep -q "DevService: Demo account" "$log" || fail "no demo account printed"
 grep -q "BrimlaApp: Connection profile development1: http://127.0.0.1:" "$log" || fail "not on the development profile"
 grep -q "AppMainFrame: startup" "$log" || fail "the main frame was not built"
 if grep -q "refused" "$log"; then fail "the profile was refused"; fi
+grep -q "CrashHander: KeyboardInterrupt" "$log" || fail "the interrupt did not stop the application"
 echo "tst_run_script: ok"
