@@ -243,4 +243,27 @@ NumberEditorState number_editor_update(const QString& text, const QString& msg, 
     return st;
 }
 
+TextEdit split_edit(const QString& before, const QString& after, int cursor)
+{
+    const int nb = static_cast<int>(before.size());
+    const int na = static_cast<int>(after.size());
+    // The inserted text ends at the cursor when the cursor allows it.
+    int prefix = 0;
+    const int max_prefix = std::min(nb, na);
+    while (prefix < max_prefix && before.at(prefix) == after.at(prefix))
+        ++prefix;
+    int suffix = 0;
+    while (suffix < nb - prefix && suffix < na - prefix && before.at(nb - 1 - suffix) == after.at(na - 1 - suffix))
+        ++suffix;
+    if (na > nb && cursor >= 0 && cursor <= na) {
+        // Typing "a" into "aa" at the end: prefer the insertion that ends at the cursor.
+        const int len = na - nb;
+        const int start = cursor - len;
+        if (start >= 0 && start <= prefix && after.left(start) == before.left(start)
+            && after.mid(cursor) == before.mid(start))
+            return {start, QString(), after.mid(start, len)};
+    }
+    return {prefix, before.mid(prefix, nb - prefix - suffix), after.mid(prefix, na - prefix - suffix)};
+}
+
 }  // namespace brimla::uix::value_fields

@@ -65,4 +65,14 @@ NumberEditorState number_editor_update(const QString& text, const QString& msg, 
                                        std::optional<double> max_value, const QString& input_filter,
                                        int precision);
 
+// What one edit of a text field did: the text kept before and after it, what it removed and
+// what it inserted (cursor: the cursor after the edit, to place an insertion in repeated text).
+struct TextEdit
+{
+    int start;        // first changed column
+    QString removed;  // removed from the old text at start
+    QString inserted; // inserted at start
+};
+TextEdit split_edit(const QString& before, const QString& after, int cursor);
+
 }  // namespace brimla::uix::value_fields

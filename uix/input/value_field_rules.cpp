@@ -103,4 +103,11 @@ QString ValueFieldRules::autoformat_number(double value) const
     return vf::autoformat_bound(value);
 }
 
+QVariantMap ValueFieldRules::split_edit(const QString& before, const QString& after, int cursor) const
+{
+    const auto e = vf::split_edit(before, after, cursor);
+    return {{QStringLiteral("start"), e.start}, {QStringLiteral("removed"), e.removed},
+            {QStringLiteral("inserted"), e.inserted}};
+}
+
 }  // namespace brimla::uix

@@ -43,6 +43,8 @@ public:
     // value shown with a number of decimals ("int": whole number)
     Q_INVOKABLE QString fixed_text(double value, int decimals) const;
     Q_INVOKABLE QString autoformat_number(double value) const;
+    // {start, removed, inserted} of one edit of a field's text.
+    Q_INVOKABLE QVariantMap split_edit(const QString& before, const QString& after, int cursor) const;
 };
 
 }  // namespace brimla::uix

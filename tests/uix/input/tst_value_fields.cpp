@@ -198,6 +198,35 @@ private slots:
         QCOMPARE(st.message, message);
     }
 
+    void split_edit_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<QString>("inserted");
+        QTest::newRow("typed at end") << "abc" << "abcd" << 4 << 3 << "" << "d";
+        QTest::newRow("typed in middle") << "abc" << "aXbc" << 2 << 1 << "" << "X";
+        QTest::newRow("repeated char at cursor") << "aa" << "aaa" << 1 << 0 << "" << "a";
+        QTest::newRow("paste over selection") << "hello" << "hXYo" << 3 << 1 << "ell" << "XY";
+        QTest::newRow("backspace") << "abc" << "ab" << 2 << 2 << "c" << "";
+        QTest::newRow("into empty") << "" << "12ab" << 4 << 0 << "" << "12ab";
+    }
+    void split_edit()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, cursor);
+        QFETCH(int, start);
+        QFETCH(QString, removed);
+        QFETCH(QString, inserted);
+        const auto e = brimla::uix::value_fields::split_edit(before, after, cursor);
+        QCOMPARE(e.start, start);
+        QCOMPARE(e.removed, removed);
+        QCOMPARE(e.inserted, inserted);
+    }
+
     void autoformat()
     {
         QCOMPARE(autoformat_bound(100.0), QString("100"));
