@@ -1,0 +1,13 @@
+import QtQuick
+import QtQuick.Controls
+import Brimla.Uix
+
+// Text label whose font is chosen by `weight` ("exlight", "light", "regular", "bold");
+// too long a text is cut from the right.
+Label {
+    property string weight: "light"
+
+    font.family: Theme.font_family(weight)
+    elide: Text.ElideRight
+    textFormat: Text.PlainText
+}

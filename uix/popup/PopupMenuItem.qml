@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Layouts
+import Brimla.Uix
+
+// A 40 dp row of a PopupMenu: an icon button and a pressable label; either fires `selected`.
+RowLayout {
+    id: root
+
+    property string icon: ""
+    property string text: ""
+    property var select_cb: null
+
+    signal selected()
+
+    onSelect_cbChanged: {
+        if (root.select_cb)
+            root.selected.connect(root.select_cb)
+    }
+
+    implicitHeight: Theme.dp(40)
+    height: Theme.dp(40)
+    spacing: 0
+
+    IconButton {
+        Layout.preferredWidth: Theme.dp(30)
+        Layout.preferredHeight: root.height * 0.4
+        Layout.alignment: Qt.AlignVCenter
+        text: root.icon
+        onPress: root.selected()
+    }
+    ClickFieldLabel {
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        text: root.text
+        verticalAlignment: Text.AlignVCenter
+        onPress: root.selected()
+    }
+}
