@@ -32,3 +32,21 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# Icon fonts from npm at pinned versions, packed into a cache outside the tree. The build
+# unpacks them and copies the font files into the build tree; they are never committed.
+NPM_CACHE="${BRIMLA_NPM_CACHE:-$HOME/.cache/brimla/npm}"
+NPM_PACKAGES=(
+  "@mdi/font@7.4.47:mdi-font-7.4.47.tgz"
+  "@fortawesome/fontawesome-free@5.15.4:fortawesome-fontawesome-free-5.15.4.tgz"
+)
+mkdir -p "$NPM_CACHE"
+for entry in "${NPM_PACKAGES[@]}"; do
+  spec="${entry%%:*}"
+  file="${entry#*:}"
+  if [ ! -s "$NPM_CACHE/$file" ]; then
+    echo "install-deps: fetching $spec"
+    (cd "$NPM_CACHE" && npm pack --silent "$spec" >/dev/null)
+    [ -s "$NPM_CACHE/$file" ] || { echo "install-deps: npm pack $spec did not produce $file" >&2; exit 1; }
+  fi
+done

@@ -58,8 +58,9 @@ bool PullRefreshLogic::released()
 }
 
 LoadMoreLogic::LoadMoreLogic(QObject* parent)
-    : QObject(parent), m_check(this, [this]() { check_load_more(); }, CHECK_DELAY)
+    : QObject(parent), m_check(CHECK_DELAY, false, this)
 {
+    connect(&m_check, &brimla::ClockTrigger::triggered, this, &LoadMoreLogic::check_load_more);
 }
 
 void LoadMoreLogic::set_content_y(double value)
@@ -68,7 +69,7 @@ void LoadMoreLogic::set_content_y(double value)
         return;
     m_content_y = value;
     emit content_y_changed();
-    m_check.start_if_idle();
+    m_check.arm();
 }
 
 void LoadMoreLogic::check_load_more()

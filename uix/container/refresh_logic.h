@@ -1,7 +1,7 @@
 #pragma once
 // Pull-to-refresh and load-more decisions of the refreshable lists. Scroll positions are
 // distances from the top of the content (y downwards), as Qt's Flickable reports them.
-#include "uix/widgets_clock/widget_clock.h"
+#include "uix/clock/clock.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -90,7 +90,7 @@ private:
     double m_content_y = 0.0;
     double m_content_height = 0.0;
     double m_view_height = 0.0;
-    ClockTrigger m_check;
+    brimla::ClockTrigger m_check;
 };
 
 }  // namespace brimla::uix

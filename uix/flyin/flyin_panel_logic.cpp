@@ -3,13 +3,14 @@
 namespace brimla::uix {
 
 FlyinPanelLogic::FlyinPanelLogic(QObject* parent)
-    : QObject(parent), m_pending_hide(this, [this]() {
-          emit hide_pending_changed();
-          hide(false);
-      }, SESSION_HIDE_DELAY)
+    : QObject(parent), m_pending_hide(SESSION_HIDE_DELAY, false, this)
 {
-    connect(&m_slide, &ClockAnimation::value_changed, this, &FlyinPanelLogic::slide_x_changed);
-    connect(&m_slide, &ClockAnimation::finished, this, &FlyinPanelLogic::slide_done);
+    connect(&m_pending_hide, &brimla::ClockTrigger::triggered, this, [this]() {
+        emit hide_pending_changed();
+        hide(false);
+    });
+    connect(&m_slide, &EasedAnimation::value_changed, this, &FlyinPanelLogic::slide_x_changed);
+    connect(&m_slide, &EasedAnimation::finished, this, &FlyinPanelLogic::slide_done);
 }
 
 void FlyinPanelLogic::set_right_edge(double value)
@@ -44,7 +45,7 @@ void FlyinPanelLogic::follow_edge()
     // A window resize keeps the handle (hidden) or the whole panel (shown) at the right edge.
     if (m_slide.running())
         return;
-    m_slide.set_value(m_hidden ? hidden_x() : shown_x());
+    m_slide.set_value(slide_target());
 }
 
 void FlyinPanelLogic::set_hidden(bool hidden)

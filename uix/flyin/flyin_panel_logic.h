@@ -1,7 +1,7 @@
 #pragma once
 // Slide and hide timing of the fly-in side panel. Positions are the left edge of the
 // sliding part in the coordinates of the panel's parent, whose right edge lies at right_edge.
-#include "uix/widgets_clock/clock_timer.h"
+#include "uix/timing/clock_timer.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -38,6 +38,7 @@ public:
     bool is_hidden() const { return m_hidden; }
     bool esc_enabled() const { return m_esc_enabled; }
     bool hide_pending() const { return m_pending_hide.is_pending(); }
+    double slide_target() const { return m_target_hidden ? hidden_x() : shown_x(); }
 
     Q_INVOKABLE void show();
     Q_INVOKABLE void hide(bool now = false);
@@ -73,8 +74,8 @@ private:
     bool m_target_hidden = false;
     bool m_has_shown = false;
     double m_last_show = 0.0;
-    ClockAnimation m_slide;
-    ClockTrigger m_pending_hide;
+    EasedAnimation m_slide;
+    brimla::ClockTrigger m_pending_hide;
 };
 
 }  // namespace brimla::uix

@@ -5,8 +5,9 @@
 
 namespace brimla::uix {
 
-LivePulse::LivePulse() : m_step(this, [this]() { tick(); }, STEP)
+LivePulse::LivePulse() : m_step(STEP, true)
 {
+    connect(&m_step, &brimla::ClockTrigger::triggered, this, &LivePulse::tick);
     m_started = m_step.clock()->now();
     m_step.start();
 }
@@ -35,7 +36,6 @@ double LivePulse::opacity_at(double elapsed)
 void LivePulse::tick()
 {
     const double value = opacity_at(m_step.clock()->now() - m_started);
-    m_step.start();
     if (value == m_opacity)
         return;
     m_opacity = value;

@@ -1,7 +1,7 @@
 #pragma once
 // The one blink shared by every live indicator: opacity to 0.5 in 0.6 s, back to 1 in 0.5 s,
 // endlessly, updated every 1/15 s, so all indicators on screen blink in step.
-#include "uix/widgets_clock/widget_clock.h"
+#include "uix/clock/clock.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -39,7 +39,7 @@ private:
     void tick();
     double m_started;
     double m_opacity = 1.0;
-    ClockTrigger m_step;
+    brimla::ClockTrigger m_step;
 };
 
 }  // namespace brimla::uix

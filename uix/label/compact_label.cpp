@@ -112,8 +112,9 @@ void CompactLabel::paint(QPainter* painter)
 }
 
 ScaledCompactLabel::ScaledCompactLabel(QQuickItem* parent)
-    : CompactLabel(parent), m_font_update(this, [this]() { apply_font_size(); }, FONT_UPDATE_DELAY)
+    : CompactLabel(parent), m_font_update(FONT_UPDATE_DELAY, false, this)
 {
+    connect(&m_font_update, &brimla::ClockTrigger::triggered, this, &ScaledCompactLabel::apply_font_size);
 }
 
 void ScaledCompactLabel::set_scale_target_width(double width)

@@ -1,7 +1,7 @@
 #pragma once
 // Labels that draw only the box of their glyphs (no room for ascent or descent), used by the
 // digital read-outs of the gauges; ScaledCompactLabel fits its drawing into a target width.
-#include "uix/widgets_clock/widget_clock.h"
+#include "uix/clock/clock.h"
 
 #include <QColor>
 #include <QFont>
@@ -97,7 +97,7 @@ private:
     void apply_font_size();
     double m_target_width = 1.0;
     double m_requested = 1.0;
-    ClockTrigger m_font_update;
+    brimla::ClockTrigger m_font_update;
 };
 
 }  // namespace brimla::uix

@@ -9,11 +9,11 @@ class TestRefreshLogic : public QObject
 {
     Q_OBJECT
 
-    ManualWidgetClock m_clock;
+    brimla::ManualClock m_clock{1000.0};
 
 private slots:
-    void init() { WidgetClock::set_instance(&m_clock); }
-    void cleanup() { WidgetClock::set_instance(nullptr); }
+    void init() { brimla::Clock::set_default_clock(&m_clock); }
+    void cleanup() { brimla::Clock::set_default_clock(nullptr); }
 
     void short_pull_dispatches_nothing()
     {

@@ -9,7 +9,7 @@ class TestFlyinLogic : public QObject
 {
     Q_OBJECT
 
-    ManualWidgetClock m_clock;
+    brimla::ManualClock m_clock{1000.0};
 
     std::unique_ptr<FlyinPanelLogic> make_panel()
     {
@@ -21,8 +21,8 @@ class TestFlyinLogic : public QObject
     }
 
 private slots:
-    void init() { WidgetClock::set_instance(&m_clock); }
-    void cleanup() { WidgetClock::set_instance(nullptr); }
+    void init() { brimla::Clock::set_default_clock(&m_clock); }
+    void cleanup() { brimla::Clock::set_default_clock(nullptr); }
 
     void starts_shown_with_escape()
     {

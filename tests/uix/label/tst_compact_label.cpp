@@ -10,11 +10,11 @@ class TestCompactLabel : public QObject
 {
     Q_OBJECT
 
-    ManualWidgetClock m_clock;
+    brimla::ManualClock m_clock{1000.0};
 
 private slots:
-    void init() { WidgetClock::set_instance(&m_clock); }
-    void cleanup() { WidgetClock::set_instance(nullptr); }
+    void init() { brimla::Clock::set_default_clock(&m_clock); }
+    void cleanup() { brimla::Clock::set_default_clock(nullptr); }
 
     void glyph_box_is_tighter_than_the_line()
     {
@@ -49,9 +49,9 @@ private slots:
         label.set_requested_font_size(20);
         label.set_requested_font_size(30);
         label.set_requested_font_size(40);
-        m_clock.advance(0.01, 0.005);
+        m_clock.advance(0.01);
         QCOMPARE(fonts.count(), 0);
-        m_clock.advance(0.01, 0.005);
+        m_clock.advance(0.01);
         QCOMPARE(fonts.count(), 1);
         // The font grows to the line height of the requested size, so the glyphs come near it.
         QFont font;

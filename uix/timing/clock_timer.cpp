@@ -1,15 +1,17 @@
-#include "uix/widgets_clock/clock_timer.h"
+#include "uix/timing/clock_timer.h"
 
 namespace brimla::uix {
 
-ClockTimer::ClockTimer(QObject* parent) : QObject(parent), m_trigger(this, [this]() { fire(); }, 1.0) {}
+ClockTimer::ClockTimer(QObject* parent) : QObject(parent), m_trigger(1.0, false, this)
+{
+    connect(&m_trigger, &brimla::ClockTrigger::triggered, this, &ClockTimer::fire);
+}
 
 void ClockTimer::set_interval(double seconds)
 {
-    if (m_interval == seconds)
+    if (m_trigger.interval() == seconds)
         return;
-    m_interval = seconds;
-    m_trigger.set_delay(seconds);
+    m_trigger.set_interval(seconds);
     emit interval_changed();
 }
 
@@ -52,9 +54,12 @@ void ClockTimer::fire()
     emit triggered();
 }
 
-ClockAnimation::ClockAnimation(QObject* parent) : QObject(parent), m_frame(this, [this]() { tick(); }, 1.0 / 60.0) {}
+EasedAnimation::EasedAnimation(QObject* parent) : QObject(parent), m_frame(FRAME, false, this)
+{
+    connect(&m_frame, &brimla::ClockTrigger::triggered, this, &EasedAnimation::tick);
+}
 
-QEasingCurve ClockAnimation::easing_curve(const QString& name)
+QEasingCurve EasedAnimation::easing_curve(const QString& name)
 {
     if (name == QLatin1String("in_out_cubic"))
         return QEasingCurve(QEasingCurve::InOutCubic);
@@ -67,7 +72,7 @@ QEasingCurve ClockAnimation::easing_curve(const QString& name)
     return QEasingCurve(QEasingCurve::Linear);
 }
 
-void ClockAnimation::set_current(double value)
+void EasedAnimation::set_current(double value)
 {
     if (m_value == value)
         return;
@@ -75,23 +80,29 @@ void ClockAnimation::set_current(double value)
     emit value_changed();
 }
 
-void ClockAnimation::set_value(double value)
+void EasedAnimation::set_running(bool running)
+{
+    if (m_running == running)
+        return;
+    m_running = running;
+    emit running_changed();
+}
+
+void EasedAnimation::set_value(double value)
 {
     stop();
     set_current(value);
 }
 
-void ClockAnimation::animate_to(double to, double duration, const QString& easing)
+void EasedAnimation::animate_to(double to, double duration, const QString& easing)
 {
     m_from = m_value;
     m_to = to;
     m_duration = duration;
     m_curve = easing_curve(easing);
     m_started = m_frame.clock()->now();
-    if (!m_running) {
-        m_running = true;
-        emit running_changed();
-    }
+    set_running(true);
+    m_frame.set_interval(FRAME);
     if (duration <= 0) {
         tick();
         return;
@@ -99,27 +110,23 @@ void ClockAnimation::animate_to(double to, double duration, const QString& easin
     m_frame.start();
 }
 
-void ClockAnimation::stop()
+void EasedAnimation::stop()
 {
     m_frame.cancel();
-    if (m_running) {
-        m_running = false;
-        emit running_changed();
-    }
+    set_running(false);
 }
 
-void ClockAnimation::tick()
+void EasedAnimation::tick()
 {
     const double elapsed = m_frame.clock()->now() - m_started;
     if (m_duration <= 0 || elapsed >= m_duration - 1e-9) {
         set_current(m_to);
-        m_running = false;
-        emit running_changed();
+        set_running(false);
         emit finished();
         return;
     }
-    const double p = m_curve.valueForProgress(elapsed / m_duration);
-    set_current(m_from + (m_to - m_from) * p);
+    set_current(m_from + (m_to - m_from) * m_curve.valueForProgress(elapsed / m_duration));
+    m_frame.set_interval(std::min(FRAME, m_started + m_duration - m_frame.clock()->now()));
     m_frame.start();
 }
 

@@ -1,15 +1,14 @@
 #pragma once
-// QML-facing timer and animation that run on the WidgetClock, so tests can drive them by hand.
-#include "uix/widgets_clock/widget_clock.h"
+// QML timers and eased animations on the toolkit's clock, so tests can drive them by hand.
+#include "uix/clock/clock.h"
 
 #include <QEasingCurve>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
-#include <memory>
 
 namespace brimla::uix {
 
-// A one-shot (or repeating) timer: interval in seconds.
+// A one-shot (or repeating) timer; interval in seconds.
 class ClockTimer : public QObject
 {
     Q_OBJECT
@@ -21,7 +20,7 @@ class ClockTimer : public QObject
 public:
     explicit ClockTimer(QObject* parent = nullptr);
 
-    double interval() const { return m_interval; }
+    double interval() const { return m_trigger.interval(); }
     void set_interval(double seconds);
     bool repeat() const { return m_repeat; }
     void set_repeat(bool repeat);
@@ -41,13 +40,12 @@ signals:
 
 private:
     void fire();
-    double m_interval = 1.0;
     bool m_repeat = false;
-    ClockTrigger m_trigger;
+    brimla::ClockTrigger m_trigger;
 };
 
-// Animates `value` from `from` to `to` over `duration` seconds, sampled every frame (1/60 s).
-class ClockAnimation : public QObject
+// Moves `value` to a target over a duration in seconds with an easing, every frame (1/60 s).
+class EasedAnimation : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -55,7 +53,9 @@ class ClockAnimation : public QObject
     Q_PROPERTY(bool running READ running NOTIFY running_changed)
 
 public:
-    explicit ClockAnimation(QObject* parent = nullptr);
+    static constexpr double FRAME = 1.0 / 60.0;
+
+    explicit EasedAnimation(QObject* parent = nullptr);
 
     double value() const { return m_value; }
     // Jumps to a value, stopping any animation.
@@ -77,6 +77,7 @@ signals:
 private:
     void tick();
     void set_current(double value);
+    void set_running(bool running);
     double m_value = 0.0;
     double m_from = 0.0;
     double m_to = 0.0;
@@ -84,7 +85,7 @@ private:
     double m_started = 0.0;
     bool m_running = false;
     QEasingCurve m_curve;
-    ClockTrigger m_frame;
+    brimla::ClockTrigger m_frame;
 };
 
 }  // namespace brimla::uix

@@ -1,0 +1,143 @@
+#include "uix/color/color_gradients.h"
+#include "uix/color/color_sequence.h"
+
+#include <QtTest>
+
+using namespace brimla;
+
+namespace {
+
+bool near(const Rgba& a, const Rgba& b, double eps = 1e-3)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (std::abs(a[i] - b[i]) > eps)
+            return false;
+    return true;
+}
+
+QByteArray text(const Rgba& c)
+{
+    QStringList parts;
+    for (double v : c)
+        parts << QString::number(v, 'f', 4);
+    return parts.join(", ").toUtf8();
+}
+
+} // namespace
+
+class TestColor : public QObject {
+    Q_OBJECT
+
+private slots:
+    void heat_gradient_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<Rgba>("expected");
+        QTest::newRow("below") << -0.2 << Rgba{0, 0, 1, 1};
+        QTest::newRow("zero") << 0.0 << Rgba{0, 0, 1, 1};
+        QTest::newRow("quarter") << 0.25 << Rgba{0, 0.75, 0.25, 1};
+        QTest::newRow("third") << 1.0 / 3 << Rgba{0, 1, 0, 1};
+        QTest::newRow("middle") << 0.5 << Rgba{0.5, 1, 0, 1};
+        QTest::newRow("two thirds") << 2.0 / 3 << Rgba{1, 1, 0, 1};
+        QTest::newRow("almost red") << 0.999 << Rgba{1, 0.003, 0, 1};
+        QTest::newRow("one") << 1.0 << Rgba{1, 0, 0, 1};
+        QTest::newRow("above") << 1.7 << Rgba{1, 0, 0, 1};
+        QTest::newRow("not a number") << std::nan("") << Rgba{0, 0, 1, 1};
+    }
+    void heat_gradient()
+    {
+        QFETCH(double, value);
+        QFETCH(Rgba, expected);
+        const Rgba got = HeatColorGradient().get_color_value(value);
+        QVERIFY2(near(got, expected), text(got));
+    }
+
+    void heat_gradient_integer_forms()
+    {
+        HeatColorGradient g(0.5);
+        QCOMPARE(g.get_color_value_rgb(0.5), (std::array<int, 3>{127, 255, 0}));
+        QCOMPARE(g.get_color_value_rgba(0.5), (std::array<int, 4>{127, 255, 0, 127}));
+        QCOMPARE(g.get_color_value(1.0)[3], 0.5);
+    }
+
+    void simple_gradient()
+    {
+        SimpleColorGradient g({1, 0, 0});
+        QCOMPARE(g.min_color(), (SimpleColorGradient::Rgb{0, 1, 1}));
+        QVERIFY(near(g.get_color_value(0.5), {0.5, 0.5, 0.5, 1}));
+        QVERIFY(near(g.get_color_value(-1), {0, 1, 1, 1}));
+        QVERIFY(near(g.get_color_value(2), {1, 0, 0, 1}));
+        g.set_colors({0, 0, 1}, SimpleColorGradient::Rgb{0, 0, 0}, 0.4);
+        QVERIFY(near(g.get_color_value(0.5), {0, 0, 0.5, 0.4}));
+        g.set_colors({0, 1, 0});
+        QVERIFY(near(g.get_color_value(1), {0, 1, 0, 0.4}));
+    }
+
+    void three_step_gradient_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("is_level");
+        QTest::addColumn<Rgba>("expected");
+        const Rgba low{0.0, 0.9, 0.0, 1.0}, mid{0.9, 0.9, 0.0, 1.0}, high{0.9, 0.0, 0.0, 1.0};
+        QTest::newRow("just below mid") << 0.3329 << false << low;
+        QTest::newRow("at mid") << 0.333 << false << mid;
+        QTest::newRow("just below high") << 0.665 << false << mid;
+        QTest::newRow("at high") << 0.666 << false << high;
+        QTest::newRow("level 1") << 1.0 << true << low;
+        QTest::newRow("level 1.5") << 1.5 << true << mid;
+        QTest::newRow("level 2") << 2.0 << true << mid;
+        QTest::newRow("level 3") << 3.0 << true << high;
+    }
+    void three_step_gradient()
+    {
+        QFETCH(double, value);
+        QFETCH(bool, is_level);
+        QFETCH(Rgba, expected);
+        ThreeStepColorGradient g;
+        QCOMPARE(is_level ? g.get_color_for_alert_level(value) : g.get_color_value(value), expected);
+    }
+
+    void three_step_thresholds_are_fields()
+    {
+        ThreeStepColorGradient g;
+        g.step_mid_threshold = 0.5;
+        QCOMPARE(g.get_color_value(0.4), (Rgba{0.0, 0.9, 0.0, 1.0}));
+    }
+
+    void sequence_hands_out_colours_in_order_and_keeps_them()
+    {
+        ColorSequence seq;
+        QStringList keys;
+        for (int i = 0; i < 8; ++i)
+            keys << QStringLiteral("rotation-key-%1").arg(i);
+        QList<Rgba> colors;
+        for (const QString& k : keys)
+            colors << seq.get_color(k);
+        for (int i = 0; i < 7; ++i)
+            QCOMPARE(colors[i], get_color_from_hex(ColorSequence::DEFAULT_COLOR_SEQUENCE[i]));
+        QCOMPARE(colors[7], colors[0]); // wrapped
+        QCOMPARE(seq.color_index(), 1);
+        // Asking again answers the same colour without advancing.
+        QCOMPARE(seq.get_color(keys[1]), colors[1]);
+        QCOMPARE(seq.color_index(), 1);
+        QCOMPARE(colors[1], (Rgba{0x8A / 255.0, 0.0, 0xB8 / 255.0, 1.0}));
+    }
+
+    void sequence_map_is_shared()
+    {
+        ColorSequence first;
+        ColorSequence second({QStringLiteral("000000"), QStringLiteral("FFFFFF")});
+        const Rgba a = first.get_color(QStringLiteral("shared-key"));
+        QCOMPARE(second.get_color(QStringLiteral("shared-key")), a);
+        QCOMPARE(second.color_index(), 0);
+        QCOMPARE(second.get_color(QStringLiteral("second-only")), (Rgba{0, 0, 0, 1}));
+        // Keys of other kinds are keyed by their text form.
+        QCOMPARE(first.get_color(QVariant(QStringList{"a", "b"})), first.get_color(QStringLiteral("(a, b)")));
+        QCOMPARE(first.get_qcolor(QStringLiteral("shared-key")), to_qcolor(a));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestColor)
+#include "tst_color.moc"

@@ -1,0 +1,154 @@
+#include "uix/cache/object_cache.h"
+#include "uix/clock/clock.h"
+#include "uix/geometry/geometry.h"
+#include "uix/text/markup.h"
+
+#include <QtTest>
+
+using namespace brimla;
+
+class TestUixUtil : public QObject {
+    Q_OBJECT
+
+private slots:
+    void markup_data()
+    {
+        QTest::addColumn<QString>("markup");
+        QTest::addColumn<QString>("html");
+        QTest::newRow("plain") << "Lap 3" << "Lap 3";
+        QTest::newRow("bold and italic") << "[b]Fast[/b] [i]lap[/i]" << "<b>Fast</b> <i>lap</i>";
+        QTest::newRow("size") << "[size=20]x[/size]" << "<span style=\"font-size:20px\">x</span>";
+        QTest::newRow("size in sp") << "[size=18sp]x[/size]" << "<span style=\"font-size:18px\">x</span>";
+        QTest::newRow("colour") << "[color=#FF0000]hot[/color]" << "<span style=\"color:#ff0000\">hot</span>";
+        QTest::newRow("translucent colour") << "[color=ff000080]x[/color]"
+                                            << "<span style=\"color:rgba(255,0,0,0.502)\">x</span>";
+        QTest::newRow("font") << "[font=Roboto]x[/font]" << "<span style=\"font-family:'Roboto'\">x</span>";
+        QTest::newRow("html is escaped") << "<b>a & b</b>" << "&lt;b&gt;a &amp; b&lt;/b&gt;";
+        QTest::newRow("entities") << "&bl;b&br; &amp;" << "[b] &amp;";
+        QTest::newRow("unknown tag stays text") << "[blink]x[/blink]" << "[blink]x[/blink]";
+        QTest::newRow("bad colour stays text") << "[color=red;x]y[/color]" << "[color=red;x]y[/color]";
+        QTest::newRow("unclosed tag closed at end") << "[b]x" << "<b>x</b>";
+        QTest::newRow("crossed tags") << "[b]a[i]b[/b]c[/i]" << "<b>a<i>b</i></b><i>c</i>";
+        QTest::newRow("stray close") << "a[/b]" << "a[/b]";
+        QTest::newRow("line break") << "a\nb" << "a<br/>b";
+    }
+    void markup()
+    {
+        QFETCH(QString, markup);
+        QFETCH(QString, html);
+        QCOMPARE(markup_to_rich_text(markup), html);
+    }
+
+    void outside_text_never_becomes_markup()
+    {
+        // A name from the service holding markup and HTML is shown as it stands.
+        const QString name = QStringLiteral("[color=ff0000]Evil[/color] <img src=x> & co");
+        const QString html = markup_to_rich_text(QStringLiteral("[b]") + escape_markup(name) + QStringLiteral("[/b]"));
+        QCOMPARE(html, QStringLiteral("<b>[color=ff0000]Evil[/color] &lt;img src=x&gt; &amp; co</b>"));
+    }
+
+    void geometry_converts_upward_y_once()
+    {
+        using namespace brimla::geometry;
+        // A 10 x 20 box whose bottom edge is 5 above the bottom of a 100 high item.
+        QCOMPARE(to_item_rect(QRectF(3, 5, 10, 20), 100), QRectF(3, 75, 10, 20));
+        QCOMPARE(to_item_point(QPointF(1, 0), 100), QPointF(1, 100));
+        QCOMPARE(from_item_point(to_item_point(QPointF(7, 33), 80), 80), QPointF(7, 33));
+    }
+
+    void manual_clock_runs_triggers_in_order()
+    {
+        ManualClock clock;
+        QStringList fired;
+        ClockTrigger late(0.5, false, nullptr, &clock);
+        ClockTrigger early(0.2, false, nullptr, &clock);
+        ClockTrigger repeat(0.25, true, nullptr, &clock);
+        connect(&late, &ClockTrigger::triggered, this, [&]() { fired << QStringLiteral("late"); });
+        connect(&early, &ClockTrigger::triggered, this, [&]() { fired << QStringLiteral("early"); });
+        connect(&repeat, &ClockTrigger::triggered, this, [&]() { fired << QStringLiteral("repeat"); });
+        late.start();
+        early.start();
+        repeat.start();
+        clock.advance(0.6);
+        QCOMPARE(fired, (QStringList{"early", "repeat", "late", "repeat"}));
+        // A coalescing trigger: restarted on each request, it fires once, after the last.
+        fired.clear();
+        repeat.cancel();
+        for (int i = 0; i < 5; ++i) {
+            early.start();
+            clock.advance(0.1);
+        }
+        QVERIFY(fired.isEmpty());
+        clock.advance(0.1);
+        QCOMPARE(fired, QStringList{"early"});
+        // arm() neither restarts nor duplicates a pending trigger.
+        fired.clear();
+        early.start();
+        clock.advance(0.15);
+        early.arm();
+        clock.advance(0.05);
+        QCOMPARE(fired, QStringList{"early"});
+    }
+
+    void clock_animation_reaches_its_target()
+    {
+        ManualClock clock;
+        double value = 1.0;
+        ClockAnimation anim([&]() { return value; }, [&](double v) { value = v; }, nullptr, &clock);
+        QSignalSpy finished(&anim, &ClockAnimation::finished);
+        anim.start(0.0, 0.25);
+        clock.advance(0.125);
+        QVERIFY(qAbs(value - 0.5) < 0.07);
+        clock.advance(0.125);
+        QCOMPARE(value, 0.0);
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!anim.is_running());
+    }
+
+    void object_cache_categories()
+    {
+        ManualClock clock;
+        ObjectCache cache;
+        cache.set_clock(&clock);
+        cache.register_category(QStringLiteral("vlq_uix.popups"));
+        cache.register_category(QStringLiteral("small"), 2);
+        cache.register_category(QStringLiteral("timed"), -1, 10.0);
+
+        QPointer<QObject> dialog = new QObject;
+        cache.append(QStringLiteral("vlq_uix.popups"), QStringLiteral("customize_channel"), dialog);
+        QCOMPARE(cache.get(QStringLiteral("vlq_uix.popups"), QStringLiteral("customize_channel")), dialog.data());
+        QCOMPARE(cache.get(QStringLiteral("vlq_uix.popups"), QStringLiteral("other")), nullptr);
+
+        // The oldest entry leaves a full category, and is deleted since the cache owned it.
+        QPointer<QObject> a = new QObject, b = new QObject, c = new QObject;
+        cache.append(QStringLiteral("small"), QStringLiteral("a"), a);
+        cache.append(QStringLiteral("small"), QStringLiteral("b"), b);
+        cache.append(QStringLiteral("small"), QStringLiteral("c"), c);
+        QCOMPARE(cache.count(QStringLiteral("small")), 2);
+        QCOMPARE(cache.get(QStringLiteral("small"), QStringLiteral("a")), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!a);
+        QVERIFY(b && c);
+
+        // Entries unused for longer than the timeout expire; a use refreshes them.
+        cache.append(QStringLiteral("timed"), QStringLiteral("x"), new QObject);
+        cache.append(QStringLiteral("timed"), QStringLiteral("y"), new QObject);
+        clock.advance(6);
+        QVERIFY(cache.get(QStringLiteral("timed"), QStringLiteral("x")));
+        clock.advance(6);
+        QVERIFY(cache.get(QStringLiteral("timed"), QStringLiteral("x")));
+        QCOMPARE(cache.get(QStringLiteral("timed"), QStringLiteral("y")), nullptr);
+
+        // An unregistered category is refused and logged.
+        QTest::ignoreMessage(QtCriticalMsg, "ObjectCache: Category nope is not registered");
+        auto* stray = new QObject(this);
+        cache.append(QStringLiteral("nope"), QStringLiteral("k"), stray);
+        QCOMPARE(cache.get(QStringLiteral("nope"), QStringLiteral("k")), nullptr);
+
+        cache.remove(QStringLiteral("small"));
+        QCOMPARE(cache.count(QStringLiteral("small")), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUixUtil)
+#include "tst_uix_util.moc"

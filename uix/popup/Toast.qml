@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls
+
+// A short message near the bottom of the window that goes away by itself:
+// `toast.show("Preset saved")`. The text is shown as plain text.
+Popup {
+    id: root
+
+    property string text: ""
+    property real duration: 2.5
+
+    function show(message: string, seconds: real) {
+        root.text = message;
+        if (seconds > 0)
+            root.duration = seconds;
+        root.open();
+        close_timer.restart();
+    }
+
+    parent: Overlay.overlay
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? parent.height - height - 60 : 0
+    padding: 14
+    closePolicy: Popup.NoAutoClose
+    modal: false
+    focus: false
+
+    background: Rectangle {
+        color: Qt.rgba(0.1, 0.1, 0.1, 0.9)
+        radius: height / 2
+    }
+    contentItem: Label {
+        text: root.text
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+    }
+
+    Timer {
+        id: close_timer
+        interval: root.duration * 1000
+        onTriggered: root.close()
+    }
+}
