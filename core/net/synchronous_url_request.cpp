@@ -1,0 +1,248 @@
+#include "core/net/synchronous_url_request.h"
+
+#include "core/util/logger.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <zlib.h>
+
+namespace brimla {
+
+namespace {
+
+constexpr int MAX_REDIRECTS = 30;
+
+[[noreturn]] void fail(const QString &url, const QString &cause)
+{
+    throw UrlRequestError(format("Error fetching URL {}: {}", url, cause).toStdString());
+}
+
+// Undoes a gzip or deflate content encoding. "deflate" is sent both as a zlib stream
+// and as a bare deflate stream in the wild, so a failed zlib read is retried bare.
+QByteArray inflate_body(const QByteArray &data, bool allow_raw_retry, bool *ok)
+{
+    *ok = false;
+    z_stream stream{};
+    // 15 + 32: zlib or gzip header, detected; -15: bare deflate.
+    const int window = allow_raw_retry ? 15 + 32 : -15;
+    if (inflateInit2(&stream, window) != Z_OK)
+        return {};
+    QByteArray out;
+    out.reserve(data.size() * 4);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    char chunk[64 * 1024];
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        stream.next_out = reinterpret_cast<Bytef *>(chunk);
+        stream.avail_out = sizeof(chunk);
+        rc = inflate(&stream, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END)
+            break;
+        out.append(chunk, qsizetype(sizeof(chunk) - stream.avail_out));
+        if (rc == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)
+            break; // truncated stream
+    }
+    inflateEnd(&stream);
+    if (rc == Z_STREAM_END) {
+        *ok = true;
+        return out;
+    }
+    if (allow_raw_retry)
+        return inflate_body(data, false, ok);
+    return {};
+}
+
+QNetworkRequest make_request(const QUrl &url, const HeaderMap &headers, const QString &ca_file)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    if (!ca_file.isEmpty()) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.setCaCertificates(QSslCertificate::fromPath(ca_file));
+        ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        request.setSslConfiguration(ssl);
+    }
+    return request;
+}
+
+bool has_header(const HeaderMap &headers, const QString &name)
+{
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void remove_header(HeaderMap &headers, const QString &name)
+{
+    for (auto it = headers.begin(); it != headers.end();) {
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            it = headers.erase(it);
+        else
+            ++it;
+    }
+}
+
+bool is_blank(QStringView line)
+{
+    for (QChar c : line)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
+QString decode_utf8(const UrlResponse &response)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(response.body);
+    if (decoder.hasError())
+        throw UrlRequestError(
+            format("Invalid UTF-8 in the body of {}", response.url.toString()).toStdString());
+    return text;
+}
+
+} // namespace
+
+bool same_origin(const QUrl &a, const QUrl &b)
+{
+    const auto default_port = [](const QUrl &u) {
+        const QString scheme = u.scheme().toLower();
+        return u.port(scheme == QLatin1String("https") || scheme == QLatin1String("wss") ? 443 : 80);
+    };
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && default_port(a) == default_port(b);
+}
+
+UrlResponse fetch_url(const QString &url, const HeaderMap &headers, double timeout, const QString &ca_file)
+{
+    const QUrl first_url(url);
+    if (!first_url.isValid() || first_url.scheme().isEmpty())
+        fail(url, QStringLiteral("Invalid URL"));
+
+    QNetworkAccessManager manager;
+    manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    const int timeout_ms = qMax(1, int(timeout * 1000.0));
+
+    // Qt decodes gzip and deflate itself only while it chooses the Accept-Encoding.
+    const bool caller_encoding = has_header(headers, QStringLiteral("Accept-Encoding"));
+
+    QUrl current = first_url;
+    HeaderMap hop_headers = headers;
+    for (int hop = 0;; ++hop) {
+        QNetworkReply *reply = manager.get(make_request(current, hop_headers, ca_file));
+        QEventLoop loop;
+        QTimer idle;
+        idle.setSingleShot(true);
+        idle.setInterval(timeout_ms);
+        bool timed_out = false;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &idle, qOverload<>(&QTimer::start));
+        QObject::connect(reply, &QNetworkReply::readyRead, &idle, qOverload<>(&QTimer::start));
+        QObject::connect(&idle, &QTimer::timeout, reply, [&] {
+            timed_out = true;
+            reply->abort();
+        });
+        idle.start();
+        if (!reply->isFinished())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        idle.stop();
+
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        const QNetworkReply::NetworkError error = reply->error();
+        const QString error_text = reply->errorString();
+        const QByteArray location = reply->rawHeader("Location");
+        const QByteArray content_type = reply->rawHeader("Content-Type");
+        const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+        if (timed_out) {
+            delete reply;
+            fail(url, format("Read timed out (timeout={} s)", timeout));
+        }
+        QByteArray body = reply->readAll();
+        delete reply;
+
+        if (status >= 300 && status < 400 && !location.isEmpty()) {
+            if (hop >= MAX_REDIRECTS)
+                fail(url, format("Exceeded {} redirects.", MAX_REDIRECTS));
+            const QUrl next = current.resolved(QUrl::fromEncoded(location));
+            if (!next.isValid())
+                fail(url, format("Invalid redirect location {}", location));
+            if (!same_origin(next, first_url))
+                remove_header(hop_headers, QStringLiteral("Authorization"));
+            current = next;
+            continue;
+        }
+        if (status >= 400)
+            fail(url, format("{} {} for url: {}", status, reason, current.toString()));
+        if (error != QNetworkReply::NoError)
+            fail(url, error_text);
+        if (status == 0)
+            fail(url, QStringLiteral("No HTTP answer"));
+
+        if (caller_encoding && (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate")) {
+            bool ok = false;
+            body = inflate_body(body, true, &ok);
+            if (!ok)
+                fail(url, format("Could not decode the {} content encoding", encoding));
+        }
+        return UrlResponse{current, status, content_type, body};
+    }
+}
+
+QByteArray media_type(const QByteArray &content_type)
+{
+    const qsizetype semicolon = content_type.indexOf(';');
+    return semicolon < 0 ? content_type : content_type.left(semicolon);
+}
+
+QVariant decode_url_body(const UrlResponse &response)
+{
+    const QByteArray type = media_type(response.content_type);
+    if (type == "application/x-json-stream") {
+        const QString text = decode_utf8(response);
+        QStringList lines;
+        for (QStringView line : QStringView(text).split(QLatin1Char('\n')))
+            if (!is_blank(line))
+                lines.append(line.toString());
+        return lines;
+    }
+    if (type == "application/json") {
+        const QString text = decode_utf8(response);
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(response.body, &error);
+        if (error.error == QJsonParseError::NoError) {
+            if (document.isObject())
+                return document.object().toVariantMap();
+            return document.array().toVariantList();
+        }
+        // A bare scalar ("42", "true", "\"text\"") is JSON too; QJsonDocument reads only
+        // objects and arrays at the top.
+        const QJsonDocument wrapped = QJsonDocument::fromJson("[" + response.body + "]", &error);
+        if (error.error == QJsonParseError::NoError && wrapped.array().size() == 1)
+            return wrapped.array().first().toVariant();
+        return text;
+    }
+    return response.body;
+}
+
+QVariant synchronous_url_request(const QString &url, const HeaderMap &headers, double timeout,
+                                 const QString &ca_file)
+{
+    return decode_url_body(fetch_url(url, headers, timeout, ca_file));
+}
+
+} // namespace brimla

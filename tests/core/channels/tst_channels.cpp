@@ -1,0 +1,248 @@
+#include "core/data/channel_data.h"
+#include "core/data/system_channels.h"
+#include "core/util/logger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brimla;
+
+namespace {
+
+// A resource folder holding a catalogue file with the given text.
+QString write_catalogue(const QTemporaryDir &dir, const QByteArray &text)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("resource/channel_meta"));
+    QFile f(SystemChannels::catalogue_path(dir.path()));
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write catalogue");
+    f.write(text);
+    return dir.path();
+}
+
+} // namespace
+
+class TestChannels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void installed_catalogue_lists_the_standard_channels()
+    {
+        SystemChannels channels(QStringLiteral(BRIMLA_BASE_DIR));
+        const QStringList names = channels.channel_names();
+        for (const char *name : {"ElapsedTime", "Distance", "Position", "LapTime", "PredTime", "LapCount", "CurrentLap",
+                                 "LapDelta", "SessionTime", "RPM", "Speed", "AccelX", "Yaw", "Latitude", "Longitude",
+                                 "EngineTemp", "OilPress", "FuelLevel", "TPressLF", "BrakeTmpRR", "TireTmpLF4", "Battery"})
+            QVERIFY2(names.contains(QLatin1String(name)), name);
+        QCOMPARE(names.size(), channels.channels().size());
+        QCOMPARE(channels.find_channel_meta(QStringLiteral("ElapsedTime"))->type, SystemChannels::CHANNEL_TYPE_TIME);
+        QCOMPARE(channels.find_channel_meta(QStringLiteral("Position"))->type, SystemChannels::CHANNEL_TYPE_GPS);
+        QCOMPARE(channels.find_channel_meta(QStringLiteral("AccelX"))->type, SystemChannels::CHANNEL_TYPE_IMU);
+        // A listed record is the catalogue's own object.
+        QCOMPARE(channels.find_channel_meta(QStringLiteral("RPM")), channels.channels().value(QStringLiteral("RPM")));
+    }
+
+    void unknown_channels_get_fresh_default_records()
+    {
+        SystemChannels channels(QStringLiteral(BRIMLA_BASE_DIR));
+        const QStringList before = channels.channel_names();
+        const ChannelMetaPtr a = channels.find_channel_meta(QStringLiteral("NoSuchA"));
+        const ChannelMetaPtr b = channels.find_channel_meta(QStringLiteral("NoSuchB"));
+        QCOMPARE(*a, ChannelMeta(QStringLiteral("NoSuchA")));
+        QCOMPARE(b->name, QStringLiteral("NoSuchB"));
+        QCOMPARE(b->min, 0.0);
+        QCOMPARE(b->max, 100.0);
+        QCOMPARE(b->precision, 0);
+        QCOMPARE(b->sampleRate, 1);
+        QCOMPARE(b->type, 0);
+        a->max = 5; // changing a handed-out default changes nothing else
+        QCOMPARE(channels.find_channel_meta(QStringLiteral("NoSuchA"))->max, 100.0);
+        QCOMPARE(channels.channel_names(), before);
+        QVERIFY(!channels.channels().contains(QStringLiteral("NoSuchA")));
+    }
+
+    void records_read_from_short_keys()
+    {
+        QTemporaryDir dir;
+        write_catalogue(dir, R"({"channels": [
+            {"nm": "A", "sr": "10"},
+            {"nm": "B", "ut": "psi", "min": -1.5, "max": 99, "prec": 2, "sr": 12.7, "type": 1},
+            {"nm": "A", "ut": "second"}
+        ]})");
+        SystemChannels channels(dir.path());
+        // A name listed twice stands twice in the names; the later record wins.
+        QCOMPARE(channels.channel_names(), (QStringList{"A", "B", "A"}));
+        QCOMPARE(channels.channels().keys(), (QStringList{"A", "B"}));
+        QCOMPARE(channels.find_channel_meta("A")->units, QStringLiteral("second"));
+        QCOMPARE(channels.find_channel_meta("A")->sampleRate, 1);
+
+        QTemporaryDir dir2;
+        write_catalogue(dir2, R"({"channels": [{"nm": "A", "sr": "10"}]})");
+        const ChannelMetaPtr a = SystemChannels(dir2.path()).find_channel_meta("A");
+        QCOMPARE(*a, ChannelMeta("A", "", 0, 100, 0, 10));
+
+        const ChannelMetaPtr b = channels.find_channel_meta("B");
+        QCOMPARE(*b, ChannelMeta("B", "psi", -1.5, 99, 2, 12, 1));
+        QCOMPARE(b->to_string(), QStringLiteral("ChannelMeta - B(psi) min/max (-1.5/99) prec: 2 sr: 12"));
+        const QVariantMap form = b->to_dict();
+        QCOMPARE(form.keys(), (QStringList{"max", "min", "nm", "prec", "sr", "type", "ut"}));
+        ChannelMeta back;
+        back.from_json(form);
+        QCOMPARE(back, *b);
+    }
+
+    void from_json_keeps_fields_not_given()
+    {
+        ChannelMeta m("X", "V", 0, 20, 2);
+        m.from_json({{"min", 3}, {"type", "5"}});
+        QCOMPARE(m, ChannelMeta("X", "V", 3, 20, 2, 1, 5));
+        QCOMPARE(ChannelMeta::filter_name(QStringLiteral("Oil-Temp (°F)_2")), QStringLiteral("OilTemp F_2"));
+    }
+
+    void unreadable_catalogue_fails_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("missing file") << QByteArray();
+        QTest::newRow("not json") << QByteArray("{\"channels\": [");
+        QTest::newRow("no channels list") << QByteArray("{\"chans\": []}");
+        QTest::newRow("channels not a list") << QByteArray("{\"channels\": {}}");
+        QTest::newRow("sr not whole") << QByteArray(R"({"channels": [{"nm": "A", "sr": "ten"}]})");
+        QTest::newRow("type null") << QByteArray(R"({"channels": [{"nm": "A", "type": null}]})");
+        QTest::newRow("element not an object") << QByteArray(R"({"channels": [3]})");
+    }
+    void unreadable_catalogue_fails()
+    {
+        QFETCH(QByteArray, text);
+        QTemporaryDir dir;
+        if (!text.isEmpty())
+            write_catalogue(dir, text);
+        Logger::clear_history();
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^SystemChannels: Error loading system channels: "));
+        QVERIFY_THROWS_EXCEPTION(ChannelMetaError, SystemChannels(dir.path()));
+    }
+
+    void runtime_channels_merge_runtime_records()
+    {
+        QTemporaryDir dir;
+        write_catalogue(dir, R"({"channels": [{"nm": "A", "max": 10}, {"nm": "B"}]})");
+        SystemChannels catalogue(dir.path());
+        RuntimeChannels runtime(&catalogue);
+        QCOMPARE(runtime.channel_names(), (QStringList{"A", "B"}));
+        QCOMPARE(runtime.findChannelMeta("A"), catalogue.find_channel_meta("A"));
+        QCOMPARE(runtime.findChannelMeta("Z"), ChannelMetaPtr());
+        QCOMPARE(runtime.get_active_channels().keys(), (QStringList{"A", "B"}));
+
+        OrderedMap<QString, ChannelMetaPtr> incoming;
+        incoming.insert("A", make_channel_meta(ChannelMeta("A", "bar", 0, 7, 0, 50)));
+        incoming.insert("C", make_channel_meta(ChannelMeta("C", "", 0, 3)));
+        runtime.on_runtime_channel_meta(incoming);
+        QCOMPARE(runtime.channel_names(), (QStringList{"C", "A", "B"}));
+        // The held record is the catalogue's own: its units and range changed, its rate did not.
+        QCOMPARE(catalogue.find_channel_meta("A")->units, QStringLiteral("bar"));
+        QCOMPARE(catalogue.find_channel_meta("A")->max, 7.0);
+        QCOMPARE(catalogue.find_channel_meta("A")->sampleRate, 1);
+        QVERIFY(runtime.findChannelMeta("C") != incoming.value("C"));
+        QCOMPARE(*runtime.findChannelMeta("C"), *incoming.value("C"));
+        QCOMPARE(runtime.get_active_channels().keys(), (QStringList{"A", "C"}));
+    }
+
+    void column_reads_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<double>("fraction");
+        QTest::addColumn<double>("expected");
+        const QList<double> ten{10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+        QTest::newRow("half of ten") << ten << 0.5 << 15.0;
+        QTest::newRow("start") << ten << 0.0 << 10.0;
+        QTest::newRow("just below one") << ten << 0.99 << 19.0;
+        QTest::newRow("one is the last sample") << ten << 1.0 << 19.0;
+        QTest::newRow("one sample at one") << QList<double>{4} << 1.0 << 4.0;
+        QTest::newRow("empty column") << QList<double>{} << 0.5 << 0.0;
+    }
+    void column_reads()
+    {
+        QFETCH(QList<double>, values);
+        QFETCH(double, fraction);
+        QFETCH(double, expected);
+        ChannelData column;
+        column.channel = "RPM";
+        for (double v : values)
+            column.values.push_back(v);
+        QCOMPARE(column.get_value_at_percent(fraction).value, expected);
+        QCOMPARE(column.get_first_value().value, values.isEmpty() ? 0.0 : values.first());
+        QCOMPARE(column.get_last_value().value, values.isEmpty() ? 0.0 : values.last());
+        QCOMPARE(column.has_values(), !values.isEmpty());
+    }
+
+    void column_with_empty_first_sample_has_no_values()
+    {
+        ChannelData column;
+        column.values.push_back(ChannelValue::empty_value());
+        column.values.push_back(5.0);
+        QVERIFY(!column.has_values());
+        QCOMPARE(column.get_last_value().value, 5.0);
+        ChannelData position;
+        position.channel = "Position";
+        position.source = SourceRef(7, 42);
+        position.values.push_back(ChannelValue(45.5, -122.25));
+        QVERIFY(position.get_last_value().is_position());
+        QCOMPARE(position.get_last_value().longitude, -122.25);
+        QCOMPARE(position.to_string(), QStringLiteral("ChannelData (7_42): Position(): min/max:0/0 prec:0"));
+    }
+
+    void live_window_drops_oldest_first()
+    {
+        // A live column: 6000 samples at most, appended at the back, dropped at the front.
+        ChannelData column;
+        constexpr int window = 6000;
+        for (int i = 0; i < 20000; ++i) {
+            if (column.values.size() == window)
+                column.values.pop_front();
+            column.values.push_back(double(i));
+        }
+        QCOMPARE(column.values.size(), size_t(window));
+        QCOMPARE(column.get_first_value().value, double(20000 - window));
+        QCOMPARE(column.get_last_value().value, 19999.0);
+        for (size_t i = 0; i < column.values.size(); ++i)
+            QCOMPARE(column.values[i].value, double(20000 - window + int(i)));
+        QCOMPARE(column.values.end() - column.values.begin(), std::ptrdiff_t(window));
+        column.values.clear();
+        QVERIFY(!column.has_values());
+    }
+
+    void gauge_config_names_the_standard_channels()
+    {
+        QCOMPARE(GaugeConfig::time_channel, QStringLiteral("ElapsedTime"));
+        QCOMPARE(GaugeConfig::distance_channel, QStringLiteral("Distance"));
+        QCOMPARE(GaugeConfig::position_channels, QStringList{"Position"});
+    }
+
+    // Runs last: it builds the process-wide catalogue.
+    void process_wide_catalogue_is_built_once()
+    {
+        QTemporaryDir broken;
+        QTemporaryDir first;
+        QTemporaryDir second;
+        write_catalogue(first, R"({"channels": [{"nm": "FirstOnly"}]})");
+        write_catalogue(second, R"({"channels": [{"nm": "SecondOnly"}]})");
+        const QString cwd = QDir::currentPath();
+
+        // A failed build leaves it unbuilt, so the next call tries again.
+        QDir::setCurrent(broken.path());
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^SystemChannels: Error loading system channels: "));
+        QVERIFY_THROWS_EXCEPTION(ChannelMetaError, SystemChannels::get_instance());
+
+        QDir::setCurrent(first.path()); // without a folder the path is relative to the working folder
+        SystemChannels *instance = SystemChannels::get_instance();
+        QDir::setCurrent(cwd);
+        QCOMPARE(instance->channel_names(), QStringList{"FirstOnly"});
+        QCOMPARE(SystemChannels::get_instance(second.path()), instance);
+        QCOMPARE(SystemChannels::get_instance(second.path())->channel_names(), QStringList{"FirstOnly"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChannels)
+#include "tst_channels.moc"

@@ -1,0 +1,284 @@
+#include "core/net/synchronous_url_request.h"
+#include "tests/core/net/raw_http_server.h"
+
+#include <QJsonValue>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+#include <zlib.h>
+
+namespace {
+
+QByteArray compress(const QByteArray &data, int window_bits)
+{
+    z_stream s{};
+    deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&s, uLong(data.size()))) + 32, Qt::Uninitialized);
+    s.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    s.avail_in = uInt(data.size());
+    s.next_out = reinterpret_cast<Bytef *>(out.data());
+    s.avail_out = uInt(out.size());
+    deflate(&s, Z_FINISH);
+    out.resize(qsizetype(s.total_out));
+    deflateEnd(&s);
+    return out;
+}
+
+QString error_of(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const brimla::UrlRequestError &e) {
+        return QString::fromStdString(e.what());
+    }
+    return {};
+}
+
+} // namespace
+
+class tst_SynchronousUrlRequest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decodes_by_content_type_data();
+    void decodes_by_content_type();
+    void sends_headers_as_given();
+    void error_status_fails_data();
+    void error_status_fails();
+    void transport_failures_fail();
+    void times_out_on_a_silent_server();
+    void json_that_is_not_utf8_fails();
+    void decompresses_data();
+    void decompresses();
+    void follows_redirects_and_keeps_authorization_on_its_origin();
+    void too_many_redirects_fail();
+    void works_on_a_worker_thread();
+};
+
+void tst_SynchronousUrlRequest::decodes_by_content_type_data()
+{
+    QTest::addColumn<QByteArray>("content_type");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QVariant>("expected");
+
+    QTest::newRow("stream with charset, blank lines dropped, lines kept untrimmed")
+        << QByteArray("application/x-json-stream; charset=utf-8")
+        << QByteArray("{\"a\":1}\n  {\"b\":2}\r\n \t\n\n{\"c\":\"\xc3\xa9\"}")
+        << QVariant(QStringList{"{\"a\":1}", "  {\"b\":2}\r", QString::fromUtf8("{\"c\":\"\xc3\xa9\"}")});
+    QTest::newRow("json object") << QByteArray("application/json") << QByteArray("{\"a\": [1, \"x\"]}")
+                                 << QVariant(QVariantMap{{"a", QVariantList{1, "x"}}});
+    QTest::newRow("json list with charset") << QByteArray("application/json; charset=utf-8")
+                                            << QByteArray("[true, null]")
+                                            << QVariant(QVariantList{true, QVariant::fromValue(nullptr)});
+    QTest::newRow("json scalar") << QByteArray("application/json") << QByteArray("42") << QJsonValue(42).toVariant();
+    QTest::newRow("json type with a body that is not json answers the text")
+        << QByteArray("application/json") << QByteArray("Not JSON at all") << QVariant(QString("Not JSON at all"));
+    QTest::newRow("capital letters answer raw bytes")
+        << QByteArray("Application/JSON") << QByteArray("{\"a\":1}") << QVariant(QByteArray("{\"a\":1}"));
+    QTest::newRow("blank before the semicolon is part of the type")
+        << QByteArray("application/json ; charset=utf-8") << QByteArray("{}") << QVariant(QByteArray("{}"));
+    QTest::newRow("other type answers raw bytes")
+        << QByteArray("image/png") << QByteArray("\x89PNG\r\n", 6) << QVariant(QByteArray("\x89PNG\r\n", 6));
+    QTest::newRow("no content type answers raw bytes")
+        << QByteArray() << QByteArray("plain") << QVariant(QByteArray("plain"));
+}
+
+void tst_SynchronousUrlRequest::decodes_by_content_type()
+{
+    QFETCH(QByteArray, content_type);
+    QFETCH(QByteArray, body);
+    QFETCH(QVariant, expected);
+    RawHttpServer server([&](const RawHttpRequest &) {
+        return RawHttpResponse::with(200, "OK", content_type, body);
+    });
+    const QVariant answer = brimla::synchronous_url_request(server.url("/data"));
+    QCOMPARE(answer.metaType(), expected.metaType());
+    QCOMPARE(answer, expected);
+}
+
+void tst_SynchronousUrlRequest::sends_headers_as_given()
+{
+    RawHttpServer server([](const RawHttpRequest &) { return RawHttpResponse::with(200, "OK", {}, "x"); });
+    brimla::synchronous_url_request(server.url("/laps/7/raw?fmt=1"),
+                                    {{"User-Agent", "Brimla App"},
+                                     {"Authorization", "Bearer tok"},
+                                     {"Accept", "application/json"},
+                                     {"Accept-encoding", "gzip"}});
+    QCOMPARE(server.requests().size(), 1);
+    const RawHttpRequest &r = server.requests().first();
+    QCOMPARE(r.method, QByteArray("GET"));
+    QCOMPARE(r.target, QByteArray("/laps/7/raw?fmt=1"));
+    QCOMPARE(r.header("User-Agent"), QByteArray("Brimla App"));
+    QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok"));
+    QCOMPARE(r.header("Accept"), QByteArray("application/json"));
+    QCOMPARE(r.header("Accept-Encoding"), QByteArray("gzip"));
+}
+
+void tst_SynchronousUrlRequest::error_status_fails_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("404") << 404 << QByteArray("Not Found");
+    QTest::newRow("401") << 401 << QByteArray("Unauthorized");
+    QTest::newRow("500") << 500 << QByteArray("Internal Server Error");
+}
+
+void tst_SynchronousUrlRequest::error_status_fails()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, reason);
+    RawHttpServer server([&](const RawHttpRequest &) {
+        return RawHttpResponse::with(status, reason, "application/json", "{\"error\":\"x\"}");
+    });
+    const QString url = server.url("/missing");
+    const QString error = error_of([&] { brimla::synchronous_url_request(url); });
+    QVERIFY2(error.startsWith("Error fetching URL " + url + ": "), qPrintable(error));
+    QVERIFY2(error.contains(QString::number(status)), qPrintable(error));
+}
+
+void tst_SynchronousUrlRequest::transport_failures_fail()
+{
+    quint16 closed_port = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        closed_port = probe.serverPort();
+    }
+    const QString url = QStringLiteral("http://127.0.0.1:%1/x").arg(closed_port);
+    const QString error = error_of([&] { brimla::synchronous_url_request(url); });
+    QVERIFY2(error.startsWith("Error fetching URL " + url + ": "), qPrintable(error));
+    QVERIFY(error.size() > QString("Error fetching URL " + url + ": ").size());
+
+    const QString bad = error_of([&] { brimla::synchronous_url_request("not a url"); });
+    QVERIFY2(bad.startsWith("Error fetching URL not a url: "), qPrintable(bad));
+}
+
+void tst_SynchronousUrlRequest::times_out_on_a_silent_server()
+{
+    RawHttpServer server([](const RawHttpRequest &) {
+        RawHttpResponse r;
+        r.stall = true;
+        return r;
+    });
+    const QString url = server.url("/slow");
+    const QString error = error_of([&] { brimla::synchronous_url_request(url, {}, 0.2); });
+    QVERIFY2(error.startsWith("Error fetching URL " + url + ": "), qPrintable(error));
+    QVERIFY2(error.contains("timed out"), qPrintable(error));
+    QCOMPARE(server.requests().size(), 1);
+}
+
+void tst_SynchronousUrlRequest::json_that_is_not_utf8_fails()
+{
+    RawHttpServer server([](const RawHttpRequest &) {
+        return RawHttpResponse::with(200, "OK", "application/x-json-stream", "{\"a\":\"\xff\xfe\"}\n");
+    });
+    QVERIFY_THROWS_EXCEPTION(brimla::UrlRequestError, brimla::synchronous_url_request(server.url("/bad")));
+    // Raw bytes are handed over whatever they hold.
+    server.set_handler([](const RawHttpRequest &) {
+        return RawHttpResponse::with(200, "OK", "application/octet-stream", "\xff\xfe");
+    });
+    QCOMPARE(brimla::synchronous_url_request(server.url("/bad")).toByteArray(), QByteArray("\xff\xfe"));
+}
+
+void tst_SynchronousUrlRequest::decompresses_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<int>("window_bits");
+    QTest::addColumn<bool>("caller_sets_accept_encoding");
+    QTest::newRow("gzip, caller asks for gzip") << QByteArray("gzip") << 15 + 16 << true;
+    QTest::newRow("gzip, client chooses") << QByteArray("gzip") << 15 + 16 << false;
+    QTest::newRow("deflate zlib stream, caller asks") << QByteArray("deflate") << 15 << true;
+    QTest::newRow("deflate bare stream, caller asks") << QByteArray("deflate") << -15 << true;
+}
+
+void tst_SynchronousUrlRequest::decompresses()
+{
+    QFETCH(QByteArray, encoding);
+    QFETCH(int, window_bits);
+    QFETCH(bool, caller_sets_accept_encoding);
+    QByteArray text;
+    for (int i = 0; i < 2000; ++i)
+        text += "{\"values\":[{\"name\":\"RPM\",\"value\":" + QByteArray::number(i) + "}]}\n";
+    RawHttpServer server([&](const RawHttpRequest &) {
+        RawHttpResponse r = RawHttpResponse::with(200, "OK", "application/x-json-stream", compress(text, window_bits));
+        r.headers.append({"Content-Encoding", encoding});
+        return r;
+    });
+    brimla::HeaderMap headers;
+    if (caller_sets_accept_encoding)
+        headers.insert("Accept-encoding", encoding);
+    const QStringList lines = brimla::synchronous_url_request(server.url("/z"), headers).toStringList();
+    QCOMPARE(lines.size(), 2000);
+    QCOMPARE(lines.last(), QString("{\"values\":[{\"name\":\"RPM\",\"value\":1999}]}"));
+}
+
+void tst_SynchronousUrlRequest::follows_redirects_and_keeps_authorization_on_its_origin()
+{
+    RawHttpServer other([](const RawHttpRequest &) {
+        return RawHttpResponse::with(200, "OK", "application/json", "{\"where\":\"other\"}");
+    });
+    RawHttpServer service([&](const RawHttpRequest &request) {
+        if (request.path() == "/start") {
+            RawHttpResponse r = RawHttpResponse::with(302, "Found", {}, {});
+            r.headers.append(qMakePair(QByteArray("Location"), QByteArray("/same-origin"))); // relative
+            return r;
+        }
+        if (request.path() == "/same-origin") {
+            RawHttpResponse r = RawHttpResponse::with(301, "Moved Permanently", {}, {});
+            r.headers.append(qMakePair(QByteArray("Location"), other.url("/elsewhere").toUtf8()));
+            return r;
+        }
+        return RawHttpResponse::with(404, "Not Found", {}, {});
+    });
+    const QVariant answer = brimla::synchronous_url_request(
+        service.url("/start"), {{"Authorization", "Bearer secret"}, {"Accept", "application/json"}});
+    QCOMPARE(answer.toMap().value("where").toString(), QString("other"));
+
+    QCOMPARE(service.requests().size(), 2);
+    QCOMPARE(service.requests().at(1).path(), QByteArray("/same-origin"));
+    QCOMPARE(service.requests().at(1).header("Authorization"), QByteArray("Bearer secret"));
+    QCOMPARE(other.requests().size(), 1);
+    QVERIFY(!other.requests().first().has_header("Authorization"));
+    QCOMPARE(other.requests().first().header("Accept"), QByteArray("application/json"));
+}
+
+void tst_SynchronousUrlRequest::too_many_redirects_fail()
+{
+    RawHttpServer server([](const RawHttpRequest &) {
+        RawHttpResponse r = RawHttpResponse::with(302, "Found", {}, {});
+        r.headers.append(qMakePair(QByteArray("Location"), QByteArray("/loop")));
+        return r;
+    });
+    const QString url = server.url("/loop");
+    const QString error = error_of([&] { brimla::synchronous_url_request(url); });
+    QVERIFY2(error.startsWith("Error fetching URL " + url + ": "), qPrintable(error));
+    QVERIFY2(error.contains("redirects"), qPrintable(error));
+    QCOMPARE(server.requests().size(), 31);
+}
+
+void tst_SynchronousUrlRequest::works_on_a_worker_thread()
+{
+    RawHttpServer server([](const RawHttpRequest &) {
+        return RawHttpResponse::with(200, "OK", "application/x-json-stream", "a\nb\n");
+    });
+    const QString url = server.url("/w");
+    std::atomic<bool> done = false;
+    QStringList lines;
+    bool on_worker = false;
+    std::thread worker([&] {
+        on_worker = QThread::currentThread() != qApp->thread();
+        lines = brimla::synchronous_url_request(url).toStringList();
+        done = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    worker.join();
+    QVERIFY(on_worker);
+    QCOMPARE(lines, QStringList({"a", "b"}));
+}
+
+QTEST_GUILESS_MAIN(tst_SynchronousUrlRequest)
+#include "tst_synchronous_url_request.moc"
