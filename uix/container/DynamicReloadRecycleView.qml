@@ -15,7 +15,7 @@ ReloadRecycleView {
 
     LoadMoreLogic {
         id: more
-        load_more_distance_threshold: Theme.dp(400)
+        load_more_distance_threshold: 400
         content_y: root.contentY - root.originY
         content_height: root.contentHeight
         view_height: root.height

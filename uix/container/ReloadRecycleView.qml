@@ -29,7 +29,7 @@ ListView {
 
     PullRefreshLogic {
         id: pull
-        min_refresh_distance: Theme.dp(100)
+        min_refresh_distance: 100
         onReload: root.reload()
     }
 
@@ -55,17 +55,17 @@ ListView {
         objectName: "reload_indicator"
         parent: root
         z: 10
-        width: Theme.dp(50)
-        height: Theme.dp(50)
+        width: 50
+        height: 50
         x: (root.width - width) / 2
-        y: Theme.dp(25)
+        y: 25
         opacity: pull.reload_trigger_progress
         visible: opacity > 0
 
         Image {
             objectName: "reload_arrow"
             anchors.fill: parent
-            source: "arrow_down.png"
+            source: Qt.resolvedUrl("arrow_down.png")
             visible: pull.reload_trigger_progress < 1
         }
         GifProgressSpinner {

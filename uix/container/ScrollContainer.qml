@@ -7,8 +7,8 @@ import Brimla.Uix
 Flickable {
     id: root
 
-    readonly property real wheel_step: Theme.dp(114)
-    readonly property real bar_width: Theme.is_mobile_platform ? 0 : Theme.dp(20)
+    readonly property real wheel_step: 114
+    readonly property real bar_width: DialogSizing.is_mobile_platform ? 0 : 20
 
     flickableDirection: Flickable.VerticalFlick
     boundsBehavior: Flickable.StopAtBounds

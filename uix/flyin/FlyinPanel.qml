@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Brimla.Theme
 import Brimla.Uix
 
 // Side panel docked at the right edge of its parent that slides in and out; only the 20 dp
@@ -8,7 +9,7 @@ import Brimla.Uix
 Item {
     id: root
 
-    readonly property real flying_handle_width: Theme.dp(20)
+    readonly property real flying_handle_width: 20
     readonly property bool is_hidden: logic.is_hidden
     // The width of the application's drawing area; the parent's right edge lies there.
     property real app_width: parent ? parent.width : 0
@@ -52,6 +53,7 @@ Item {
     }
 
     EscKeyHandler {
+        item: root
         active: logic.esc_enabled
         onEsc_pressed: logic.on_esc_pressed()
     }
@@ -99,7 +101,10 @@ Item {
     }
 
     Component.onCompleted: {
-        for (const w of root.children_added)
+        const added = []
+        for (let i = 0; i < root.children_added.length; ++i)
+            added.push(root.children_added[i])
+        for (const w of added)
             root.add_widget(w)
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Brimla.Theme
 import Brimla.Uix
 
 // The green live dot of list rows; every indicator blinks in step with the others, and one
@@ -7,11 +8,11 @@ import Brimla.Uix
 Label {
     id: root
 
-    width: Theme.dp(20)
-    height: Theme.dp(20)
-    text: Icons.md("circle")
-    font.family: Icons.md_family
-    font.pixelSize: Theme.dp(14)
+    width: 20
+    height: 20
+    text: Icons.mdi("circle")
+    font.family: Fonts.mdi_family
+    font.pixelSize: 14
     color: "#5CB338"
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter

@@ -22,7 +22,7 @@ TextField {
 
     function set_next(field) { root.next = field }
 
-    font.pixelSize: Theme.dp(15)
+    font.pixelSize: 15
     selectByMouse: true
 
     onTextChanged: {

@@ -1,12 +1,14 @@
 import QtQuick
 import QtQuick.Controls
+import Brimla.Theme
 import Brimla.Uix
 
 // Label in the regular font whose drawing shrinks about its centre to fit its width.
 Label {
     id: root
 
-    font.family: Theme.font_family("regular")
+    font.family: Fonts.text_family
+    font.weight: Fonts.weight("regular")
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
     textFormat: Text.PlainText

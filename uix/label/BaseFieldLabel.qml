@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Brimla.Theme
 import Brimla.Uix
 
 // Text label whose font is chosen by `weight` ("exlight", "light", "regular", "bold");
@@ -7,7 +8,8 @@ import Brimla.Uix
 Label {
     property string weight: "light"
 
-    font.family: Theme.font_family(weight)
+    font.family: Fonts.text_family
+    font.weight: Fonts.weight(weight)
     elide: Text.ElideRight
     textFormat: Text.PlainText
 }

@@ -1,5 +1,6 @@
 import QtQuick
-import QtQuick.Controls.Material.impl
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl as MaterialImpl
 import Brimla.Uix
 
 // A FieldLabel that presses like a button, with a rectangular ripple.
@@ -9,12 +10,12 @@ FieldLabel {
     signal press()
     signal release()
 
-    Ripple {
+    MaterialImpl.Ripple {
         anchors.fill: parent
         clip: true
         pressed: area.pressed
         active: area.pressed
-        color: Theme.ripple_color
+        color: Material.rippleColor
     }
     MouseArea {
         id: area

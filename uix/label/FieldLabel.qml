@@ -6,7 +6,7 @@ BaseFieldLabel {
     property real outline_width: 0
     property color outline_color: "transparent"
 
-    font.pixelSize: Theme.sp(20)
+    font.pixelSize: 20
     wrapMode: Text.Wrap
     style: outline_width > 0 ? Text.Outline : Text.Normal
     styleColor: outline_color

@@ -7,17 +7,17 @@ import Brimla.Uix
 Label {
     id: root
 
-    property real separator_width: Theme.dp(10)
+    property real separator_width: 10
     property color separator_color: Qt.rgba(1, 1, 1, 0.2)
 
-    font.pixelSize: Theme.dp(16)
+    font.pixelSize: 16
     textFormat: Text.PlainText
     horizontalAlignment: Text.AlignHCenter
     Layout.fillWidth: true
 
     readonly property var _lines: DialogSizing.central_section_lines(
         root.width, root.contentWidth, root.height, root.separator_width, root.topPadding,
-        root.bottomPadding, Theme.dp(1))
+        root.bottomPadding, 1)
 
     Repeater {
         model: 2

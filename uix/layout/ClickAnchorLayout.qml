@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls.Material.impl
-import Brimla.Uix
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl as MaterialImpl
 
 // A free-placement area that presses like a button, with a rectangular ripple.
 Item {
@@ -9,13 +9,13 @@ Item {
     signal press()
     signal release()
 
-    Ripple {
+    MaterialImpl.Ripple {
         anchors.fill: parent
         clip: true
         z: -1
         pressed: area.pressed
         active: area.pressed
-        color: Theme.ripple_color
+        color: Material.rippleColor
     }
     MouseArea {
         id: area

@@ -4,13 +4,13 @@ import Brimla.Uix
 
 // A 5 dp high row with a 1 dp light line across it, from its vertical centre.
 Item {
-    implicitHeight: Theme.dp(5)
+    implicitHeight: 5
     Layout.fillWidth: true
 
     Rectangle {
         y: parent.height / 2
         width: parent.width
-        height: Theme.dp(1)
+        height: 1
         color: Qt.rgba(0.8, 0.8, 0.8, 0.3)
     }
 }

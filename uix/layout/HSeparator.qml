@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Brimla.Theme
 import Brimla.Uix
 
 // A band in the theme's accent colour with its text centred.
@@ -8,10 +9,10 @@ Rectangle {
     id: root
 
     property string text: ""
-    property real font_size: Theme.sp(20)
+    property real font_size: 20
 
     color: Theme.accent_color
-    implicitHeight: Theme.dp(50)
+    implicitHeight: 50
     Layout.fillWidth: true
 
     Label {

@@ -6,7 +6,7 @@ import Brimla.Uix
 Label {
     id: root
 
-    property real separator_width: Theme.dp(2)
+    property real separator_width: 2
     property color separator_color: Qt.rgba(1, 1, 1, 0.5)
 
     font.bold: true
@@ -15,7 +15,7 @@ Label {
 
     readonly property rect _line: DialogSizing.left_section_line(
         root.implicitWidth, root.parent ? root.parent.width : root.implicitWidth, root.height,
-        root.separator_width, root.topPadding, root.bottomPadding, Theme.dp(1))
+        root.separator_width, root.topPadding, root.bottomPadding, 1)
 
     Rectangle {
         x: root._line.x

@@ -3,7 +3,7 @@ import Brimla.Uix
 
 // A 10 dp wide column with a 1 pixel line over its full height at its centre.
 Item {
-    implicitWidth: Theme.dp(10)
+    implicitWidth: 10
 
     Rectangle {
         x: Math.floor(parent.width / 2)

@@ -19,7 +19,7 @@ QtObject {
 
     function slide_in() {
         root._leaving = false
-        slide.set_value(1)
+        slide.value = 1
         slide.animate_to(0, root.animation_duration, "out_back")
     }
     function slide_out() {
@@ -27,7 +27,7 @@ QtObject {
         slide.animate_to(1, root.animation_duration, "in_back")
     }
 
-    property ClockAnimation slide: ClockAnimation {
+    property EasedAnimation slide: EasedAnimation {
         value: 1
         onFinished: {
             if (root._leaving)

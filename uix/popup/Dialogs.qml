@@ -7,12 +7,20 @@ import Brimla.Uix
 QtObject {
     id: builders
 
-    property Component _dialog: Component { ResponsiveDialog {} }
-    property Component _message: Component { MessageLabel {} }
-    property Component _number_editor: Component { NumberEditorPopup {} }
-    property Component _progress: Component { ProgressPopup {} }
-    property Component _text_input: Component { TextInputPopupContent {} }
-    property Component _timer: Component { ClockTimer {} }
+    // Built from their files when first used (a singleton naming the module's own QML types
+    // would make the module depend on itself).
+    property var _components: ({})
+
+    function _component(name) {
+        let c = builders._components[name]
+        if (!c) {
+            c = Qt.createComponent(Qt.resolvedUrl(name + ".qml"))
+            if (c.status === Component.Error)
+                console.warn("Dialogs: " + c.errorString())
+            builders._components[name] = c
+        }
+        return c
+    }
 
     function _host() {
         return OverlayHost.root_item()
@@ -24,17 +32,17 @@ QtObject {
             console.warn("Dialogs: No window to open a dialog in")
             return null
         }
-        return builders._dialog.createObject(host, props)
+        return builders._component("ResponsiveDialog").createObject(host, props)
     }
 
     function _message_label(msg, dialog) {
-        return builders._message.createObject(dialog, { "msg": msg })
+        return builders._component("MessageLabel").createObject(dialog, { "msg": msg })
     }
 
     function confirm_popup(title, msg, answer_callback, auto_show = true, cancel_text = "CANCEL",
                            confirm_text = "OK") {
-        const d = builders._make({ "title": title, "requested_width": Theme.dp(400),
-                                   "requested_height": Theme.dp(200) })
+        const d = builders._make({ "title": title, "requested_width": 400,
+                                   "requested_height": 200 })
         if (!d)
             return null
         d.content = builders._message_label(msg, d)
@@ -48,11 +56,11 @@ QtObject {
     function editor_popup(title, content, answer_callback, size_hint = null, size = null, hide_ok = false,
                           auto_dismiss_time = null, cancel_label = "CANCEL", ok_label = "OK", auto_show = true) {
         const host = builders._host()
-        const requested = size ? size : Qt.size(Theme.dp(500), Theme.dp(300))
+        const requested = size ? size : Qt.size(500, 300)
         const w = host && host.Window.window ? host.Window.window.width : requested.width
         const h = host && host.Window.window ? host.Window.window.height : requested.height
         const fitted = DialogSizing.editor_popup_size(requested.width, requested.height, w, h,
-                                                      Theme.is_small_form_factor)
+                                                      DialogSizing.is_small_form_factor)
         const d = builders._make({ "title": title, "requested_width": fitted.width,
                                    "requested_height": fitted.height })
         if (!d)
@@ -63,7 +71,8 @@ QtObject {
             entries.push([ok_label, function() { answer_callback(true) }])
         d.buttons = entries
         if (auto_dismiss_time) {
-            const timer = builders._timer.createObject(d, { "interval": auto_dismiss_time })
+            const timer = Qt.createQmlObject("import Brimla.Uix\nClockTimer {}", d, "editor_popup_timer")
+            timer.interval = auto_dismiss_time
             d.opened.connect(function() { timer.restart() })
             d.closed.connect(function() { timer.stop() })
             timer.triggered.connect(function() { d.dismiss() })
@@ -74,8 +83,8 @@ QtObject {
     }
 
     function ok_popup(title, msg, answer_callback = null) {
-        const d = builders._make({ "title": title, "requested_width": Theme.dp(400),
-                                   "requested_height": Theme.dp(200) })
+        const d = builders._make({ "title": title, "requested_width": 400,
+                                   "requested_height": 200 })
         if (!d)
             return null
         d.content = builders._message_label(msg, d)
@@ -89,8 +98,8 @@ QtObject {
     }
 
     function choice_popup(title, msg, choices, answer_callback) {
-        const d = builders._make({ "title": title, "requested_width": Theme.dp(400),
-                                   "requested_height": Theme.dp(200) })
+        const d = builders._make({ "title": title, "requested_width": 400,
+                                   "requested_height": 200 })
         if (!d)
             return null
         d.content = builders._message_label(msg, d)
@@ -101,22 +110,22 @@ QtObject {
 
     function number_editor_popup(title, msg, value, min_value, max_value, precision, input_filter,
                                  answer_callback) {
-        const editor = builders._number_editor.createObject(builders._host(), {
+        const editor = builders._component("NumberEditorPopup").createObject(builders._host(), {
             "msg": msg, "value": value, "min_value": min_value, "max_value": max_value,
             "precision": precision, "input_filter": input_filter })
         const host = builders._host()
         const win = host && host.Window.window
-        const size = DialogSizing.number_editor_popup_size(win ? win.width : Theme.dp(300),
-                                                           win ? win.height : Theme.dp(200), Theme.dp(1))
+        const size = DialogSizing.number_editor_popup_size(win ? win.width : 300,
+                                                           win ? win.height : 200, 1)
         return builders.editor_popup(title, editor, answer_callback, null, size)
     }
 
     function progress_popup(title, msg, answer_callback = null) {
-        const d = builders._make({ "title": title, "requested_width": Theme.dp(350),
-                                   "requested_height": Theme.dp(250) })
+        const d = builders._make({ "title": title, "requested_width": 350,
+                                   "requested_height": 250 })
         if (!d)
             return null
-        d.content = builders._progress.createObject(d, { "text": msg, "dialog": d,
+        d.content = builders._component("ProgressPopup").createObject(d, { "text": msg, "dialog": d,
                                                             "answer_callback": answer_callback })
         d.open()
         return d
@@ -126,7 +135,7 @@ QtObject {
         const d = builders._make({ "title": title, "size_hint_x": 1, "size_hint_y": 1 })
         if (!d)
             return null
-        const content = builders._text_input.createObject(d, { "text": input,
+        const content = builders._component("TextInputPopupContent").createObject(d, { "text": input,
                                                                   "input_filter_type": input_filter_type })
         d.content = content
         d.buttons = [["CANCEL", function() { d.dismiss(); answer_callback(false, content.text) }],

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Brimla.Theme
 import Brimla.Uix
 
 // The application's drop-down menu: rows from `items`, Escape closes it, `state` tells
@@ -15,7 +16,7 @@ Popup {
     property int width_mult: 1
     property string position: "auto"
     property color background_color: Theme.bg_dark
-    property real border_margin: Theme.dp(4)
+    property real border_margin: 4
     property real max_height: 0
     property string hor_growth: ""
     property real forced_height: 0
@@ -31,12 +32,12 @@ Popup {
     property bool _scroll_bars: false
     property bool _opening_pending: false
 
-    readonly property real width_increment: Theme.dp(56)
+    readonly property real width_increment: 56
 
     function rows_height() {
         let h = 0
         for (const item of root.items)
-            h += item.height !== undefined ? item.height : Theme.dp(48)
+            h += item.height !== undefined ? item.height : 48
         return h
     }
 
@@ -50,6 +51,7 @@ Popup {
 
     function dismiss() {
         root.visible = false
+        root._on_dismiss()
     }
 
     function _do_open() {
@@ -58,6 +60,7 @@ Popup {
             root.visible = false
             root._on_dismiss()
         }
+        esc.active = true
         root.pre_open()
         const win = root.parent
         const window_h = win ? win.height : 0
@@ -77,13 +80,13 @@ Popup {
             let kit_x = root.hor_growth === "left" ? caller_rect.x + caller_rect.width - menu_w : caller_rect.x
             kit_x = Math.max(root.border_margin, Math.min(kit_x, window_w - menu_w - root.border_margin))
             place = DialogSizing.dropdown_auto(caller_rect.x, caller_rect.y + caller_rect.height, kit_x, menu_w,
-                                               kit_h, root.forced_height, rows, 0, Theme.dp(1))
+                                               kit_h, root.forced_height, rows, 0, 1)
         } else {
             let kit_h = root.max_height > 0 ? Math.min(rows, root.max_height) : rows
             kit_h = Math.min(kit_h, window_h - 2 * root.border_margin)
             place = DialogSizing.dropdown_fixed(root.position, caller_rect.x + caller_rect.width / 2,
                                                 caller_rect.y + caller_rect.height / 2, caller_rect, menu_w,
-                                                kit_h, rows, Theme.dp(1))
+                                                kit_h, rows, 1)
         }
         root._scroll_bars = place.scroll_bars
         root.x = place.x
@@ -95,6 +98,7 @@ Popup {
     }
 
     function _on_dismiss() {
+        esc.active = false
         root.state = "closed"
     }
 
@@ -108,7 +112,8 @@ Popup {
     onClosed: root._on_dismiss()
 
     EscKeyHandler {
-        active: root.visible
+        id: esc
+        item: root.parent
         onEsc_pressed: root.dismiss()
     }
 
@@ -128,7 +133,7 @@ Popup {
 
     background: Rectangle {
         color: root.background_color
-        radius: Theme.dp(4)
+        radius: 4
     }
 
     contentItem: ListView {
@@ -138,14 +143,14 @@ Popup {
         boundsBehavior: Flickable.StopAtBounds
         interactive: root._scroll_bars
         ScrollBar.vertical: ScrollBar {
-            width: root._scroll_bars ? Theme.dp(10) : 0
+            width: root._scroll_bars ? 10 : 0
             policy: root._scroll_bars ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
         delegate: Loader {
             id: row_loader
             required property var modelData
             width: ListView.view ? ListView.view.width : 0
-            height: modelData.height !== undefined ? modelData.height : Theme.dp(48)
+            height: modelData.height !== undefined ? modelData.height : 48
             sourceComponent: {
                 const vc = modelData.viewclass
                 if (vc && typeof vc === "object")

@@ -1,27 +1,33 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Brimla.Uix
+import Brimla.Theme
 
 // Menu row with a Material Design icon (by name) left of its text.
-ItemDelegate {
+Control {
     id: root
 
-    property string icon_name: ""
-    property alias icon: root.icon_name
+    property string text: ""
+    property string icon: ""
 
     signal release()
 
-    implicitHeight: Theme.dp(48)
-    leftPadding: Theme.dp(16)
+    implicitHeight: 48
+    leftPadding: 16
+    rightPadding: 16
+    hoverEnabled: true
+
+    background: Rectangle {
+        color: root.hovered ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
+    }
     contentItem: RowLayout {
-        spacing: Theme.dp(16)
+        spacing: 16
         Label {
             objectName: "icon"
-            text: Icons.md(root.icon_name)
-            font.family: Icons.md_family
-            font.pixelSize: Theme.dp(24)
-            Layout.preferredWidth: Theme.dp(24)
+            text: Icons.mdi(root.icon)
+            font.family: Fonts.mdi_family
+            font.pixelSize: 24
+            Layout.preferredWidth: 24
         }
         Label {
             text: root.text
@@ -30,5 +36,7 @@ ItemDelegate {
             Layout.fillWidth: true
         }
     }
-    onClicked: root.release()
+    TapHandler {
+        onTapped: root.release()
+    }
 }

@@ -6,12 +6,12 @@ import Brimla.Uix
 Label {
     property string msg: ""
 
-    text: Theme.markup(msg)
+    text: Markup.to_rich_text(msg)
     textFormat: Text.StyledText
-    font.pixelSize: Theme.dp(16)
+    font.pixelSize: 16
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
-    leftPadding: Theme.dp(10)
-    rightPadding: Theme.dp(10)
+    leftPadding: 10
+    rightPadding: 10
     wrapMode: Text.Wrap
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Brimla.Theme
 import Brimla.Uix
 
 // Content of number_editor_popup: a message line (also the error line) over a bounded
@@ -46,19 +47,19 @@ Item {
         return inserted
     }
 
-    implicitWidth: Theme.dp(280)
-    implicitHeight: grid.implicitHeight + 2 * Theme.dp(10)
+    implicitWidth: 280
+    implicitHeight: grid.implicitHeight + 2 * 10
 
     ColumnLayout {
         id: grid
         anchors.fill: parent
-        anchors.margins: Theme.dp(10)
+        anchors.margins: 10
 
         Label {
             objectName: "number_editor_message"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            text: Theme.markup(root._state.valid ? root.msg : root._state.message)
+            text: Markup.to_rich_text(root._state.valid ? root.msg : root._state.message)
             textFormat: Text.StyledText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
@@ -69,7 +70,7 @@ Item {
             id: field
             objectName: "number_editor_field"
             Layout.fillWidth: true
-            Layout.preferredHeight: Theme.dp(40)
+            Layout.preferredHeight: 40
             max_text_length: 12
             // Without a range the field keeps what was entered; one missing bound is open.
             min_value: root._no_range || root.min_value === null || root.min_value === undefined
@@ -78,8 +79,8 @@ Item {
                        ? Infinity : root.max_value
             input_filter: root.input_filter === "int" ? "int" : root._decimal_filter
             background: Rectangle {
-                color: root._state.valid ? Theme.scheme("normal_background") : Theme.scheme("error_background")
-                radius: Theme.dp(2)
+                color: root._state.valid ? ColorScheme.get_by_key("normal_background") : ColorScheme.get_by_key("error_background")
+                radius: 2
             }
             color: "black"
             onTextChanged: root._update_value()

@@ -8,8 +8,8 @@ ItemDelegate {
 
     signal release()
 
-    implicitHeight: Theme.dp(48)
-    leftPadding: Theme.dp(16)
+    implicitHeight: 48
+    leftPadding: 16
     contentItem: Label {
         text: root.text
         textFormat: Text.PlainText

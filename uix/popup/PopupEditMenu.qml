@@ -9,11 +9,11 @@ Item {
 
     readonly property real autohide_delay: 10.0
     readonly property real autoshow_delay: 0.01
-    readonly property real base_popup_height: Theme.dp(70)
+    readonly property real base_popup_height: 70
 
     default property list<Item> popup_items
     property string name: ""
-    property real popup_width: Theme.dp(200)
+    property real popup_width: 200
     property real popup_height: root.base_popup_height + root._extra_height
 
     signal ok()
@@ -66,22 +66,22 @@ Item {
 
         ColumnLayout {
             anchors.fill: parent
-            anchors.margins: Theme.dp(5)
-            spacing: Theme.dp(5)
+            anchors.margins: 5
+            spacing: 5
 
             ColumnLayout {
                 id: container
                 Layout.fillWidth: true
-                spacing: Theme.dp(5)
+                spacing: 5
             }
             Item { Layout.fillHeight: true }
             RowLayout {
                 Layout.fillWidth: true
-                Layout.preferredHeight: Theme.dp(30)
+                Layout.preferredHeight: 30
                 IconButton {
                     objectName: "cancel_button"
                     text: "\uf00d"
-                    Layout.preferredWidth: Theme.dp(30)
+                    Layout.preferredWidth: 30
                     Layout.fillHeight: true
                     onPress: root.cancel()
                 }
@@ -89,7 +89,7 @@ Item {
                 IconButton {
                     objectName: "ok_button"
                     text: "\uf00c"
-                    Layout.preferredWidth: Theme.dp(30)
+                    Layout.preferredWidth: 30
                     Layout.fillHeight: true
                     onPress: root.ok()
                 }
@@ -98,7 +98,10 @@ Item {
     }
 
     Component.onCompleted: {
-        for (const item of root.popup_items)
+        const items = []
+        for (let i = 0; i < root.popup_items.length; ++i)
+            items.push(root.popup_items[i])
+        for (const item of items)
             root.add_item(item)
         autoshow.restart()
     }

@@ -10,10 +10,10 @@ Item {
     readonly property real autohide_delay: 10.0
     readonly property real short_autohide_delay: 2.0
     readonly property real autoshow_delay: 0.01
-    readonly property real base_popup_height: Theme.dp(20)
+    readonly property real base_popup_height: 20
 
     default property list<Item> popup_items
-    property real popup_width: Theme.dp(400)
+    property real popup_width: 400
     property real popup_height: root.base_popup_height + root._items_height()
     readonly property bool is_active: root.parent !== null
 
@@ -21,8 +21,8 @@ Item {
 
     function _items_height() {
         let h = 0
-        for (const item of root.popup_items)
-            h += item.height
+        for (let i = 0; i < root.popup_items.length; ++i)
+            h += root.popup_items[i].height
         return h
     }
 
@@ -87,13 +87,14 @@ Item {
         ColumnLayout {
             id: container
             anchors.fill: parent
-            anchors.margins: Theme.dp(5)
-            spacing: Theme.dp(5)
+            anchors.margins: 5
+            spacing: 5
         }
     }
 
     Component.onCompleted: {
-        for (const item of root.popup_items) {
+        for (let i = 0; i < root.popup_items.length; ++i) {
+            const item = root.popup_items[i]
             item.parent = container
             item.Layout.fillWidth = true
             item.Layout.preferredHeight = item.height

@@ -17,12 +17,12 @@ RowLayout {
             root.selected.connect(root.select_cb)
     }
 
-    implicitHeight: Theme.dp(40)
-    height: Theme.dp(40)
+    implicitHeight: 40
+    height: 40
     spacing: 0
 
     IconButton {
-        Layout.preferredWidth: Theme.dp(30)
+        Layout.preferredWidth: 30
         Layout.preferredHeight: root.height * 0.4
         Layout.alignment: Qt.AlignVCenter
         text: root.icon

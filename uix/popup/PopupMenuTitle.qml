@@ -6,8 +6,8 @@ import Brimla.Uix
 ColumnLayout {
     property string text: ""
 
-    implicitHeight: Theme.dp(40)
-    height: Theme.dp(40)
+    implicitHeight: 40
+    height: 40
     spacing: 0
 
     FieldLabel {

@@ -27,14 +27,14 @@ Item {
 
     ColumnLayout {
         anchors.top: parent.top
-        anchors.topMargin: Theme.dp(15)
+        anchors.topMargin: 15
         anchors.horizontalCenter: parent.horizontalCenter
         width: parent.width
 
         Label {
             Layout.fillWidth: true
-            Layout.preferredHeight: Theme.dp(100)
-            text: Theme.markup(root.text)
+            Layout.preferredHeight: 100
+            text: Markup.to_rich_text(root.text)
             textFormat: Text.StyledText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
@@ -43,7 +43,7 @@ Item {
         ProgressBar {
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: root.width * 0.8
-            Layout.preferredHeight: Theme.dp(25)
+            Layout.preferredHeight: 25
             from: 0
             to: 100
             value: root.progress

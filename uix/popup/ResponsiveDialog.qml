@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material.impl
+import QtQuick.Controls.Material.impl as MaterialImpl
 import QtQuick.Layouts
+import Brimla.Theme
 import Brimla.Uix
 
 // The modal dialog: a title line, one content widget and a right-aligned row of flat text
@@ -11,12 +12,12 @@ Popup {
 
     property string title: ""
     property string title_align: "left"
-    property real title_font_size: Theme.dp(17)
+    property real title_font_size: 17
     // left, top, right, bottom
-    property var title_padding: [Theme.dp(10), Theme.dp(3), Theme.dp(10), Theme.dp(3)]
+    property var title_padding: [10, 3, 10, 3]
     property bool show_title_separator: false
     property bool dismiss_on_esc: true
-    property real window_border_spacing: Theme.dp(10)
+    property real window_border_spacing: 10
     property var auto_dismiss_time: null
     property var auto_dismiss_callback: null
 
@@ -118,11 +119,13 @@ Popup {
     onWindow_border_spacingChanged: Qt.callLater(root._adjust_dimensions)
     onParentChanged: root._adjust_dimensions()
     onAboutToShow: {
+        esc.active = true
         root.pre_open()
         root._adjust_dimensions()
     }
     onOpened: root._check_trigger_auto_dismiss()
     onAboutToHide: {
+        esc.active = false
         root.pre_dismiss()
         auto_dismiss.stop()
     }
@@ -154,10 +157,11 @@ Popup {
         onTriggered: root._do_auto_dismiss()
     }
 
+    // Escape goes to the dialog opened last and no further, whether or not it closes it.
     EscKeyHandler {
         id: esc
-        active: root.opened || root.visible
-        onEsc_pressed: (handled) => {
+        item: root.parent
+        onEsc_pressed: {
             if (root.dismiss_on_esc)
                 root.dismiss()
         }
@@ -167,29 +171,29 @@ Popup {
     dim: true
     closePolicy: Popup.NoAutoClose
     anchors.centerIn: parent
-    padding: Theme.dp(5)
+    padding: 5
 
     Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.5)
     }
 
     background: Item {
-        RectangularGlow {
+        MaterialImpl.RectangularGlow {
             anchors.fill: body
-            anchors.topMargin: Theme.dp(2.5)
-            anchors.bottomMargin: -Theme.dp(2.5)
-            glowRadius: Theme.dp(10)
+            anchors.topMargin: 2.5
+            anchors.bottomMargin: -2.5
+            glowRadius: 10
             spread: 0.05
-            cornerRadius: Theme.dp(10) + glowRadius
+            cornerRadius: 10 + glowRadius
             color: Qt.rgba(0, 0, 0, 0.8)
         }
         Rectangle {
             id: body
             anchors.fill: parent
-            radius: Theme.dp(10)
+            radius: 10
             color: Theme.default_background_color
-            border.width: Theme.dp(1.25)
-            border.color: Theme.adjust_brightness(Theme.default_background_color, 125)
+            border.width: 1.25
+            border.color: DialogSizing.brighten(Theme.default_background_color, 125)
         }
         PointHandler {
             onActiveChanged: {
@@ -223,7 +227,7 @@ Popup {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                height: Theme.dp(2)
+                height: 2
                 color: Qt.rgba(1, 1, 1, 0.4)
             }
         }
@@ -239,7 +243,7 @@ Popup {
             id: buttons_row
             objectName: "buttons_container"
             Layout.alignment: Qt.AlignRight
-            spacing: Theme.dp(10)
+            spacing: 10
         }
     }
 
@@ -249,7 +253,7 @@ Popup {
             id: button
             flat: true
             contentItem: Label {
-                text: Theme.markup(button.text)
+                text: Markup.to_rich_text(button.text)
                 textFormat: Text.StyledText
                 font: button.font
                 horizontalAlignment: Text.AlignHCenter

@@ -11,11 +11,11 @@ Item {
     property string input_filter_type: "alphanumeric"
     readonly property alias field: field
 
-    implicitHeight: Theme.dp(120)
+    implicitHeight: 120
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: Theme.dp(12)
+        spacing: 12
 
         BetterTextInput {
             id: field

@@ -2,6 +2,10 @@
 
 #include "uix/popup/dialog_geometry.h"
 
+#include "core/platform/color_util.h"
+#include "core/theme/color_scheme.h"
+#include "core/platform/platform.h"
+
 namespace brimla::uix {
 
 namespace {
@@ -23,6 +27,23 @@ QVariantMap placement(const geometry::DropdownPlacement& p)
             {QStringLiteral("scroll_bars"), p.scroll_bars}};
 }
 }  // namespace
+
+bool DialogSizing::is_small_form_factor() const
+{
+    return brimla::is_small_form_factor();
+}
+
+bool DialogSizing::is_mobile_platform() const
+{
+    return brimla::is_mobile_platform();
+}
+
+QColor DialogSizing::brighten(const QColor& color, double percentage) const
+{
+    QColor out = brimla::to_qcolor(brimla::adjust_brightness(brimla::from_qcolor(color), percentage));
+    out.setAlphaF(color.alphaF());
+    return out;
+}
 
 QSizeF DialogSizing::fit(double requested_w, double requested_h, double parent_w, double parent_h, double border,
                          const QVariant& hint_w, const QVariant& hint_h) const

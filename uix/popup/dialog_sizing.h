@@ -1,5 +1,6 @@
 #pragma once
 // The sizing arithmetic, reachable from QML as the singleton DialogSizing.
+#include <QColor>
 #include <QObject>
 #include <QSizeF>
 #include <QVariant>
@@ -12,9 +13,16 @@ class DialogSizing : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(bool is_small_form_factor READ is_small_form_factor CONSTANT)
+    Q_PROPERTY(bool is_mobile_platform READ is_mobile_platform CONSTANT)
 
 public:
     explicit DialogSizing(QObject* parent = nullptr) : QObject(parent) {}
+
+    bool is_small_form_factor() const;
+    bool is_mobile_platform() const;
+    // A colour brightened by a percentage (alpha kept).
+    Q_INVOKABLE QColor brighten(const QColor& color, double percentage) const;
 
     // hint_w / hint_h: a fraction of the parent, or undefined/null for none.
     Q_INVOKABLE QSizeF fit(double requested_w, double requested_h, double parent_w, double parent_h, double border,

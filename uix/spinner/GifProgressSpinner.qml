@@ -16,9 +16,9 @@ AnimatedImage {
         root.opacity = 0
     }
 
-    source: "loading.gif"
-    width: Theme.dp(75)
-    height: Theme.dp(75)
+    source: Qt.resolvedUrl("loading.gif")
+    width: 75
+    height: 75
     anchors.centerIn: parent
     fillMode: Image.PreserveAspectFit
     speed: 1.0

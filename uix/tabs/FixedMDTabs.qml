@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Brimla.Theme
 import Brimla.Uix
 
 // The main frame's tab strip: add_widget(tab, index) puts the tab's label `index` places
@@ -12,7 +13,7 @@ ColumnLayout {
     default property list<Item> initial_tabs
     property color text_color_normal: "transparent"
     property color text_color_active: "transparent"
-    property real tab_font_size: Theme.sp(14)
+    property real tab_font_size: 14
     readonly property alias tab_bar: bar
     readonly property alias carousel: carousel
 
@@ -87,7 +88,8 @@ ColumnLayout {
             id: label
             property Item tab: null
             font.pixelSize: root.tab_font_size
-            font.family: Theme.font_family("regular")
+            font.family: Fonts.text_family
+            font.weight: Fonts.weight("regular")
             contentItem: Label {
                 text: label.text
                 font: label.font
@@ -97,13 +99,15 @@ ColumnLayout {
                 elide: Text.ElideRight
                 color: label.checked
                        ? (root.text_color_active.a > 0 ? root.text_color_active : Theme.text_color)
-                       : (root.text_color_normal.a > 0 ? root.text_color_normal : Theme.secondary_text_color)
+                       : (root.text_color_normal.a > 0 ? root.text_color_normal : Theme.secondary_foreground_color)
             }
         }
     }
 
     Component.onCompleted: {
-        const tabs = Array.from(root.initial_tabs)
+        const tabs = []
+        for (let i = 0; i < root.initial_tabs.length; ++i)
+            tabs.push(root.initial_tabs[i])
         for (const t of tabs)
             root.add_widget(t, 0)
     }

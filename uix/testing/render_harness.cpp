@@ -1,5 +1,7 @@
 #include "uix/testing/render_harness.h"
 
+#include "uix/qml_engine.h"
+
 #include <QQmlComponent>
 #include <QQuickItemGrabResult>
 #include <QSignalSpy>
@@ -15,6 +17,7 @@ RenderHarness::RenderHarness(QSize window_size, QColor background)
     : m_engine(std::make_unique<QQmlEngine>()), m_window(std::make_unique<QQuickWindow>())
 {
     import_qml_plugins();
+    setup_qml_engine(m_engine.get());
     m_window->resize(window_size);
     m_window->setColor(background);
 }

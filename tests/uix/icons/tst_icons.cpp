@@ -1,0 +1,116 @@
+#include "uix/theme/fonts.h"
+#include "uix/theme/icons.h"
+
+#include <QDirIterator>
+#include <QFontInfo>
+#include <QRawFont>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace brimla;
+
+namespace {
+
+struct Use {
+    QString where;
+    QString name;
+    bool mdi;
+};
+
+// Every icon the application's code names: Icons.mdi("x") / Icons.fa("x") in QML and C++,
+// `icon: "x"` (a Material Design icon name) in QML, and the FA_ constants in C++.
+QList<Use> icon_uses()
+{
+    static const QRegularExpression mdi_call(QStringLiteral("\\b(?:Icons\\.mdi|mdi_code_point)\\(\\s*(?:QStringLiteral\\()?\"([^\"]+)\""));
+    static const QRegularExpression fa_call(QStringLiteral("\\b(?:Icons\\.fa|fa_code_point)\\(\\s*(?:QStringLiteral\\()?\"([^\"]+)\""));
+    static const QRegularExpression icon_prop(QStringLiteral("\\bicon:\\s*\"([^\"]+)\""));
+    static const QRegularExpression fa_const(QStringLiteral("\\bfa::FA_([A-Z0-9_]+)\\b"));
+    QList<Use> uses;
+    const QString root = QStringLiteral(BRIMLA_SOURCE_DIR);
+    QDirIterator it(root, {"*.qml", "*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = QDir(root).relativeFilePath(path);
+        if (rel.startsWith(QLatin1String("build")) || rel.startsWith(QLatin1String("tests/")) || rel.startsWith(QLatin1Char('.')))
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto m = mdi_call.globalMatch(text); m.hasNext();)
+            uses.append({rel, m.next().captured(1), true});
+        for (auto m = fa_call.globalMatch(text); m.hasNext();)
+            uses.append({rel, m.next().captured(1), false});
+        if (path.endsWith(QLatin1String(".qml")))
+            for (auto m = icon_prop.globalMatch(text); m.hasNext();)
+                uses.append({rel, m.next().captured(1), true});
+        for (auto m = fa_const.globalMatch(text); m.hasNext();)
+            uses.append({rel, m.next().captured(1).toLower().replace(QLatin1Char('_'), QLatin1Char('-')), false});
+    }
+    return uses;
+}
+
+} // namespace
+
+class TestIcons : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(FontRegistry::ensure_loaded()); }
+
+    void every_icon_the_code_uses_is_in_the_installed_font()
+    {
+        QRawFont mdi(FontRegistry::font_file(QStringLiteral("materialdesignicons-webfont.ttf")), 16);
+        QRawFont fa(FontRegistry::font_file(QStringLiteral("fa_otf.ttf")), 16);
+        QVERIFY(mdi.isValid() && fa.isValid());
+        // The check tells glyphs apart: brand icons are listed but not in the solid font.
+        QVERIFY(fa.supportsCharacter(fa::FA_CARET_LEFT));
+        QVERIFY(!fa.supportsCharacter(fa::FA_500PX));
+        // The names and glyphs that the screens are written with, and whatever the tree uses.
+        QList<Use> uses{{"dashboard tab", "play-box", true},       {"menus", "plus-circle", true},
+                        {"navigation", "arrow-left", true},         {"zoom", "search-plus", false},
+                        {"download", "cloud-download-alt", false},  {"page arrows", "caret-left", false},
+                        {"page arrows", "caret-right", false}};
+        uses += icon_uses();
+        QStringList missing;
+        for (const Use& use : uses) {
+            const auto cp = use.mdi ? icons::mdi_code_point(use.name) : icons::fa_code_point(use.name);
+            if (!cp) {
+                missing << QStringLiteral("%1: unknown icon %2").arg(use.where, use.name);
+                continue;
+            }
+            if (!(use.mdi ? mdi : fa).supportsCharacter(*cp))
+                missing << QStringLiteral("%1: %2 (U+%3) is not in the font").arg(use.where, use.name).arg(*cp, 0, 16);
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join('\n')));
+    }
+
+    void glyph_constants_and_names_agree()
+    {
+        QCOMPARE(fa::FA_CARET_LEFT, U'\uf0d9');
+        QCOMPARE(fa::FA_SEARCH_PLUS, U'\uf00e');
+        QCOMPARE(icons::fa_code_point(QStringLiteral("cloud-download-alt")), std::optional<char32_t>(0xf381));
+        QCOMPARE(Icons().mdi(QStringLiteral("arrow-left")), icons::glyph_text(0xF004D));
+        QCOMPARE(icons::glyph_text(0xF004D).size(), 2); // a surrogate pair
+        // A name the font does not list gives the blank glyph.
+        QCOMPARE(Icons().mdi(QStringLiteral("no-such-icon")), QString());
+        QVERIFY(!Icons().has_mdi(QStringLiteral("no-such-icon")));
+    }
+
+    void fonts_by_weight()
+    {
+        QCOMPARE(FontRegistry::weight(QStringLiteral("exlight")), QFont::Thin);
+        QCOMPARE(FontRegistry::weight(QStringLiteral("light")), QFont::Light);
+        QCOMPARE(FontRegistry::weight(QStringLiteral("regular")), QFont::Normal);
+        QCOMPARE(FontRegistry::weight(QStringLiteral("bold")), QFont::Bold);
+        QCOMPARE(FontRegistry::weight(QString()), QFont::Light);
+        QCOMPARE(FontRegistry::families().text, QStringLiteral("Roboto"));
+        QCOMPARE(FontRegistry::families().fa, QStringLiteral("Font Awesome 5 Free"));
+        QFontInfo info(FontRegistry::text_font(QStringLiteral("bold"), 20));
+        QCOMPARE(info.family(), QStringLiteral("Roboto"));
+        QCOMPARE(info.weight(), int(QFont::Bold));
+    }
+};
+
+QTEST_MAIN(TestIcons)
+#include "tst_icons.moc"

@@ -1,0 +1,12 @@
+#pragma once
+
+class QQmlEngine;
+
+namespace brimla {
+
+// Prepares an engine for the application's QML modules: their files live under
+// qrc:/qt/qml/Brimla/..., which Qt 6.4 does not search by default. Every engine that loads the
+// toolkit's QML (the application's, each test's) calls this once after construction.
+void setup_qml_engine(QQmlEngine* engine);
+
+} // namespace brimla
