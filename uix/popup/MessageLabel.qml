@@ -7,7 +7,7 @@ Label {
     property string msg: ""
 
     text: Markup.to_rich_text(msg)
-    textFormat: Text.StyledText
+    textFormat: Text.RichText
     font.pixelSize: 16
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter

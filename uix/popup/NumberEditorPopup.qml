@@ -60,7 +60,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             text: Markup.to_rich_text(root._state.valid ? root.msg : root._state.message)
-            textFormat: Text.StyledText
+            textFormat: Text.RichText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

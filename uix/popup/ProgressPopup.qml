@@ -35,7 +35,7 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: 100
             text: Markup.to_rich_text(root.text)
-            textFormat: Text.StyledText
+            textFormat: Text.RichText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

@@ -254,7 +254,7 @@ Popup {
             flat: true
             contentItem: Label {
                 text: Markup.to_rich_text(button.text)
-                textFormat: Text.StyledText
+                textFormat: Text.RichText
                 font: button.font
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter

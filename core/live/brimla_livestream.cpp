@@ -1,0 +1,595 @@
+#include "core/live/brimla_livestream.h"
+
+#include "core/util/logger.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <QUuid>
+#include <QWebSocket>
+
+#include <cstdio>
+#include <mutex>
+
+namespace brimla {
+
+namespace detail {
+
+class LivestreamWorker;
+
+enum class SocketState { None, NotOpen, Open };
+
+// State shared by the client (any thread) and its connection thread.
+struct LivestreamShared
+{
+    std::atomic<bool> running = false;
+    std::mutex mutex;                     // guards the two members below
+    SocketState socket_state = SocketState::None;
+    LivestreamWorker *worker = nullptr;   // lives on the connection thread while it runs
+};
+
+namespace {
+
+const QString DEVICE_ADDRESSES[] = {QStringLiteral("event."), QStringLiteral("sensorData."),
+                                    QStringLiteral("overviewData."), QStringLiteral("alertmessage."),
+                                    QStringLiteral("alertmsgAck.")};
+
+// A JSON string literal of the text.
+QByteArray json_string(const QString &text)
+{
+    QByteArray out;
+    const QByteArray utf8 = text.toUtf8();
+    out.reserve(utf8.size() + 2);
+    out += '"';
+    for (char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            out += "\\u00";
+            out += "0123456789abcdef"[u >> 4];
+            out += "0123456789abcdef"[u & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+QString id_text(const QVariant &id)
+{
+    if (id.typeId() == QMetaType::Double) {
+        const double d = id.toDouble();
+        if (d == double(qint64(d)))
+            return QString::number(qint64(d));
+    }
+    return id.toString();
+}
+
+QString json_text(const QJsonValue &value)
+{
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    return to_log_text(value.toVariant());
+}
+
+void print_line(const QString &text)
+{
+    const QByteArray line = text.toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+// Everything that touches the socket; lives on the connection thread.
+class LivestreamWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    LivestreamWorker(std::shared_ptr<LivestreamShared> shared, QString url, QMap<QString, QString> headers,
+                     BrimlaLivestream::Timing timing, QString reply_uuid)
+        : m_shared(std::move(shared)), m_url(std::move(url)), m_headers(std::move(headers)),
+          m_timing(timing), m_reply_uuid(std::move(reply_uuid))
+    {
+        m_ping_timer.setInterval(m_timing.ping_delay_ms);
+        m_ws_ping_timer.setInterval(m_timing.websocket_ping_interval_ms);
+        m_pong_timer.setSingleShot(true);
+        m_pong_timer.setInterval(m_timing.websocket_ping_timeout_ms);
+        m_reconnect_timer.setSingleShot(true);
+        m_reconnect_timer.setInterval(m_timing.reconnect_delay_ms);
+        connect(&m_ping_timer, &QTimer::timeout, this, &LivestreamWorker::send_ping);
+        connect(&m_ws_ping_timer, &QTimer::timeout, this, &LivestreamWorker::send_websocket_ping);
+        connect(&m_pong_timer, &QTimer::timeout, this, &LivestreamWorker::on_pong_timeout);
+        connect(&m_reconnect_timer, &QTimer::timeout, this, &LivestreamWorker::start_attempt);
+    }
+
+    // Sends one text frame on the current socket (connection thread only).
+    void send_now(const QByteArray &frame)
+    {
+        if (!m_socket) {
+            log_error("BrimlaLivestream: could not send websocket message, websocket does not exist");
+            return;
+        }
+        if (!m_open || m_socket->state() != QAbstractSocket::ConnectedState) {
+            log_error("BrimlaLivestream: Web socket is closed");
+            return;
+        }
+        const QString text = QString::fromUtf8(frame);
+        const qint64 sent = m_socket->sendTextMessage(text);
+        if (sent < text.toUtf8().size())
+            log_error("BrimlaLivestream: Failed to send websocket message {}", m_socket->errorString());
+    }
+
+    // Ends the connection for good (connection thread only).
+    void close_now(bool abort)
+    {
+        m_reconnect_timer.stop();
+        if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState && !abort) {
+            m_socket->close();
+            // A peer that never answers the closing handshake does not hold us up.
+            QTimer::singleShot(m_timing.websocket_ping_timeout_ms, this, [this] {
+                if (m_socket)
+                    m_socket->abort();
+            });
+            return;
+        }
+        if (m_socket && m_socket->state() != QAbstractSocket::UnconnectedState)
+            m_socket->abort();
+        if (m_socket && !m_attempt_ended)
+            end_attempt();
+        else if (!m_socket || m_attempt_ended)
+            QThread::currentThread()->quit();
+    }
+
+public slots:
+    void start_attempt()
+    {
+        if (!m_shared->running) {
+            QThread::currentThread()->quit();
+            return;
+        }
+        if (m_socket) {
+            m_socket->disconnect(this);
+            m_socket->deleteLater();
+        }
+        auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+        m_socket = socket;
+        m_open = false;
+        m_attempt_ended = false;
+        m_last_error.clear();
+        {
+            std::lock_guard lock(m_shared->mutex);
+            m_shared->socket_state = SocketState::NotOpen;
+        }
+        connect(socket, &QWebSocket::connected, this, &LivestreamWorker::on_connected);
+        connect(socket, &QWebSocket::disconnected, this, &LivestreamWorker::on_disconnected);
+        connect(socket, &QWebSocket::textMessageReceived, this, &LivestreamWorker::on_text_message);
+        connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, &LivestreamWorker::on_socket_error);
+        connect(socket, &QWebSocket::pong, this, [this] { m_pong_timer.stop(); });
+
+        log_info("BrimlaLiveStream: Starting livestream");
+        QNetworkRequest request{QUrl(m_url)};
+        for (auto it = m_headers.cbegin(); it != m_headers.cend(); ++it)
+            request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+        socket->open(request);
+    }
+
+signals:
+    void opened();
+    void message_error(const QString &error);
+    void closed();
+    void attempt_ended();
+    void sensor_data(const QJsonObject &body);
+    void eventdevice(const QJsonObject &body);
+    void stream_started(const QVariant &eventdevice_id, const QVariant &device_id);
+    void stream_ended(const QVariant &eventdevice_id, const QVariant &device_id);
+    void sessions_listed(const QJsonObject &body);
+
+private:
+    void on_connected()
+    {
+        m_open = true;
+        {
+            std::lock_guard lock(m_shared->mutex);
+            m_shared->socket_state = SocketState::Open;
+        }
+        log_info("BrimlaLivestream: Websocket open");
+        // Application-level keep-alive: the two stream registrations first, then a ping
+        // every PING_DELAY seconds.
+        send_now(BrimlaLivestream::registration_frame(QStringLiteral("register"),
+                                                      QStringLiteral("telemetryStreamStarted")));
+        send_now(BrimlaLivestream::registration_frame(QStringLiteral("register"),
+                                                      QStringLiteral("telemetryStreamEnded")));
+        log_debug("BrimlaLivestream: websocket ping");
+        m_ping_timer.start();
+        m_ws_ping_timer.start();
+        emit opened();
+    }
+
+    void send_ping()
+    {
+        if (!m_shared->running)
+            return;
+        if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState) {
+            stop_pinging();
+            return;
+        }
+        const QByteArray frame = BrimlaLivestream::ping_frame();
+        if (m_socket->sendTextMessage(QString::fromUtf8(frame)) < frame.size())
+            log_error("BrimlaLivestream: failed to send ping: {} ({})", m_socket->errorString(),
+                      int(m_socket->error()));
+        log_debug("BrimlaLivestream: websocket ping");
+    }
+
+    void stop_pinging()
+    {
+        m_ws_ping_timer.stop();
+        m_pong_timer.stop();
+        if (!m_ping_timer.isActive())
+            return;
+        m_ping_timer.stop();
+        if (m_shared->running)
+            log_error("BrimlaLivestream: Websocket closed");
+        log_info("BrimlaLivestream: Ping thread exiting");
+    }
+
+    void send_websocket_ping()
+    {
+        if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        m_socket->ping();
+        if (!m_pong_timer.isActive())
+            m_pong_timer.start();
+    }
+
+    void on_pong_timeout()
+    {
+        if (!m_socket || m_attempt_ended)
+            return;
+        const QString error = QStringLiteral("ping/pong timed out");
+        log_error("BrimlaLivestream: Websocket error: {}", error);
+        emit message_error(error);
+        m_socket->abort();
+        if (!m_attempt_ended)
+            end_attempt();
+    }
+
+    void on_text_message(const QString &text)
+    {
+        log_trace("BrimlaLivestream: {}", text);
+        QJsonParseError parse_error{};
+        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parse_error);
+        if (parse_error.error != QJsonParseError::NoError) {
+            report_frame_error(format("{} at offset {}", parse_error.errorString(), parse_error.offset));
+            return;
+        }
+        if (!document.isObject()) {
+            report_frame_error(QStringLiteral("message is not a JSON object"));
+            return;
+        }
+        const QJsonObject message = document.object();
+        const QJsonValue address_value = message.value(QLatin1String("address"));
+        const QJsonValue body_value = message.value(QLatin1String("body"));
+        if (!address_value.isString() || body_value.isUndefined() || body_value.isNull()) {
+            log_error("BrimlaLivestream: Malformed message received: {}", text);
+            return;
+        }
+        const QString address = address_value.toString();
+        if (address.startsWith(QLatin1String("alertmessage"))) {
+            print_line(QStringLiteral("alertmessage ") + json_text(body_value));
+            return;
+        }
+        if (address.startsWith(QLatin1String("alertmsgAck"))) {
+            print_line(QStringLiteral("alertmessage ack ") + json_text(body_value));
+            return;
+        }
+        const bool handled = address.startsWith(QLatin1String("sensorData")) || address.startsWith(QLatin1String("event"))
+                             || address == QLatin1String("telemetryStreamStarted")
+                             || address == QLatin1String("telemetryStreamEnded") || address == m_reply_uuid;
+        if (!handled)
+            return;
+        if (!body_value.isObject()) {
+            log_error("BrimlaLivestream: Malformed message received: {}", text);
+            return;
+        }
+        const QJsonObject body = body_value.toObject();
+        if (address.startsWith(QLatin1String("sensorData"))) {
+            emit sensor_data(body);
+        } else if (address.startsWith(QLatin1String("event"))) {
+            log_debug("BrimlaLivestream: ws_event: {}", json_text(body));
+            emit eventdevice(body);
+        } else if (address == QLatin1String("telemetryStreamStarted")) {
+            const QVariant eventdevice_id = body.value(QLatin1String("eventDeviceId")).toVariant();
+            const QVariant device_id = body.value(QLatin1String("deviceId")).toVariant();
+            log_debug("BrimlaLivestream: Telemetry stream started: {} {}", eventdevice_id, device_id);
+            emit stream_started(eventdevice_id, device_id);
+        } else if (address == QLatin1String("telemetryStreamEnded")) {
+            const QVariant eventdevice_id = body.value(QLatin1String("eventDeviceId")).toVariant();
+            const QVariant device_id = body.value(QLatin1String("deviceId")).toVariant();
+            log_debug("BrimlaLivestream: telemetry stream ended: {} {}", eventdevice_id, device_id);
+            emit stream_ended(eventdevice_id, device_id);
+        } else {
+            log_debug("BrimlaLivestream: ws_list_telemetry_sessions: {}", json_text(body));
+            emit sessions_listed(body);
+        }
+    }
+
+    // A frame that could not be read: reported like a socket error, the connection stays.
+    void report_frame_error(const QString &error)
+    {
+        log_error("BrimlaLivestream: Websocket error: {}", error);
+        emit message_error(error);
+    }
+
+    void on_socket_error(QAbstractSocket::SocketError)
+    {
+        if (!m_socket || sender() != m_socket)
+            return;
+        const QString error = m_socket->errorString();
+        // Qt may report one failure twice (a refused handshake, then the socket closing).
+        if (error == m_last_error)
+            return;
+        m_last_error = error;
+        log_error("BrimlaLivestream: Websocket error: {}", error);
+        emit message_error(error);
+        // A failed opening ends without a disconnected signal.
+        QPointer<QWebSocket> socket = m_socket;
+        QTimer::singleShot(0, this, [this, socket] {
+            if (socket && socket == m_socket && !m_attempt_ended
+                && socket->state() == QAbstractSocket::UnconnectedState)
+                end_attempt();
+        });
+    }
+
+    void on_disconnected()
+    {
+        // Qt may announce a failed opening before its error: let the error come first.
+        QPointer<QWebSocket> socket = qobject_cast<QWebSocket *>(sender());
+        QTimer::singleShot(0, this, [this, socket] {
+            if (socket && socket == m_socket && !m_attempt_ended)
+                end_attempt();
+        });
+    }
+
+    void end_attempt()
+    {
+        m_attempt_ended = true;
+        m_open = false;
+        {
+            std::lock_guard lock(m_shared->mutex);
+            m_shared->socket_state = SocketState::NotOpen;
+        }
+        stop_pinging();
+        log_info("BrimlaLivestream: Websocket closed - status: {} - {}", int(m_socket->closeCode()),
+                 m_socket->closeReason());
+        emit closed();
+        if (!m_shared->running) {
+            QThread::currentThread()->quit();
+            return;
+        }
+        emit attempt_ended();
+        log_info("BrimlaLiveStream: After livestream");
+        m_reconnect_timer.start();
+    }
+
+    std::shared_ptr<LivestreamShared> m_shared;
+    const QString m_url;
+    const QMap<QString, QString> m_headers;
+    const BrimlaLivestream::Timing m_timing;
+    const QString m_reply_uuid;
+    QWebSocket *m_socket = nullptr;
+    bool m_open = false;
+    bool m_attempt_ended = false;
+    QString m_last_error; // of the current attempt
+    QTimer m_ping_timer;
+    QTimer m_ws_ping_timer;
+    QTimer m_pong_timer;
+    QTimer m_reconnect_timer;
+};
+
+// The connection thread: builds the worker, runs its event loop, and destroys the worker
+// (and with it the socket and its timers) on this same thread when the loop ends.
+class LivestreamThread : public QThread
+{
+public:
+    LivestreamThread(BrimlaLivestream *owner, std::shared_ptr<LivestreamShared> shared, QString url,
+                     QMap<QString, QString> headers, BrimlaLivestream::Timing timing, QString reply_uuid,
+                     std::function<void()> ended_on_main)
+        : m_owner(owner), m_shared(std::move(shared)), m_url(std::move(url)), m_headers(std::move(headers)),
+          m_timing(timing), m_reply_uuid(std::move(reply_uuid)), m_ended_on_main(std::move(ended_on_main))
+    {
+    }
+
+protected:
+    void run() override
+    {
+        LivestreamWorker worker(m_shared, m_url, m_headers, m_timing, m_reply_uuid);
+        BrimlaLivestream *owner = m_owner;
+        // Everything but the opening reaches the owner's thread, queued in arrival order.
+        connect(&worker, &LivestreamWorker::opened, owner, &BrimlaLivestream::connection_open, Qt::DirectConnection);
+        connect(&worker, &LivestreamWorker::message_error, owner, &BrimlaLivestream::connection_error,
+                Qt::QueuedConnection);
+        connect(&worker, &LivestreamWorker::closed, owner, &BrimlaLivestream::connection_close, Qt::QueuedConnection);
+        connect(&worker, &LivestreamWorker::sensor_data, owner, &BrimlaLivestream::sensor_data, Qt::QueuedConnection);
+        connect(&worker, &LivestreamWorker::eventdevice, owner, &BrimlaLivestream::eventdevice, Qt::QueuedConnection);
+        connect(&worker, &LivestreamWorker::stream_started, owner, &BrimlaLivestream::telemetry_stream_started,
+                Qt::QueuedConnection);
+        connect(&worker, &LivestreamWorker::stream_ended, owner, &BrimlaLivestream::telemetry_stream_ended,
+                Qt::QueuedConnection);
+        connect(&worker, &LivestreamWorker::sessions_listed, owner,
+                &BrimlaLivestream::list_telemetry_sessions_received, Qt::QueuedConnection);
+        connect(&worker, &LivestreamWorker::attempt_ended, owner, m_ended_on_main, Qt::QueuedConnection);
+        {
+            std::lock_guard lock(m_shared->mutex);
+            m_shared->worker = &worker;
+        }
+        worker.start_attempt();
+        exec();
+        {
+            std::lock_guard lock(m_shared->mutex);
+            m_shared->worker = nullptr;
+        }
+    }
+
+private:
+    BrimlaLivestream *m_owner;
+    std::shared_ptr<LivestreamShared> m_shared;
+    const QString m_url;
+    const QMap<QString, QString> m_headers;
+    const BrimlaLivestream::Timing m_timing;
+    const QString m_reply_uuid;
+    std::function<void()> m_ended_on_main;
+};
+
+} // namespace detail
+
+using detail::LivestreamShared;
+using detail::SocketState;
+
+BrimlaLivestream::BrimlaLivestream(QObject *parent)
+    : QObject(parent), m_shared(std::make_shared<LivestreamShared>()),
+      // A random UUID rather than a time-based one: no machine address leaves the device.
+      m_reply_uuid(QUuid::createUuid().toString(QUuid::Id128))
+{
+}
+
+BrimlaLivestream::~BrimlaLivestream()
+{
+    m_shared->running = false;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        if (detail::LivestreamWorker *worker = m_shared->worker)
+            QMetaObject::invokeMethod(worker, [worker] { worker->close_now(true); }, Qt::QueuedConnection);
+    }
+    if (m_thread)
+        m_thread->wait();
+}
+
+void BrimlaLivestream::set_timing(const Timing &timing)
+{
+    m_timing = timing;
+}
+
+void BrimlaLivestream::set_is_on_dashboard_page(bool value)
+{
+    if (m_is_on_dashboard_page == value)
+        return;
+    m_is_on_dashboard_page = value;
+    emit is_on_dashboard_page_changed();
+}
+
+bool BrimlaLivestream::is_running() const
+{
+    return m_shared->running;
+}
+
+bool BrimlaLivestream::has_connection_thread() const
+{
+    return m_thread && m_thread->isRunning();
+}
+
+void BrimlaLivestream::open_connection(const QString &url, const QMap<QString, QString> &header)
+{
+    if (m_shared->running) {
+        log_warning("BrimlaLivestream: connection already open, close it first");
+        return;
+    }
+    if (m_thread)
+        m_thread->wait(); // the thread of a closed connection is ending
+    m_shared->running = true;
+    m_thread = std::make_unique<detail::LivestreamThread>(this, m_shared, url, header, m_timing, m_reply_uuid,
+                                                          [this] { on_attempt_ended(); });
+    m_thread->setObjectName(QStringLiteral("BrimlaLivestream"));
+    m_thread->start();
+}
+
+void BrimlaLivestream::close_connection()
+{
+    m_shared->running = false;
+    std::lock_guard lock(m_shared->mutex);
+    if (detail::LivestreamWorker *worker = m_shared->worker)
+        QMetaObject::invokeMethod(worker, [worker] { worker->close_now(false); }, Qt::QueuedConnection);
+}
+
+void BrimlaLivestream::on_attempt_ended()
+{
+    // Read at this moment, on the main thread.
+    if (m_shared->running && m_is_on_dashboard_page)
+        emit reconnect_warning(QString::fromLatin1(RECONNECT_WARNING));
+}
+
+void BrimlaLivestream::send_frame(const QByteArray &frame)
+{
+    std::unique_lock lock(m_shared->mutex);
+    if (m_shared->socket_state == SocketState::None) {
+        lock.unlock();
+        log_error("BrimlaLivestream: could not send websocket message, websocket does not exist");
+        return;
+    }
+    detail::LivestreamWorker *worker = m_shared->worker;
+    if (m_shared->socket_state != SocketState::Open || !worker) {
+        lock.unlock();
+        log_error("BrimlaLivestream: Web socket is closed");
+        return;
+    }
+    if (QThread::currentThread() == worker->thread()) {
+        lock.unlock();
+        worker->send_now(frame);
+        return;
+    }
+    QMetaObject::invokeMethod(worker, [worker, frame] { worker->send_now(frame); }, Qt::QueuedConnection);
+}
+
+void BrimlaLivestream::send_device_frames(const QString &type, const QVariant &eventdevice_id)
+{
+    const QString id = detail::id_text(eventdevice_id);
+    for (const QString &prefix : detail::DEVICE_ADDRESSES)
+        send_frame(registration_frame(type, prefix + id));
+}
+
+void BrimlaLivestream::register_sensor_data(const QVariant &eventdevice_id)
+{
+    log_info("BrimlaLivestream: registering sensor data for eventdevice_id {}", detail::id_text(eventdevice_id));
+    send_device_frames(QStringLiteral("register"), eventdevice_id);
+}
+
+void BrimlaLivestream::unregister_sensor_data(const QVariant &eventdevice_id)
+{
+    log_info("BrimlaLivestream: unregistering sensor data for eventdevice_id {}", detail::id_text(eventdevice_id));
+    send_device_frames(QStringLiteral("unregister"), eventdevice_id);
+}
+
+void BrimlaLivestream::list_telemetry_sessions()
+{
+    send_frame(list_request_frame(m_reply_uuid));
+}
+
+QByteArray BrimlaLivestream::registration_frame(const QString &type, const QString &address)
+{
+    return "{\"type\":" + detail::json_string(type) + ",\"address\":" + detail::json_string(address) + '}';
+}
+
+QByteArray BrimlaLivestream::list_request_frame(const QString &reply_uuid)
+{
+    return "{\"type\":\"send\",\"address\":\"listTelemetryStreamSessions\",\"body\":{},\"replyAddress\":"
+           + detail::json_string(reply_uuid) + '}';
+}
+
+QByteArray BrimlaLivestream::ping_frame()
+{
+    return QByteArrayLiteral("{ \"type\": \"ping\" }");
+}
+
+} // namespace brimla
+
+#include "brimla_livestream.moc"

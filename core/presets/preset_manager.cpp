@@ -1,0 +1,382 @@
+#include "core/presets/preset_manager.h"
+
+#include "core/net/extract_zipfile.h"
+#include "core/net/synchronous_url_request.h"
+#include "core/util/logger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace brimla {
+
+namespace {
+
+QString json_text(const QJsonValue &v)
+{
+    if (v.isObject())
+        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    if (v.isArray())
+        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    return v.toVariant().toString();
+}
+
+} // namespace
+
+PresetManager::PresetManager(const QString &user_dir, const QString &base_dir, QObject *parent)
+    : QObject(parent)
+    , m_presets_user_dir(QDir(user_dir).filePath(QStringLiteral("presets")))
+    , m_base_dir(base_dir)
+    , m_store(std::make_shared<Store>())
+{
+    if (!QDir().mkpath(m_presets_user_dir))
+        log_error("PresetManager: Could not create the presets folder {}", m_presets_user_dir);
+}
+
+PresetManager::~PresetManager()
+{
+    m_workers.stop_and_join();
+}
+
+void PresetManager::set_catalogue_base_url(const QString &base_url)
+{
+    QString url = base_url;
+    while (url.endsWith(QLatin1Char('/')))
+        url.chop(1);
+    std::lock_guard<std::mutex> guard(m_state_mutex);
+    m_catalogue_base_url = url;
+}
+
+QString PresetManager::catalogue_base_url() const
+{
+    std::lock_guard<std::mutex> guard(m_state_mutex);
+    return m_catalogue_base_url;
+}
+
+QString PresetManager::mappings_url() const
+{
+    return catalogue_base_url() + QStringLiteral("/api/v1/mappings");
+}
+
+std::shared_ptr<const PresetManager::Store> PresetManager::snapshot() const
+{
+    std::lock_guard<std::mutex> guard(m_state_mutex);
+    return m_store;
+}
+
+void PresetManager::store_preset(const Preset &preset)
+{
+    std::lock_guard<std::mutex> guard(m_state_mutex);
+    auto next = std::make_shared<Store>(*m_store);
+    if (!next->presets.contains(preset.mapping_id))
+        next->ids.append(preset.mapping_id);
+    next->presets.insert(preset.mapping_id, preset);
+    m_store = std::move(next);
+}
+
+// --- set-up and synchronisation ---------------------------------------------
+
+void PresetManager::init(ProgressCallback progress_cb, SuccessCallback success_cb, FailureCallback fail_cb)
+{
+    seed_when_empty();
+    _load_presets(std::move(progress_cb), std::move(success_cb), std::move(fail_cb));
+}
+
+void PresetManager::seed_when_empty()
+{
+    const QDir dir(m_presets_user_dir);
+    if (dir.exists() && !dir.entryList(QDir::Files | QDir::Hidden).isEmpty())
+        return;
+    log_info("PresetManager: No presets found; loading defaults");
+    const QString archive = QDir(m_base_dir).filePath(QStringLiteral("defaults/default_mappings.zip"));
+    try {
+        extract_zipfile(archive, m_presets_user_dir);
+    } catch (const std::exception &e) {
+        log_warning("PresetManager: Could not load default presets: {} {} {}", archive, m_presets_user_dir, e.what());
+    }
+}
+
+void PresetManager::run_async(const char *what, ProgressCallback progress_cb, SuccessCallback success_cb,
+                              FailureCallback fail_cb, std::function<void(const ProgressCallback &)> work)
+{
+    m_workers.start([this, what, progress_cb = std::move(progress_cb), success_cb = std::move(success_cb),
+                     fail_cb = std::move(fail_cb), work = std::move(work)] {
+        const ProgressCallback posted = progress_cb ? ProgressCallback([this, progress_cb](const StoreProgress &p) {
+            post_to(this, [progress_cb, p] { progress_cb(p); });
+        })
+                                                    : ProgressCallback();
+        std::lock_guard<std::mutex> guard(m_update_lock);
+        try {
+            work(posted);
+            post_to(this, [success_cb] { success_cb(); });
+        } catch (const StoreStopped &) {
+        } catch (const std::exception &e) {
+            const QString error = QString::fromUtf8(e.what());
+            log_error("PresetManager: Error while {}: {}", what, error);
+            post_to(this, [fail_cb, error] { fail_cb(error); });
+        }
+    });
+}
+
+void PresetManager::_load_presets(ProgressCallback progress_cb, SuccessCallback success_cb, FailureCallback fail_cb)
+{
+    if (success_cb && fail_cb) {
+        run_async("loading presets", std::move(progress_cb), std::move(success_cb), std::move(fail_cb),
+                  [this](const ProgressCallback &progress) { load_presets_now(progress); });
+        return;
+    }
+    std::lock_guard<std::mutex> guard(m_update_lock);
+    load_presets_now(progress_cb);
+}
+
+void PresetManager::set_local_image_path(Preset &preset) const
+{
+    const QString file = preset.image_file_name();
+    const QString path = file.isEmpty() ? QString() : QDir(m_presets_user_dir).filePath(file);
+    preset.local_image_path = !path.isEmpty() && QFile::exists(path) ? path : QString();
+}
+
+void PresetManager::load_presets_now(const ProgressCallback &progress)
+{
+    const QDir dir(m_presets_user_dir);
+    const QStringList files = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    auto next = std::make_shared<Store>();
+    qsizetype count = 0;
+    for (const QString &file : files) {
+        try {
+            QFile f(dir.filePath(file));
+            if (!f.open(QIODevice::ReadOnly))
+                throw StoreError(f.errorString());
+            QJsonParseError error;
+            const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+            if (error.error != QJsonParseError::NoError)
+                throw StoreError(error.errorString());
+            if (doc.isNull())
+                continue;
+            if (!doc.isObject())
+                throw StoreError(QStringLiteral("not a JSON object"));
+            Preset preset = Preset::from_dict(doc.object());
+            set_local_image_path(preset);
+            if (!next->presets.contains(preset.mapping_id))
+                next->ids.append(preset.mapping_id);
+            next->presets.insert(preset.mapping_id, preset);
+            ++count;
+            if (progress)
+                progress(StoreProgress{count, files.size(), preset.name});
+        } catch (const std::exception &e) {
+            // One damaged file costs only itself.
+            log_warning("PresetManager: failed to read preset file {};\n{}", file, e.what());
+        }
+    }
+    std::lock_guard<std::mutex> guard(m_state_mutex);
+    m_store = next;
+}
+
+void PresetManager::refresh(ProgressCallback progress_cb, SuccessCallback success_cb, FailureCallback fail_cb)
+{
+    if (progress_cb)
+        progress_cb(StoreProgress{std::nullopt, std::nullopt, QStringLiteral("Fetching list of Presets...")});
+    if (success_cb && fail_cb) {
+        run_async("refreshing presets", std::move(progress_cb), std::move(success_cb), std::move(fail_cb),
+                  [this](const ProgressCallback &progress) { refresh_now(progress); });
+        return;
+    }
+    std::lock_guard<std::mutex> guard(m_update_lock);
+    refresh_now(progress_cb);
+}
+
+void PresetManager::refresh_now(const ProgressCallback &progress)
+{
+    if (progress)
+        progress(StoreProgress{std::nullopt, std::nullopt, QStringLiteral("Fetching list of Presets...")});
+    if (snapshot()->ids.isEmpty()) {
+        log_info("PresetManager: No presets found locally, fetching all presets");
+        QList<Preset> all = download_all_presets();
+        qsizetype count = 0;
+        for (Preset &preset : all) {
+            ++count;
+            if (progress)
+                progress(StoreProgress{count, all.size(), preset.name});
+            save_preset(preset);
+            download_preview(preset);
+            store_preset(preset);
+        }
+        return;
+    }
+
+    log_info("PresetManager: refreshing presets");
+    const QJsonArray list = fetch_preset_list(false);
+    const qsizetype total = list.size();
+    qsizetype count = 0;
+    for (const QJsonValue &v : list) {
+        ++count;
+        const QJsonObject item = v.toObject();
+        if (!item.contains(QLatin1String("id")))
+            throw StoreError(QStringLiteral("PresetManager: a listed preset has no id"));
+        const QJsonValue id_value = item.value(QLatin1String("id"));
+        bool ok = id_value.isDouble();
+        qint64 id = id_value.toInteger();
+        if (id_value.isString())
+            id = id_value.toString().trimmed().toLongLong(&ok);
+        if (!ok)
+            throw StoreError(brimla::format("PresetManager: a listed preset has the id {}", json_text(id_value)));
+        const std::optional<Preset> stored = get_preset_by_id(id);
+        bool needs_update = false;
+        if (!stored) {
+            log_info("PresetManager: new preset detected: {}", id);
+            needs_update = true;
+        } else {
+            if (!item.contains(QLatin1String("updated")))
+                throw StoreError(brimla::format("PresetManager: listed preset {} has no updated time", id));
+            if (item.value(QLatin1String("updated")).toString() != stored->updated) {
+                log_info("PresetManager: existing preset changed: {}", id);
+                needs_update = true;
+            }
+        }
+        if (!needs_update) {
+            if (progress)
+                progress(StoreProgress{count, total, std::nullopt});
+            continue;
+        }
+        Preset preset = download_preset(id);
+        save_preset(preset);
+        download_preview(preset);
+        store_preset(preset);
+        if (progress)
+            progress(StoreProgress{count, total, preset.name});
+    }
+}
+
+void PresetManager::save_preset(const Preset &preset) const
+{
+    const QString id = QString::number(preset.mapping_id);
+    if (!is_safe_record_id(id))
+        throw StoreError(brimla::format("PresetManager: refusing to save a preset with the id {}", id));
+    write_record_file(QDir(m_presets_user_dir).filePath(id + QStringLiteral(".json")), preset.to_dict());
+}
+
+void PresetManager::download_preview(Preset &preset)
+{
+    const QString file = preset.image_file_name();
+    if (!file.isEmpty()) {
+        try {
+            const UrlResponse answer
+                = fetch_url(preset.image_url, HeaderMap{{QStringLiteral("User-Agent"), QStringLiteral("VLQ mapping builder")}});
+            if (QImage::fromData(answer.body).isNull())
+                throw StoreError(QStringLiteral("the answer is not an image"));
+            QSaveFile out(QDir(m_presets_user_dir).filePath(file));
+            if (!out.open(QIODevice::WriteOnly) || out.write(answer.body) != answer.body.size() || !out.commit())
+                throw StoreError(out.errorString());
+        } catch (const std::exception &e) {
+            log_warning("PresetManager: Could not fetch the preview image {} of preset {}: {}", preset.image_url,
+                        preset.mapping_id, e.what());
+        }
+    }
+    set_local_image_path(preset);
+}
+
+void PresetManager::add_preset(const Preset &preset)
+{
+    save_preset(preset);
+    Preset stored = preset;
+    set_local_image_path(stored);
+    store_preset(stored);
+}
+
+// --- lookups -----------------------------------------------------------------
+
+std::optional<Preset> PresetManager::get_preset_by_id(qint64 id) const
+{
+    const auto store = snapshot();
+    const auto it = store->presets.constFind(id);
+    if (it == store->presets.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+QList<QPair<qint64, Preset>> PresetManager::get_presets_by_type(const QString &mapping_type) const
+{
+    const auto store = snapshot();
+    QList<QPair<qint64, Preset>> found;
+    for (qint64 id : store->ids) {
+        const Preset &p = store->presets[id];
+        if (p.mapping_type == mapping_type)
+            found.append({id, p});
+    }
+    return found;
+}
+
+QList<qint64> PresetManager::preset_ids() const
+{
+    return snapshot()->ids;
+}
+
+// --- catalogue reads -----------------------------------------------------------
+
+QJsonValue PresetManager::load_json(const QString &url)
+{
+    return load_catalogue_json(QStringLiteral("PresetManager"), url, READ_RETRIES, m_retry_delay, m_workers);
+}
+
+QJsonArray PresetManager::fetch_preset_list(bool full_response)
+{
+    QString url = mappings_url() + QStringLiteral("?start=0&per_page=100");
+    if (full_response)
+        url += QStringLiteral("&expand=1");
+    QJsonArray presets;
+    std::optional<qint64> total;
+    while (!url.isEmpty()) {
+        log_info("PresetManager: Fetching preset data: {}", url);
+        const QJsonValue page_value = load_json(url);
+        const QJsonObject page = page_value.toObject();
+        if (!total) {
+            const QJsonValue t = page.value(QLatin1String("total"));
+            bool ok = t.isDouble();
+            qint64 n = t.toInteger();
+            if (t.isString())
+                n = t.toString().trimmed().toLongLong(&ok);
+            if (!ok)
+                throw StoreError(brimla::format("PresetManager: preset list from {} has no total", url));
+            total = n;
+        }
+        if (!page.value(QLatin1String("mappings")).isArray()) {
+            log_error("PresetManager: Malformed venue JSON from url {}; json =  {} {}", url, json_text(page_value),
+                      "Mapping list JSON: could not get preset list");
+            break;
+        }
+        for (const QJsonValue &v : page.value(QLatin1String("mappings")).toArray())
+            presets.append(v);
+        url = page.value(QLatin1String("nextURI")).toString();
+    }
+    log_info("PresetManager: fetched list of {} presets", presets.size());
+    if (presets.size() != *total)
+        log_warning("PresetManager: mappings list count does not reflect downloaded size {}/{}", *total, presets.size());
+    return presets;
+}
+
+QList<Preset> PresetManager::download_all_presets()
+{
+    QList<Preset> presets;
+    QHash<qint64, qsizetype> index;
+    for (const QJsonValue &v : fetch_preset_list(true)) {
+        const Preset preset = Preset::from_dict(v.toObject());
+        if (index.contains(preset.mapping_id)) {
+            presets[index.value(preset.mapping_id)] = preset;
+        } else {
+            index.insert(preset.mapping_id, presets.size());
+            presets.append(preset);
+        }
+    }
+    return presets;
+}
+
+Preset PresetManager::download_preset(qint64 id)
+{
+    const QJsonValue answer = load_json(mappings_url() + QLatin1Char('/') + QString::number(id));
+    return Preset::from_dict(answer.toObject().value(QLatin1String("mapping")).toObject());
+}
+
+} // namespace brimla

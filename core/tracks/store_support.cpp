@@ -1,0 +1,124 @@
+#include "core/tracks/store_support.h"
+
+#include "core/net/synchronous_url_request.h"
+#include "core/util/json.h"
+#include "core/util/logger.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QMetaObject>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace brimla {
+
+bool is_safe_record_id(const QString &id)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    return re.match(id).hasMatch();
+}
+
+void write_record_file(const QString &path, const QJsonObject &object)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw StoreError(brimla::format("Could not write {}: {}", path, file.errorString()));
+    QByteArray text;
+    try {
+        text = json::write(object.toVariantMap(), json::Style::Pretty);
+    } catch (const std::exception &e) {
+        throw StoreError(brimla::format("Could not write {}: {}", path, e.what()));
+    }
+    file.write(text);
+    if (!file.commit())
+        throw StoreError(brimla::format("Could not write {}: {}", path, file.errorString()));
+}
+
+QString float_text(double value)
+{
+    if (std::isfinite(value) && value == std::floor(value) && std::abs(value) < 1e16)
+        return QString::number(value, 'f', 1);
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+StoreWorkers::~StoreWorkers()
+{
+    stop_and_join();
+}
+
+void StoreWorkers::start(std::function<void()> work)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    reap_finished();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    m_workers.push_back(Worker{std::thread([work = std::move(work), done] {
+                                   work();
+                                   done->store(true);
+                               }),
+                               done});
+}
+
+void StoreWorkers::reap_finished()
+{
+    for (auto it = m_workers.begin(); it != m_workers.end();) {
+        if (it->done->load()) {
+            it->thread.join();
+            it = m_workers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void StoreWorkers::stop_and_join()
+{
+    std::list<Worker> workers;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_stopping.store(true);
+        workers.swap(m_workers);
+    }
+    m_wake.notify_all();
+    for (Worker &w : workers)
+        if (w.thread.joinable())
+            w.thread.join();
+}
+
+void StoreWorkers::wait(std::chrono::milliseconds time)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_wake.wait_for(lock, time, [this] { return m_stopping.load(); }))
+        throw StoreStopped();
+}
+
+void post_to(QObject *context, std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
+}
+
+QJsonValue load_catalogue_json(const QString &class_name, const QString &url, int retries, double delay,
+                               StoreWorkers &workers)
+{
+    const HeaderMap headers{{QStringLiteral("Accept"), QStringLiteral("application/json")},
+                            {QStringLiteral("Accept-encoding"), QStringLiteral("gzip")}};
+    for (int attempt = 0; attempt < retries; ++attempt) {
+        if (workers.stopping())
+            throw StoreStopped();
+        try {
+            const QVariant answer = synchronous_url_request(url, headers);
+            return QJsonValue::fromVariant(answer);
+        } catch (const std::exception &e) {
+            log_warning(class_name + QStringLiteral(": Failed to read: from {} : {}"), url, e.what());
+            log_warning(class_name + QStringLiteral(": retrying in {} seconds..."), float_text(delay));
+            workers.wait(std::chrono::milliseconds(qint64(delay * 1000.0)));
+        }
+    }
+    throw StoreError(QStringLiteral("Error reading json doc from: ") + url);
+}
+
+} // namespace brimla

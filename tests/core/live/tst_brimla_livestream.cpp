@@ -1,0 +1,435 @@
+#include "core/live/brimla_livestream.h"
+#include "core/util/logger.h"
+#include "tools/dev_service/live_telemetry_server.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+using brimla::BrimlaLivestream;
+using brimla::dev::LiveTelemetryServer;
+
+namespace {
+
+const QMap<QString, QString> HEADERS{{"Content-Type", "application/x-www-form-urlencoded"},
+                                     {"Authorization", "Bearer secret-token"},
+                                     {"Accept", "application/json"}};
+
+QStringList device_frames(const QString &type, const QString &id)
+{
+    QStringList frames;
+    for (const char *prefix : {"event.", "sensorData.", "overviewData.", "alertmessage.", "alertmsgAck."})
+        frames << QStringLiteral("{\"type\":\"%1\",\"address\":\"%2%3\"}").arg(type, prefix, id);
+    return frames;
+}
+
+const QStringList STREAM_REGISTRATIONS{"{\"type\":\"register\",\"address\":\"telemetryStreamStarted\"}",
+                                       "{\"type\":\"register\",\"address\":\"telemetryStreamEnded\"}"};
+
+int history_count(const QString &text)
+{
+    int n = 0;
+    for (const QString &line : brimla::Logger::history())
+        if (line.endsWith(text))
+            ++n;
+    return n;
+}
+
+// Records every event of the client with the thread it arrived on.
+struct EventLog : QObject
+{
+    QStringList events;
+    bool all_on_main = true;
+    QThread *open_thread = nullptr;
+
+    explicit EventLog(BrimlaLivestream &ls)
+    {
+        const auto note = [this](const QString &e) {
+            if (QThread::currentThread() != qApp->thread())
+                all_on_main = false;
+            events << e;
+        };
+        connect(&ls, &BrimlaLivestream::sensor_data, this,
+                [note](const QJsonObject &b) { note("sensor:" + b.value("tag").toString()); });
+        connect(&ls, &BrimlaLivestream::eventdevice, this,
+                [note](const QJsonObject &b) { note("event:" + b.value("tag").toString()); });
+        connect(&ls, &BrimlaLivestream::telemetry_stream_started, this,
+                [note](const QVariant &e, const QVariant &d) { note(QString("started:%1:%2").arg(e.toString(), d.toString())); });
+        connect(&ls, &BrimlaLivestream::telemetry_stream_ended, this,
+                [note](const QVariant &e, const QVariant &d) { note(QString("ended:%1:%2").arg(e.toString(), d.toString())); });
+        connect(&ls, &BrimlaLivestream::list_telemetry_sessions_received, this, [note](const QJsonObject &b) {
+            note("sessions:" + QString::fromUtf8(QJsonDocument(b.value("values").toArray()).toJson(QJsonDocument::Compact)));
+        });
+        connect(&ls, &BrimlaLivestream::connection_error, this, [note](const QString &) { note("error"); });
+        connect(&ls, &BrimlaLivestream::connection_close, this, [note] { note("close"); });
+        connect(&ls, &BrimlaLivestream::reconnect_warning, this, [note](const QString &m) { note("warning:" + m); });
+        connect(&ls, &BrimlaLivestream::connection_open, &ls, [this] { open_thread = QThread::currentThread(); },
+                Qt::DirectConnection);
+    }
+    int count(const QString &e) const { return int(events.count(e)); }
+};
+
+} // namespace
+
+class tst_BrimlaLivestream : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void frame_texts();
+    void reply_uuid_is_32_hex_digits();
+    void registration_before_and_after_connection();
+    void frames_sent_in_order_from_the_main_thread();
+    void ping_frames();
+    void events_in_arrival_order_on_the_main_thread();
+    void list_telemetry_sessions_answers_only_own_address();
+    void malformed_and_non_json_frames_keep_the_connection_data();
+    void malformed_and_non_json_frames_keep_the_connection();
+    void dropped_connection_reconnects_and_registers_again();
+    void silent_peer_is_dropped_after_the_pong_timeout();
+    void refused_and_unreachable_servers_are_retried();
+    void close_connection_ends_both_threads();
+    void destructor_joins_the_thread();
+
+private:
+    std::unique_ptr<LiveTelemetryServer> m_server;
+    BrimlaLivestream::Timing fast_timing() const
+    {
+        BrimlaLivestream::Timing t;
+        t.ping_delay_ms = 60000;
+        return t;
+    }
+    void open(BrimlaLivestream &ls)
+    {
+        ls.open_connection(m_server->url().toString(), HEADERS);
+    }
+};
+
+void tst_BrimlaLivestream::init()
+{
+    brimla::Logger::install();
+    brimla::Logger::clear_history();
+    m_server = std::make_unique<LiveTelemetryServer>();
+    QVERIFY(m_server->listen());
+}
+
+void tst_BrimlaLivestream::cleanup()
+{
+    m_server.reset();
+}
+
+void tst_BrimlaLivestream::frame_texts()
+{
+    QCOMPARE(BrimlaLivestream::registration_frame("register", "event.42"),
+             QByteArray("{\"type\":\"register\",\"address\":\"event.42\"}"));
+    QCOMPARE(BrimlaLivestream::registration_frame("unregister", "sensorData.7"),
+             QByteArray("{\"type\":\"unregister\",\"address\":\"sensorData.7\"}"));
+    QCOMPARE(BrimlaLivestream::list_request_frame("0123456789abcdef0123456789abcdef"),
+             QByteArray("{\"type\":\"send\",\"address\":\"listTelemetryStreamSessions\",\"body\":{},"
+                        "\"replyAddress\":\"0123456789abcdef0123456789abcdef\"}"));
+    QCOMPARE(BrimlaLivestream::ping_frame(), QByteArray("{ \"type\": \"ping\" }"));
+    // An id cannot break out of its JSON text.
+    QCOMPARE(BrimlaLivestream::registration_frame("register", "event.4\"2\\"),
+             QByteArray("{\"type\":\"register\",\"address\":\"event.4\\\"2\\\\\"}"));
+}
+
+void tst_BrimlaLivestream::reply_uuid_is_32_hex_digits()
+{
+    BrimlaLivestream a, b;
+    QVERIFY(QRegularExpression("^[0-9a-f]{32}$").match(a.reply_uuid()).hasMatch());
+    QVERIFY(a.reply_uuid() != b.reply_uuid());
+    QVERIFY(!a.is_running());
+    QVERIFY(!a.is_on_dashboard_page());
+}
+
+void tst_BrimlaLivestream::registration_before_and_after_connection()
+{
+    BrimlaLivestream ls;
+    ls.set_timing(fast_timing());
+    EventLog log(ls);
+    // What the dashboard does: register again from the opening handler, on the connection thread.
+    connect(&ls, &BrimlaLivestream::connection_open, &ls, [&ls] { ls.register_sensor_data(42); },
+            Qt::DirectConnection);
+
+    ls.register_sensor_data(42);
+    QCOMPARE(history_count("BrimlaLivestream: could not send websocket message, websocket does not exist"), 5);
+    QCOMPARE(history_count("BrimlaLivestream: registering sensor data for eventdevice_id 42"), 1);
+
+    open(ls);
+    QTRY_COMPARE(m_server->received_frames().size(), 7);
+    QCOMPARE(m_server->received_frames(), STREAM_REGISTRATIONS + device_frames("register", "42"));
+    QVERIFY(log.open_thread && log.open_thread != qApp->thread());
+
+    QByteArray authorization;
+    for (const auto &h : m_server->last_handshake_headers())
+        if (h.first.compare("Authorization", Qt::CaseInsensitive) == 0)
+            authorization = h.second;
+    QCOMPARE(authorization, QByteArray("Bearer secret-token"));
+}
+
+void tst_BrimlaLivestream::frames_sent_in_order_from_the_main_thread()
+{
+    BrimlaLivestream ls;
+    ls.set_timing(fast_timing());
+    QSignalSpy opened(&ls, &BrimlaLivestream::connection_open);
+    open(ls);
+    QTRY_COMPARE(m_server->received_frames().size(), 2);
+    ls.register_sensor_data(QString("7"));
+    ls.unregister_sensor_data(7);
+    ls.list_telemetry_sessions();
+    const QStringList expected = STREAM_REGISTRATIONS + device_frames("register", "7")
+                                 + device_frames("unregister", "7")
+                                 + QStringList{QString::fromUtf8(BrimlaLivestream::list_request_frame(ls.reply_uuid()))};
+    QTRY_COMPARE(m_server->received_frames().size(), expected.size());
+    QCOMPARE(m_server->received_frames(), expected);
+    QCOMPARE(history_count("BrimlaLivestream: unregistering sensor data for eventdevice_id 7"), 1);
+}
+
+void tst_BrimlaLivestream::ping_frames()
+{
+    BrimlaLivestream ls;
+    BrimlaLivestream::Timing timing;
+    timing.ping_delay_ms = 50;
+    ls.set_timing(timing);
+    open(ls);
+    QTRY_VERIFY(m_server->received_frames().size() >= 4);
+    const QStringList frames = m_server->received_frames();
+    QCOMPARE(frames.mid(0, 2), STREAM_REGISTRATIONS);
+    QCOMPARE(frames.at(2), QString("{ \"type\": \"ping\" }"));
+    QCOMPARE(frames.at(3), QString("{ \"type\": \"ping\" }"));
+}
+
+void tst_BrimlaLivestream::events_in_arrival_order_on_the_main_thread()
+{
+    BrimlaLivestream ls;
+    ls.set_timing(fast_timing());
+    EventLog log(ls);
+    open(ls);
+    QTRY_COMPARE(m_server->received_frames().size(), 2);
+    const QStringList frames{
+        R"({"address":"sensorData.3","body":{"tag":"s1","values":[]}})",
+        R"({"address":"overviewData.3","body":{"tag":"o"}})",
+        R"({"address":"event.3","body":{"tag":"e1","newLap":{"duration":1.5}}})",
+        R"({"address":"telemetryStreamStarted","body":{"eventDeviceId":3,"deviceId":9}})",
+        R"({"address":"sensorData.3","body":{"tag":"s2"}})",
+        R"({"address":"alertmessage.3","body":{"message":"Box"}})",
+        R"({"address":"alertmsgAck.3","body":{"id":1}})",
+        R"({"address":"telemetryStreamEnded","body":{"eventDeviceId":3}})",
+        R"({"address":"somethingElse","body":{}})",
+        R"({"address":"sensorData.3","body":{"tag":"s3"}})",
+    };
+    for (const QString &f : frames)
+        m_server->send_raw_frame(f);
+    QTRY_COMPARE(log.events.size(), 6);
+    QCOMPARE(log.events, QStringList({"sensor:s1", "event:e1", "started:3:9", "sensor:s2", "ended:3:", "sensor:s3"}));
+    QVERIFY(log.all_on_main);
+
+    // The server's own stream: start, samples of the simulated car, end.
+    log.events.clear();
+    ls.register_sensor_data(5);
+    QTRY_COMPARE(m_server->registered_addresses().contains("sensorData.5"), true);
+    QSignalSpy sensor(&ls, &BrimlaLivestream::sensor_data);
+    m_server->set_sample_rate(50);
+    m_server->start_stream(5, 11);
+    QTRY_VERIFY(sensor.size() >= 3);
+    const QJsonObject body = sensor.first().first().toJsonObject();
+    QCOMPARE(body.value("eventDeviceId").toInt(), 5);
+    QVERIFY(body.value("values").toArray().size() > 30);
+    m_server->end_stream(5);
+    QTRY_VERIFY(log.events.contains("ended:5:11"));
+    QCOMPARE(log.events.first(), QString("started:5:11"));
+}
+
+void tst_BrimlaLivestream::list_telemetry_sessions_answers_only_own_address()
+{
+    BrimlaLivestream ls;
+    ls.set_timing(fast_timing());
+    EventLog log(ls);
+    open(ls);
+    QTRY_COMPARE(m_server->received_frames().size(), 2);
+    m_server->start_stream(12, 1);
+    m_server->start_stream(4, 2);
+    m_server->send_raw_frame(R"({"address":"ffffffffffffffffffffffffffffffff","body":{"values":[99]}})");
+    ls.list_telemetry_sessions();
+    QTRY_COMPARE(log.events.size(), 3);
+    QCOMPARE(log.events, QStringList({"started:12:1", "started:4:2", "sessions:[4,12]"}));
+}
+
+void tst_BrimlaLivestream::malformed_and_non_json_frames_keep_the_connection_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<bool>("is_error");
+    QTest::addColumn<QString>("log_line");
+    const QString malformed = "BrimlaLivestream: Malformed message received: ";
+    QTest::newRow("no body") << R"({"address":"sensorData.1"})" << false << malformed + R"({"address":"sensorData.1"})";
+    QTest::newRow("null body") << R"({"address":"event.1","body":null})" << false
+                               << malformed + R"({"address":"event.1","body":null})";
+    QTest::newRow("no address") << R"({"body":{}})" << false << malformed + R"({"body":{}})";
+    QTest::newRow("sensor body not an object") << R"({"address":"sensorData.1","body":[1]})" << false
+                                               << malformed + R"({"address":"sensorData.1","body":[1]})";
+    QTest::newRow("not json") << "this is not json" << true << QString("BrimlaLivestream: Websocket error: ");
+    QTest::newRow("json but not an object") << "[1, 2]" << true << QString("BrimlaLivestream: Websocket error: ");
+    QTest::newRow("dev service malformed frame") << QString() << true << QString("BrimlaLivestream: Websocket error: ");
+}
+
+void tst_BrimlaLivestream::malformed_and_non_json_frames_keep_the_connection()
+{
+    QFETCH(QString, frame);
+    QFETCH(bool, is_error);
+    QFETCH(QString, log_line);
+    BrimlaLivestream ls;
+    ls.set_timing(fast_timing());
+    EventLog log(ls);
+    open(ls);
+    QTRY_COMPARE(m_server->received_frames().size(), 2);
+    if (frame.isNull())
+        m_server->send_malformed_frame();
+    else
+        m_server->send_raw_frame(frame);
+    m_server->send_raw_frame(R"({"address":"sensorData.1","body":{"tag":"after"}})");
+    QTRY_VERIFY(log.events.contains("sensor:after"));
+    QCOMPARE(log.events, is_error ? QStringList({"error", "sensor:after"}) : QStringList({"sensor:after"}));
+    bool logged = false;
+    for (const QString &line : brimla::Logger::history())
+        if (line.contains(" ERROR ") && line.contains(log_line))
+            logged = true;
+    QVERIFY2(logged, qPrintable(log_line));
+    QCOMPARE(m_server->connection_count(), 1);
+    QCOMPARE(m_server->connections_seen(), 1);
+}
+
+void tst_BrimlaLivestream::dropped_connection_reconnects_and_registers_again()
+{
+    BrimlaLivestream ls;
+    ls.set_timing(fast_timing()); // the reconnect pause stays 1.0 s
+    ls.set_is_on_dashboard_page(true);
+    EventLog log(ls);
+    connect(&ls, &BrimlaLivestream::connection_open, &ls, [&ls] { ls.register_sensor_data(8); },
+            Qt::DirectConnection);
+    open(ls);
+    QTRY_COMPARE(m_server->received_frames().size(), 7);
+    m_server->clear_received_frames();
+
+    QElapsedTimer since_drop;
+    since_drop.start();
+    m_server->drop_connections();
+    QTRY_VERIFY(log.events.contains("close"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->received_frames().size(), 7, 10000);
+    QVERIFY(since_drop.elapsed() >= 900); // one pause of 1.0 s before the new attempt
+    QCOMPARE(m_server->received_frames(), STREAM_REGISTRATIONS + device_frames("register", "8"));
+    QCOMPARE(m_server->connections_seen(), 2);
+    QCOMPARE(log.count("warning:Reconnecting: Your local internet is unstable"), 1);
+    QCOMPARE(log.events.last(), QString("warning:Reconnecting: Your local internet is unstable"));
+    QCOMPARE(log.count("close"), 1);
+    QVERIFY(log.events.indexOf("close") < log.events.indexOf("warning:Reconnecting: Your local internet is unstable"));
+    QVERIFY(log.all_on_main);
+    QCOMPARE(history_count("BrimlaLiveStream: After livestream"), 1);
+    QCOMPARE(history_count("BrimlaLiveStream: Starting livestream"), 2);
+}
+
+void tst_BrimlaLivestream::silent_peer_is_dropped_after_the_pong_timeout()
+{
+    BrimlaLivestream ls;
+    BrimlaLivestream::Timing timing = fast_timing();
+    timing.websocket_ping_interval_ms = 100;
+    timing.websocket_ping_timeout_ms = 150;
+    ls.set_timing(timing);
+    EventLog log(ls);
+    connect(&ls, &BrimlaLivestream::connection_open, &ls, [&ls] { ls.register_sensor_data(3); },
+            Qt::DirectConnection);
+    open(ls);
+    QTRY_COMPARE(m_server->received_frames().size(), 7);
+    // The connection stays up while pongs come back.
+    QTest::qWait(400);
+    QCOMPARE(m_server->connections_seen(), 1);
+    QVERIFY(log.events.isEmpty());
+
+    m_server->stop_answering_pings();
+    QTRY_VERIFY_WITH_TIMEOUT(log.events.contains("close"), 5000);
+    QCOMPARE(log.events.first(), QString("error"));
+    QVERIFY(history_count("BrimlaLivestream: Websocket error: ping/pong timed out") >= 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->connections_seen(), 2, 10000);
+    QTRY_VERIFY(m_server->registered_addresses().contains("sensorData.3"));
+    QCOMPARE(log.count("warning:Reconnecting: Your local internet is unstable"), 0); // not on the dashboard
+}
+
+void tst_BrimlaLivestream::refused_and_unreachable_servers_are_retried()
+{
+    m_server->set_required_authorization("Bearer another-token");
+    BrimlaLivestream ls;
+    ls.set_timing(fast_timing());
+    ls.set_is_on_dashboard_page(true);
+    EventLog log(ls);
+    open(ls);
+    QTRY_VERIFY_WITH_TIMEOUT(log.count("warning:Reconnecting: Your local internet is unstable") >= 2, 10000);
+    QCOMPARE(m_server->connection_count(), 0);
+    QCOMPARE(log.events.mid(0, 3),
+             QStringList({"error", "close", "warning:Reconnecting: Your local internet is unstable"}));
+    ls.close_connection();
+    QTRY_VERIFY(!ls.has_connection_thread());
+
+    quint16 closed_port = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        closed_port = probe.serverPort();
+    }
+    BrimlaLivestream unreachable;
+    EventLog log2(unreachable);
+    unreachable.set_is_on_dashboard_page(true);
+    unreachable.open_connection(QString("ws://127.0.0.1:%1").arg(closed_port), HEADERS);
+    QTRY_VERIFY_WITH_TIMEOUT(log2.count("close") >= 2, 10000);
+    QCOMPARE(log2.events.mid(0, 3),
+             QStringList({"error", "close", "warning:Reconnecting: Your local internet is unstable"}));
+    unreachable.register_sensor_data(1);
+    QTRY_VERIFY(history_count("BrimlaLivestream: Web socket is closed") >= 5);
+}
+
+void tst_BrimlaLivestream::close_connection_ends_both_threads()
+{
+    BrimlaLivestream ls;
+    BrimlaLivestream::Timing timing = fast_timing();
+    timing.ping_delay_ms = 50;
+    ls.set_timing(timing);
+    ls.set_is_on_dashboard_page(true);
+    EventLog log(ls);
+    open(ls);
+    QTRY_VERIFY(m_server->received_frames().size() >= 3);
+    QVERIFY(ls.is_running());
+    ls.close_connection();
+    QVERIFY(!ls.is_running());
+    QTRY_VERIFY(!ls.has_connection_thread());
+    QTRY_COMPARE(log.events, QStringList{"close"});
+    QTRY_COMPARE(m_server->connection_count(), 0);
+    const qsizetype frames = m_server->received_frames().size();
+    QCOMPARE(m_server->connections_seen(), 1);
+    QCOMPARE(history_count("BrimlaLiveStream: After livestream"), 0);
+    QCOMPARE(history_count("BrimlaLivestream: Ping thread exiting"), 1);
+    // Nothing more goes out: no ping, no new connection, no warning.
+    ls.register_sensor_data(1);
+    QTest::qWait(300);
+    QCOMPARE(m_server->received_frames().size(), frames);
+    QCOMPARE(m_server->connections_seen(), 1);
+    QCOMPARE(log.events, QStringList{"close"});
+}
+
+void tst_BrimlaLivestream::destructor_joins_the_thread()
+{
+    auto ls = std::make_unique<BrimlaLivestream>();
+    open(*ls);
+    QTRY_COMPARE(m_server->received_frames().size(), 2);
+    ls.reset(); // must not hang or leave a thread behind
+    QTRY_COMPARE(m_server->connection_count(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_BrimlaLivestream)
+#include "tst_brimla_livestream.moc"

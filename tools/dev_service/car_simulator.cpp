@@ -1,0 +1,236 @@
+#include "tools/dev_service/car_simulator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace brimla::dev {
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+constexpr int TRACK_POINTS = 2400;
+constexpr double MAX_SPEED = 72.0;   // m/s
+constexpr double LATERAL_GRIP = 15.0; // m/s^2
+constexpr double ACCELERATION = 6.5;  // m/s^2
+constexpr double BRAKING = 13.0;      // m/s^2
+constexpr double GEAR_TOP_KMH[] = {62, 95, 128, 162, 198, 1e9};
+constexpr double GEAR_RATIO[] = {3.1, 2.1, 1.6, 1.3, 1.08, 0.92};
+
+// Deterministic noise in [-1, 1] for an integer key.
+double noise(std::uint64_t key)
+{
+    key += 0x9e3779b97f4a7c15ULL;
+    key = (key ^ (key >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    key = (key ^ (key >> 27)) * 0x94d049bb133111ebULL;
+    key ^= key >> 31;
+    return double(key >> 11) / double(1ULL << 52) - 1.0;
+}
+
+double clamp(double v, double lo, double hi)
+{
+    return std::max(lo, std::min(hi, v));
+}
+
+} // namespace
+
+CarSimulator::CarSimulator(double centre_latitude, double centre_longitude)
+    : m_lat0(centre_latitude), m_lon0(centre_longitude)
+{
+    m_points.resize(TRACK_POINTS);
+    const double radius = 430.0;
+    for (int i = 0; i < TRACK_POINTS; ++i) {
+        const double a = 2 * PI * i / TRACK_POINTS;
+        const double r = radius * (1.0 + 0.28 * std::cos(2 * a) + 0.12 * std::sin(3 * a) + 0.05 * std::cos(7 * a));
+        m_points[i].x = r * std::cos(a);
+        m_points[i].y = r * std::sin(a);
+    }
+    double s = 0;
+    for (int i = 0; i < TRACK_POINTS; ++i) {
+        m_points[i].s = s;
+        const Point &a = m_points[i];
+        const Point &b = m_points[(i + 1) % TRACK_POINTS];
+        s += std::hypot(b.x - a.x, b.y - a.y);
+    }
+    m_length = s;
+    for (int i = 0; i < TRACK_POINTS; ++i) {
+        // Curvature of the circle through the neighbours (signed: left turns positive).
+        const Point &p = m_points[(i + TRACK_POINTS - 1) % TRACK_POINTS];
+        const Point &q = m_points[i];
+        const Point &r = m_points[(i + 1) % TRACK_POINTS];
+        const double cross = (q.x - p.x) * (r.y - q.y) - (q.y - p.y) * (r.x - q.x);
+        const double ab = std::hypot(q.x - p.x, q.y - p.y), bc = std::hypot(r.x - q.x, r.y - q.y),
+                     ca = std::hypot(r.x - p.x, r.y - p.y);
+        m_points[i].curvature = 2 * cross / (ab * bc * ca);
+        m_points[i].speed = std::min(MAX_SPEED, std::sqrt(LATERAL_GRIP / std::max(1e-6, std::fabs(m_points[i].curvature))));
+    }
+    // Accelerate out of and brake into every corner; two rounds settle the closed loop.
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 0; k < TRACK_POINTS; ++k) {
+            Point &a = m_points[k];
+            Point &b = m_points[(k + 1) % TRACK_POINTS];
+            const double ds = k + 1 < TRACK_POINTS ? b.s - a.s : m_length - a.s;
+            b.speed = std::min(b.speed, std::sqrt(a.speed * a.speed + 2 * ACCELERATION * ds));
+        }
+        for (int k = TRACK_POINTS - 1; k >= 0; --k) {
+            Point &a = m_points[k];
+            const Point &b = m_points[(k + 1) % TRACK_POINTS];
+            const double ds = k + 1 < TRACK_POINTS ? b.s - a.s : m_length - a.s;
+            a.speed = std::min(a.speed, std::sqrt(b.speed * b.speed + 2 * BRAKING * ds));
+        }
+    }
+    double t = 0;
+    for (int i = 0; i < TRACK_POINTS; ++i) {
+        m_points[i].time = t;
+        const Point &b = m_points[(i + 1) % TRACK_POINTS];
+        const double ds = i + 1 < TRACK_POINTS ? b.s - m_points[i].s : m_length - m_points[i].s;
+        t += ds / (0.5 * (m_points[i].speed + b.speed));
+    }
+    m_lap_time = t;
+}
+
+const CarSimulator::Point &CarSimulator::point_at_time(double t, double *fraction, const Point **next) const
+{
+    t = std::fmod(std::max(0.0, t), m_lap_time);
+    auto it = std::upper_bound(m_points.begin(), m_points.end(), t,
+                               [](double value, const Point &p) { return value < p.time; });
+    const std::size_t index = std::size_t(std::max<std::ptrdiff_t>(0, (it - m_points.begin()) - 1));
+    const Point &a = m_points[index];
+    const Point &b = m_points[(index + 1) % m_points.size()];
+    const double t_end = index + 1 < m_points.size() ? b.time : m_lap_time;
+    *fraction = clamp((t - a.time) / std::max(1e-9, t_end - a.time), 0, 1);
+    *next = &b;
+    return a;
+}
+
+QStringList CarSimulator::base_channel_names()
+{
+    return {"ElapsedTime", "Distance", "LapCount", "Position", "Speed", "RPM", "Gear", "TPS", "Brake",
+            "AccelX", "AccelY", "AccelZ", "Yaw", "Heading", "Steering", "Altitude", "GPSSats",
+            "EngineTemp", "OilTemp", "WaterTemp", "OilPress", "FuelPress", "BrakePress", "Battery", "FuelLevel",
+            "TireTmpFL", "TireTmpFR", "TireTmpRL", "TireTmpRR", "TirePresFL", "TirePresFR", "TirePresRL",
+            "TirePresRR", "BrakeTmpFL", "BrakeTmpFR", "BrakeTmpRL", "BrakeTmpRR"};
+}
+
+QList<SimSample> CarSimulator::sample(int lap, double t, int extra_channels, bool include_slow) const
+{
+    double f = 0;
+    const Point *b = nullptr;
+    const Point &a = point_at_time(t, &f, &b);
+    const auto mix = [f](double u, double v) { return u + (v - u) * f; };
+    const double x = mix(a.x, b->x), y = mix(a.y, b->y);
+    const double s = a.s + f * (b->s > a.s ? b->s - a.s : m_length - a.s);
+    const double v = mix(a.speed, b->speed);
+    const double kappa = mix(a.curvature, b->curvature);
+    const double ds = b->s > a.s ? b->s - a.s : m_length - a.s;
+    const double accel = (b->speed * b->speed - a.speed * a.speed) / (2 * std::max(1e-6, ds));
+    const double kmh = v * 3.6;
+    int gear = 0;
+    while (gear < 5 && kmh > GEAR_TOP_KMH[gear])
+        ++gear;
+    const double rpm = clamp(kmh * GEAR_RATIO[gear] * 38.0 + 900, 1500, 8600);
+    const double heading = std::fmod(std::atan2(b->x - a.x, b->y - a.y) * 180 / PI + 360, 360);
+    const double lateral_g = v * v * kappa / 9.81;
+    const double braking = accel < 0 ? clamp(-accel / BRAKING, 0, 1) : 0;
+    const double throttle = accel > 0.2 ? clamp(0.35 + accel / ACCELERATION, 0, 1) : (braking > 0 ? 0 : 0.25);
+    const std::uint64_t tick = std::uint64_t(lap) * 1000003ULL + std::uint64_t(t * 100);
+    const double warm = 1.0 - std::exp(-(lap - 1 + t / m_lap_time) / 3.0); // 0 on the out lap, towards 1
+
+    const double lat = m_lat0 + y / 111320.0;
+    const double lon = m_lon0 + x / (111320.0 * std::cos(m_lat0 * PI / 180));
+
+    QList<SimSample> out;
+    out.reserve(40 + extra_channels);
+    const auto add = [&out](const char *name, double value, int precision) {
+        SimSample sample;
+        sample.name = QString::fromLatin1(name);
+        sample.value = value;
+        sample.precision = precision;
+        out.append(sample);
+    };
+    add("ElapsedTime", t / 60.0, 6);
+    add("Distance", s / 1000.0, 4);
+    add("LapCount", lap, 0);
+    SimSample position;
+    position.name = QStringLiteral("Position");
+    position.is_position = true;
+    position.latitude = lat;
+    position.longitude = lon;
+    position.precision = 7;
+    out.append(position);
+    add("Speed", kmh + 0.3 * noise(tick * 3 + 1), 1);
+    add("RPM", rpm + 25 * noise(tick * 3 + 2), 0);
+    add("Gear", gear + 1, 0);
+    add("TPS", throttle * 100, 1);
+    add("Brake", braking * 100, 1);
+    add("AccelX", accel / 9.81 + 0.02 * noise(tick * 5 + 1), 3);
+    add("AccelY", lateral_g + 0.02 * noise(tick * 5 + 2), 3);
+    add("AccelZ", 1.0 + 0.03 * noise(tick * 5 + 3), 3);
+    add("Yaw", v * kappa * 180 / PI, 2);
+    add("Heading", heading, 1);
+    add("Steering", clamp(kappa * 2600, -540, 540), 1);
+    add("Altitude", 60 + 8 * std::sin(2 * PI * s / m_length), 1);
+    add("GPSSats", 11 + int(2 * (noise(std::uint64_t(lap) * 77) + 1)), 0);
+    if (include_slow) {
+        add("EngineTemp", 78 + 14 * warm + 2 * throttle, 1);
+        add("OilTemp", 84 + 22 * warm + 3 * throttle, 1);
+        add("WaterTemp", 76 + 12 * warm, 1);
+        add("OilPress", 1.2 + rpm / 1900.0, 2);
+        add("FuelPress", 3.8 + 0.05 * noise(tick * 7 + 1), 2);
+        add("BrakePress", braking * 85, 1);
+        add("Battery", 13.6 + 0.1 * noise(tick * 7 + 2), 2);
+        add("FuelLevel", clamp(98 - (lap - 1 + t / m_lap_time) * 3.1, 0, 100), 1);
+        const double tyre = 40 + 45 * warm;
+        add("TireTmpFL", tyre + 6 * std::max(0.0, lateral_g) + 4 * braking, 1);
+        add("TireTmpFR", tyre + 6 * std::max(0.0, -lateral_g) + 4 * braking, 1);
+        add("TireTmpRL", tyre - 3 + 5 * std::max(0.0, lateral_g) + 3 * throttle, 1);
+        add("TireTmpRR", tyre - 3 + 5 * std::max(0.0, -lateral_g) + 3 * throttle, 1);
+        const double pressure = 1.7 + 0.35 * warm;
+        add("TirePresFL", pressure, 2);
+        add("TirePresFR", pressure + 0.02, 2);
+        add("TirePresRL", pressure - 0.05, 2);
+        add("TirePresRR", pressure - 0.03, 2);
+        const double brake_temp = 150 + 250 * warm + 380 * braking;
+        add("BrakeTmpFL", brake_temp, 0);
+        add("BrakeTmpFR", brake_temp * 0.98, 0);
+        add("BrakeTmpRL", brake_temp * 0.7, 0);
+        add("BrakeTmpRR", brake_temp * 0.69, 0);
+    }
+    for (int i = 1; i <= extra_channels; ++i) {
+        SimSample sample;
+        sample.name = QStringLiteral("Analog%1").arg(i);
+        sample.value = 2.5 + 2.4 * std::sin(t * (0.5 + 0.1 * i) + i);
+        sample.precision = 3;
+        out.append(sample);
+    }
+    return out;
+}
+
+QByteArray CarSimulator::values_json(const QList<SimSample> &samples)
+{
+    QByteArray out;
+    out.reserve(samples.size() * 40 + 16);
+    out += "{\"values\":[";
+    bool first = true;
+    for (const SimSample &s : samples) {
+        if (!first)
+            out += ',';
+        first = false;
+        out += "{\"name\":\"";
+        out += s.name.toLatin1();
+        if (s.is_position) {
+            out += "\",\"latitude\":";
+            out += QByteArray::number(s.latitude, 'f', s.precision);
+            out += ",\"longitude\":";
+            out += QByteArray::number(s.longitude, 'f', s.precision);
+        } else {
+            out += "\",\"value\":";
+            out += QByteArray::number(s.value, 'f', s.precision);
+        }
+        out += '}';
+    }
+    out += "]}";
+    return out;
+}
+
+} // namespace brimla::dev

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+namespace brimla::dev {
+
+// One channel sample of the simulated car: a number, or a position for "Position".
+struct SimSample
+{
+    QString name;
+    double value = 0.0;
+    double latitude = 0.0;
+    double longitude = 0.0;
+    bool is_position = false;
+    int precision = 2; // decimals written
+};
+
+// A car driving laps of a closed track, fully deterministic: the same lap number and time
+// always give the same samples. The track is a smooth loop of about 3 km around a centre
+// point; the car brakes for corners and accelerates out of them within grip limits, and
+// the engine, tyres and brakes warm up with what it does.
+class CarSimulator
+{
+public:
+    explicit CarSimulator(double centre_latitude = 45.5946, double centre_longitude = -122.6944);
+
+    double lap_time_seconds() const { return m_lap_time; }
+    double track_length_m() const { return m_length; }
+
+    // Names of the channels `sample` answers, in the order it answers them.
+    static QStringList base_channel_names();
+
+    // The samples of lap `lap` (1-based) at `t` seconds into it; `extra_channels` adds
+    // further analog channels "Analog1".."AnalogN". Slow channels (temperatures, pressures,
+    // voltages) are left out unless `include_slow` is set.
+    QList<SimSample> sample(int lap, double t, int extra_channels = 0, bool include_slow = true) const;
+
+    // One JSON object {"values": [...]} of the samples, as a line of a lap stream or the
+    // "values" of a live message.
+    static QByteArray values_json(const QList<SimSample> &samples);
+
+private:
+    struct Point
+    {
+        double x, y;     // metres east and north of the centre
+        double s;        // distance from the start line
+        double curvature;
+        double speed;    // m/s, the speed the car drives here
+        double time;     // seconds from the start line
+    };
+    const Point &point_at_time(double t, double *fraction, const Point **next) const;
+
+    double m_lat0;
+    double m_lon0;
+    std::vector<Point> m_points;
+    double m_length = 0;
+    double m_lap_time = 0;
+};
+
+} // namespace brimla::dev

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+
+class QHttpServer;
+class QHttpServerRequest;
+class QHttpServerResponse;
+
+namespace brimla::dev {
+
+// How a recorded lap's raw-data stream is generated.
+struct LapStreamOptions
+{
+    double sample_rate_hz = 10.0;
+    int max_lines = 0;        // 0: the whole lap; otherwise exactly this many lines (laps repeat)
+    int extra_channels = 0;   // analog channels added to the base set
+    int slow_every = 10;      // temperatures and pressures only on every n-th line (1: every line)
+};
+
+// One JSON object per line, "values" holding the samples of one moment, deterministic for
+// (event, device, lap). Channels of the slow set appear from the first line on and then on
+// every `slow_every`-th line, so readers hold their last value in between.
+QByteArray generate_lap_stream(int event_id, int device_id, int lap, const LapStreamOptions &options = {});
+
+// A gzip member of the data (deflate through Qt, gzip framing and CRC-32 here).
+QByteArray gzip_compress(const QByteArray &data);
+
+// The answer to a GET of a lap's raw data: "application/x-json-stream", gzip-encoded when
+// the request's Accept-Encoding names gzip.
+QHttpServerResponse lap_stream_response(const QHttpServerRequest &request, int event_id, int device_id, int lap,
+                                        const LapStreamOptions &options = {});
+
+// Serves "/event/<event>/device/<device>/lap/<lap>" on the server.
+void install_lap_stream_route(QHttpServer &server, const LapStreamOptions &options = {});
+
+} // namespace brimla::dev
