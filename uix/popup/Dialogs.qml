@@ -36,7 +36,7 @@ QtObject {
     }
 
     function _message_label(msg, dialog) {
-        return builders._component("MessageLabel").createObject(dialog, { "msg": msg })
+        return builders._component("MessageLabel").createObject(builders._host(), { "msg": msg })
     }
 
     function confirm_popup(title, msg, answer_callback, auto_show = true, cancel_text = "CANCEL",
@@ -125,7 +125,7 @@ QtObject {
                                    "requested_height": 250 })
         if (!d)
             return null
-        d.content = builders._component("ProgressPopup").createObject(d, { "text": msg, "dialog": d,
+        d.content = builders._component("ProgressPopup").createObject(builders._host(), { "text": msg, "dialog": d,
                                                             "answer_callback": answer_callback })
         d.open()
         return d
@@ -135,7 +135,7 @@ QtObject {
         const d = builders._make({ "title": title, "size_hint_x": 1, "size_hint_y": 1 })
         if (!d)
             return null
-        const content = builders._component("TextInputPopupContent").createObject(d, { "text": input,
+        const content = builders._component("TextInputPopupContent").createObject(builders._host(), { "text": input,
                                                                   "input_filter_type": input_filter_type })
         d.content = content
         d.buttons = [["CANCEL", function() { d.dismiss(); answer_callback(false, content.text) }],

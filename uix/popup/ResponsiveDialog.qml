@@ -53,8 +53,11 @@ Popup {
     }
 
     function clear_buttons() {
-        for (const b of buttons_row.children)
+        for (let i = buttons_row.children.length - 1; i >= 0; --i) {
+            const b = buttons_row.children[i]
+            b.parent = null
             b.destroy()
+        }
         root._callbacks = {}
         root._button_list = []
         root._writing_buttons = true
