@@ -20,7 +20,8 @@ ListView {
         root.forceLayout()
     }
 
-    readonly property real _pull: Math.max(0, -root.verticalOvershoot)
+    // How far the rows are pulled beyond the top.
+    property real _pull: 0
     property bool _holding: false
 
     orientation: ListView.Vertical
@@ -33,14 +34,16 @@ ListView {
         onReload: root.reload()
     }
 
-    on_PullChanged: {
+    onVerticalOvershootChanged: {
         if (root._holding)
             return
+        root._pull = Math.max(0, -root.verticalOvershoot)
         const hold = pull.scrolled(root._pull, root.dragging)
         if (hold >= 0 && root._pull > hold) {
             // The list stops following the finger once the pull is armed.
             root._holding = true
             root.contentY = root.originY - hold
+            root._pull = hold
             root._holding = false
         }
     }

@@ -14,7 +14,8 @@ Flickable {
     boundsBehavior: Flickable.StopAtBounds
     clip: true
     contentWidth: width
-    contentHeight: contentItem.childrenRect.height
+    // The content is the first child; its height is the scrolled height.
+    contentHeight: contentItem.children.length > 0 ? contentItem.children[0].height : 0
 
     ScrollBar.vertical: ScrollBar {
         width: root.bar_width

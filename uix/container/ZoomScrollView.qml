@@ -12,7 +12,7 @@ Flickable {
     pressDelay: 0
     clip: true
     contentWidth: width
-    contentHeight: contentItem.childrenRect.height
+    contentHeight: contentItem.children.length > 0 ? contentItem.children[0].height : 0
     rebound: Transition {
         NumberAnimation { properties: "x,y"; duration: 200; easing.type: Easing.OutQuad }
     }
