@@ -24,8 +24,9 @@ Item {
     function add_item(item) {
         item.parent = container
         item.Layout.fillWidth = true
-        item.Layout.preferredHeight = item.height
-        root._extra_height += item.height
+        const h = item.implicitHeight > 0 ? item.implicitHeight : item.height
+        item.Layout.preferredHeight = h
+        root._extra_height += h
     }
     function hide() {
         wait.stop()

@@ -14,7 +14,7 @@ Item {
 
     default property list<Item> popup_items
     property real popup_width: 400
-    property real popup_height: root.base_popup_height + root._items_height()
+    property real popup_height: root.base_popup_height
     readonly property bool is_active: root.parent !== null
 
     signal dismissed()
@@ -22,7 +22,7 @@ Item {
     function _items_height() {
         let h = 0
         for (let i = 0; i < root.popup_items.length; ++i)
-            h += root.popup_items[i].height
+            h += root.popup_items[i].implicitHeight
         return h
     }
 
@@ -40,7 +40,7 @@ Item {
     }
     function update_height() {
         // The top edge stays where it is; the menu grows or shrinks below it.
-        root.popup_height = Qt.binding(() => root.base_popup_height + root._items_height())
+        root.popup_height = root.base_popup_height + root._items_height()
     }
 
     width: root.popup_width
@@ -97,8 +97,9 @@ Item {
             const item = root.popup_items[i]
             item.parent = container
             item.Layout.fillWidth = true
-            item.Layout.preferredHeight = item.height
+            item.Layout.preferredHeight = item.implicitHeight
         }
+        root.update_height()
         autoshow.restart()
     }
 }

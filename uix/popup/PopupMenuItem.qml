@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Brimla.Uix
 
 // A 40 dp row of a PopupMenu: an icon button and a pressable label; either fires `selected`.
-RowLayout {
+Item {
     id: root
 
     property string icon: ""
@@ -19,20 +19,24 @@ RowLayout {
 
     implicitHeight: 40
     height: 40
-    spacing: 0
 
-    IconButton {
-        Layout.preferredWidth: 30
-        Layout.preferredHeight: root.height * 0.4
-        Layout.alignment: Qt.AlignVCenter
-        text: root.icon
-        onPress: root.selected()
-    }
-    ClickFieldLabel {
-        Layout.fillWidth: true
-        Layout.fillHeight: true
-        text: root.text
-        verticalAlignment: Text.AlignVCenter
-        onPress: root.selected()
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        IconButton {
+            Layout.preferredWidth: 30
+            Layout.preferredHeight: root.height * 0.4
+            Layout.alignment: Qt.AlignVCenter
+            text: root.icon
+            onPress: root.selected()
+        }
+        ClickFieldLabel {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            text: root.text
+            verticalAlignment: Text.AlignVCenter
+            onPress: root.selected()
+        }
     }
 }
