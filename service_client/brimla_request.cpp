@@ -182,6 +182,8 @@ void dispatch(BrimlaHttpRequest *request, const BrimlaRequestHandlers &handlers,
         try {
             handlers.on_success(request, decode_results(*request), data);
         } catch (const BrimlaRecordError &error) {
+            if (data.delivered)
+                throw;
             qWarning().noquote() << QStringLiteral("BrimlaRequest: %1: unreadable answer: %2").arg(describe(*request), QString::fromUtf8(error.what()));
             if (handlers.on_error)
                 handlers.on_error(request, BrimlaTransportError{BrimlaHttpRequest::Error::InvalidAnswer, QString::fromUtf8(error.what())}, data);
@@ -355,7 +357,7 @@ BrimlaHttpRequest *make_request_default(const QString &endpoint, BrimlaRequestAr
 void default_success(BrimlaHttpRequest *, const QVariant &results, BrimlaRequestData &data)
 {
     if (const auto *callback = success_callback_of<BrimlaResultCallback>(data))
-        (*callback)(results, data);
+        deliver(data, callback, results, data);
 }
 
 void default_failure(BrimlaHttpRequest *, const QVariant &results, BrimlaRequestData &data)

@@ -33,7 +33,7 @@ public:
                     buffer->remove(0, end + 4 + length);
                     if (stall)
                         return;
-                    socket->write(reply);
+                    socket->write(replies.isEmpty() ? reply : replies.takeFirst());
                     socket->disconnectFromHost();
                 });
             }
@@ -49,6 +49,8 @@ public:
     }
 
     QByteArray reply = answer(200, "OK", "Content-Type: application/json\r\n", "{}");
+    // Answers for the next requests, in order; `reply` once they are used up.
+    QList<QByteArray> replies;
     bool stall = false;
     QList<QByteArray> requests;
 };

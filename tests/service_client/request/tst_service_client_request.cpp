@@ -71,6 +71,7 @@ private slots:
     void refused_connection_is_error();
     void stalled_request_times_out();
     void unreadable_answer_is_error();
+    void fault_in_caller_callback_is_not_a_failure();
     void failure_results_data();
     void failure_results();
     void params_after_question_mark();
@@ -291,6 +292,24 @@ void TestRequestLayer::unreadable_answer_is_error()
     QCOMPARE(failure.kind, QStringLiteral("error"));
     QCOMPARE(failure.status, 200);
     QCOMPARE(failure.result.value<BrimlaTransportError>().code, BrimlaHttpRequest::Error::InvalidAnswer);
+}
+
+void TestRequestLayer::fault_in_caller_callback_is_not_a_failure()
+{
+    const BrimlaToken token = sign_in(QStringLiteral("tester@example.org"), QStringLiteral("pa ss&=word"));
+    Failure failure;
+    int successes = 0;
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^BrimlaRequest: GET .*: callback raised: .*"));
+    BrimlaHttpRequest *request = make_laps_get(token, {.endpoint = m_service->base_url() + QStringLiteral("/api/v1/eventdevices/1/laps"),
+                                                       .success_callback = [&](const BrimlaPagedResponse &page) {
+                                                           ++successes;
+                                                           page.events(); // a page of laps has no events
+                                                       },
+                                                       .failure_callback = record_failure(failure)});
+    QSignalSpy finished(request, &BrimlaHttpRequest::finished);
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(successes, 1);
+    QCOMPARE(failure.count, 0);
 }
 
 void TestRequestLayer::failure_results_data()
