@@ -3,4 +3,5 @@ import Brimla.Uix
 
 // The paged list of the list screens: hover passes on to its rows only inside itself.
 DynamicReloadRecycleView {
+    MotionCollideBehavior.enabled: true
 }

@@ -186,6 +186,40 @@ Item {
         QTRY_COMPARE(scroller->property("contentY").toDouble(), 114.0);
     }
 
+    void zoom_scroll_view_leaves_the_wheel_to_its_content()
+    {
+        RenderHarness h(QSize(300, 300));
+        QQuickItem* root = h.show(R"(
+import QtQuick
+import Brimla.Uix
+Item {
+    width: 300; height: 300
+    property alias view: view
+    property int zooms: 0
+    ZoomScrollView {
+        id: view
+        anchors.fill: parent
+        Rectangle {
+            width: 300; height: 900; color: "dimgray"
+            WheelHandler { onWheel: (event) => zooms++ }
+        }
+    }
+}
+)");
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        auto* view = root->property("view").value<QQuickItem*>();
+        QCOMPARE(view->property("contentHeight").toReal(), 900.0);
+        QWheelEvent wheel(QPointF(150, 150), QPointF(150, 150), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(h.window(), &wheel);
+        QTRY_COMPARE(root->property("zooms").toInt(), 1);
+        QTest::qWait(50);
+        QCOMPARE(view->property("contentY").toReal(), 0.0);
+        // A one-finger drag still scrolls it.
+        drag(h.window(), QPoint(150, 250), -150);
+        QTRY_VERIFY(view->property("contentY").toReal() > 20);
+    }
+
     void selection_rows()
     {
         RenderHarness h(QSize(300, 300));

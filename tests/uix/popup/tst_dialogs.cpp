@@ -48,6 +48,11 @@ Item {
     function number(min, max, filter, precision) {
         return Dialogs.number_editor_popup("Number", "Enter", 5, min, max, precision, filter, (a) => scene.note(a))
     }
+    function text_input(filter) {
+        return Dialogs.text_input_popup("Name", "lap", (a, t) => scene.note([a, t, d_visible()]), filter)
+    }
+    property var last_text_dialog: null
+    function d_visible() { return scene.last_text_dialog ? scene.last_text_dialog.opened : null }
     function progress() { return Dialogs.progress_popup("Loading", "Please wait", () => scene.note("closed")) }
     function center(item) { return item.mapToItem(null, item.width / 2, item.height / 2) }
     function button(d, text) {
@@ -80,6 +85,7 @@ QObject* call(QQuickItem* root, const char* fn, QVariantList args = {})
     bool ok = false;
     switch (args.size()) {
     case 0: ok = QMetaObject::invokeMethod(root, fn, Q_RETURN_ARG(QVariant, ret)); break;
+    case 1: ok = QMetaObject::invokeMethod(root, fn, Q_RETURN_ARG(QVariant, ret), Q_ARG(QVariant, args[0])); break;
     case 2: ok = QMetaObject::invokeMethod(root, fn, Q_RETURN_ARG(QVariant, ret), Q_ARG(QVariant, args[0]),
                                            Q_ARG(QVariant, args[1])); break;
     case 4: ok = QMetaObject::invokeMethod(root, fn, Q_RETURN_ARG(QVariant, ret), Q_ARG(QVariant, args[0]),
@@ -378,6 +384,38 @@ private slots:
         QTest::mouseClick(h.window(), Qt::LeftButton, {}, button_center(root, d, "OK"));
         QCOMPARE(answers(root), (QVariantList{true}));
         QCOMPARE(editor->property("value").toDouble(), after_focus_loss);
+    }
+
+    void text_input_filters_and_answers_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("alphanumeric") << "alphanumeric" << "lap_1.b-2";
+        QTest::newRow("unfiltered") << "" << "lap_1 !.b-2";
+    }
+    void text_input_filters_and_answers()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, saved);
+        RenderHarness h(QSize(500, 888));
+        QQuickItem* root = h.show(SCENE);
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        QObject* d = call(root, "text_input", {filter});
+        QVERIFY(d);
+        root->setProperty("last_text_dialog", QVariant::fromValue(d));
+        QTRY_VERIFY(d->property("opened").toBool());
+        // No size: the whole window.
+        QCOMPARE(d->property("width").toReal(), 500.0);
+        QCOMPARE(d->property("height").toReal(), 888.0);
+        auto* field = qobject_cast<QQuickItem*>(obj(d->property("content"))->findChild<QObject*>("text_input_field"));
+        field->forceActiveFocus();
+        field->setProperty("cursorPosition", 3);
+        type_text(h.window(), "_1 !.b-2");
+        QTest::mouseClick(h.window(), Qt::LeftButton, {}, button_center(root, d, "SAVE"));
+        const QVariantList answer = answers(root).value(0).toList();
+        QCOMPARE(answer.value(0).toBool(), true);
+        QCOMPARE(answer.value(1).toString(), saved);
+        QCOMPARE(answer.value(2).toBool(), false);  // closed before the callback
     }
 
     void progress_gains_close_once()
