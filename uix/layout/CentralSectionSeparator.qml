@@ -22,11 +22,12 @@ Label {
     Repeater {
         model: 2
         Rectangle {
+            id: line
             required property int index
-            x: root._lines[index].x
-            y: root._lines[index].y
-            width: root._lines[index].width
-            height: root._lines[index].height
+            x: root._lines[line.index].x
+            y: root._lines[line.index].y
+            width: root._lines[line.index].width
+            height: root._lines[line.index].height
             color: root.separator_color
         }
     }

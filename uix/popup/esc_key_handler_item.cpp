@@ -4,12 +4,13 @@
 
 namespace brimla::uix {
 
-EscKeyHandler::EscKeyHandler(QObject* parent) : brimla::EscKeyHandlerBehavior(parent)
+EscKeyHandler::EscKeyHandler(QObject* parent) : QObject(parent)
 {
     // Overlays take the key whether or not it closes them.
-    set_accepts_esc(true);
-    if (auto* item = qobject_cast<QQuickItem*>(parent))
-        set_item(item);
+    m_behavior.set_accepts_esc(true);
+    connect(&m_behavior, &brimla::EscKeyHandlerBehavior::esc_pressed, this, &EscKeyHandler::esc_pressed);
+    connect(&m_behavior, &brimla::EscKeyHandlerBehavior::listening_changed, this,
+            &EscKeyHandler::listening_changed);
 }
 
 void EscKeyHandler::set_item(QQuickItem* item)
@@ -37,19 +38,19 @@ void EscKeyHandler::set_active(bool active)
 void EscKeyHandler::follow_window()
 {
     QWindow* w = m_item ? m_item->window() : nullptr;
-    if (w != window()) {
-        disable_esc_handler();
-        set_window(w);
+    if (w != m_behavior.window()) {
+        m_behavior.disable_esc_handler();
+        m_behavior.set_window(w);
     }
     apply();
 }
 
 void EscKeyHandler::apply()
 {
-    if (m_active && window())
-        enable_esc_handler();
+    if (m_active && m_behavior.window())
+        m_behavior.enable_esc_handler();
     else
-        disable_esc_handler();
+        m_behavior.disable_esc_handler();
 }
 
 }  // namespace brimla::uix
