@@ -1,0 +1,249 @@
+#include "uix/behaviors/hover_manager.h"
+#include "uix/testing/render_harness.h"
+#include "uix/theme/fonts.h"
+#include "uix/theme/theme.h"
+
+#include <QtTest>
+
+using namespace brimla;
+using namespace brimla::testing;
+
+class TestLabelWidgets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void field_label_weights()
+    {
+        RenderHarness h;
+        QQuickItem* root = h.show(R"(
+import QtQuick
+import Brimla.Uix
+Item {
+    width: 400; height: 300
+    property alias plain: plain
+    property alias bold: bold
+    FieldLabel { id: plain; width: 120; text: "Lap times of the day" }
+    FieldLabel { id: bold; y: 100; width: 300; text: "Best"; weight: "bold" }
+}
+)");
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        auto* plain = root->property("plain").value<QQuickItem*>();
+        auto* bold = root->property("bold").value<QQuickItem*>();
+        const QFont pf = plain->property("font").value<QFont>();
+        const QFont bf = bold->property("font").value<QFont>();
+        QCOMPARE(pf.pixelSize(), 20);
+        QCOMPARE(pf.weight(), FontRegistry::weight("light"));
+        QCOMPARE(bf.weight(), QFont::Bold);
+        QCOMPARE(pf.family(), FontRegistry::families().text);
+        // Wrapped at its own width.
+        QVERIFY(plain->property("lineCount").toInt() > 1);
+        QVERIFY(plain->property("contentWidth").toReal() <= 120.5);
+    }
+
+    void compact_labels_fit_their_target()
+    {
+        RenderHarness h(QSize(400, 200), Qt::black);
+        QQuickItem* root = h.show(R"(
+import QtQuick
+import Brimla.Uix
+Item {
+    width: 400; height: 200
+    property alias full: full
+    property alias half: half
+    ScaledCompactLabel { id: full; x: 0; width: 200; height: 100; text: "8888"; color: "white"; font_size: 60
+                         scale_target_width: 1000 }
+    ScaledCompactLabel { id: half; x: 200; width: 200; height: 100; text: "8888"; color: "white"; font_size: 60
+                         scale_target_width: texture_width / 2 }
+}
+)");
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        auto* full = root->property("full").value<QQuickItem*>();
+        auto* half = root->property("half").value<QQuickItem*>();
+        QCOMPARE(half->property("_scale").toDouble(), 0.5);
+        QCOMPARE(full->property("_scale").toDouble(), 1.0);
+        QTest::qWait(50);
+        const QImage shot = h.grab_window();
+        const QRect a = RenderHarness::color_bounds(shot.copy(0, 0, 200, 200), Qt::white, 60);
+        const QRect b = RenderHarness::color_bounds(shot.copy(200, 0, 200, 200), Qt::white, 60);
+        QVERIFY(a.width() > 60);
+        QVERIFY(std::abs(b.width() * 2 - a.width()) <= 4);
+        // Drawn about the centre, and only as tall as the glyphs.
+        QVERIFY(std::abs(a.center().x() - 100) <= 2 && std::abs(a.center().y() - 50) <= 2);
+        QVERIFY(std::abs(b.center().x() - 100) <= 2 && std::abs(b.center().y() - 50) <= 2);
+        QVERIFY(std::abs(a.height() - full->property("texture_height").toDouble()) <= 2);
+    }
+
+    void row_body_tints_under_the_pointer_data()
+    {
+        QTest::addColumn<QString>("behavior");
+        QTest::addColumn<bool>("tinted");
+        QTest::newRow("process") << "process" << true;
+        QTest::newRow("grab") << "grab" << true;
+        QTest::newRow("ignore") << "ignore" << false;
+    }
+    void row_body_tints_under_the_pointer()
+    {
+        QFETCH(QString, behavior);
+        QFETCH(bool, tinted);
+        RenderHarness h(QSize(300, 200), QColor(255, 0, 255));
+        HoverManager manager;
+        manager.register_window(h.window());
+        QQuickItem* root = h.show(QStringLiteral(R"(
+import QtQuick
+import Brimla.Uix
+Item {
+    width: 300; height: 200
+    property alias row: row
+    ButtonBoxLayout { id: row; x: 20; y: 20; width: 200; height: 60; touch_behavior: "%1" }
+}
+)").arg(behavior).toUtf8());
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        const QColor bg = Theme::colors().default_items_bg_color;
+        const QColor hover = Theme::colors().default_items_bg_hover_color;
+        const QRect inner(40, 30, 160, 40);
+        QVERIFY(RenderHarness::count_color(h.grab_window(), bg, 2, inner) > 6000);
+        QTest::mouseMove(h.window(), QPoint(100, 50));
+        QTest::mouseMove(h.window(), QPoint(104, 52));
+        const QColor expected = tinted ? hover : bg;
+        QTRY_VERIFY(RenderHarness::count_color(h.grab_window(), expected, 2, inner) > 6000);
+        // Rounded corners: the very corner shows the window.
+        QCOMPARE(h.grab_window().pixelColor(20, 20), QColor(255, 0, 255));
+        manager.unregister_window();
+    }
+
+    void tabs_insert_from_the_end()
+    {
+        RenderHarness h(QSize(600, 400));
+        QQuickItem* root = h.show(R"(
+import QtQuick
+import QtQuick.Controls
+import Brimla.Uix
+Item {
+    width: 600; height: 400
+    property alias tabs: tabs
+    property var switched: []
+    function add(title, index) {
+        const c = Qt.createComponent("qrc:/qt/qml/Brimla/Uix/tabs/FixedMDTabs.qml")
+        const page = Qt.createQmlObject("import QtQuick.Controls\nPage { title: '" + title + "' }", tabs)
+        tabs.add_widget(page, index)
+        return page
+    }
+    function label(i) { return tabs.tab_bar.itemAt(i).text }
+    FixedMDTabs {
+        id: tabs
+        anchors.fill: parent
+        onTab_switch: (t, tab, label, text) => switched = switched.concat([text])
+        Page { title: "Home" }
+        Page { title: "Events" }
+    }
+}
+)");
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        auto* tabs = root->property("tabs").value<QQuickItem*>();
+        auto* bar = tabs->findChild<QQuickItem*>("tab_bar");
+        auto* carousel = tabs->findChild<QQuickItem*>("carousel");
+        auto labels = [&]() {
+            QStringList out;
+            const int n = bar->property("count").toInt();
+            for (int i = 0; i < n; ++i) {
+                QVariant t;
+                QMetaObject::invokeMethod(root, "label", Q_RETURN_ARG(QVariant, t), Q_ARG(QVariant, i));
+                out << t.toString();
+            }
+            return out;
+        };
+        QCOMPARE(labels(), (QStringList{"Home", "Events"}));
+        QVariant page;
+        QMetaObject::invokeMethod(root, "add", Q_RETURN_ARG(QVariant, page), Q_ARG(QVariant, "Event"),
+                                  Q_ARG(QVariant, 1));
+        QCOMPARE(labels(), (QStringList{"Home", "Event", "Events"}));
+        QMetaObject::invokeMethod(root, "add", Q_RETURN_ARG(QVariant, page), Q_ARG(QVariant, "Dashboard"),
+                                  Q_ARG(QVariant, 0));
+        QCOMPARE(labels(), (QStringList{"Home", "Event", "Events", "Dashboard"}));
+        // Pages are appended to the carousel whatever the index; choosing a label shows its page.
+        QCOMPARE(carousel->property("count").toInt(), 4);
+        QVERIFY(!carousel->property("interactive").toBool());
+        bar->setProperty("currentIndex", 1);
+        QTRY_COMPARE(carousel->property("index").toInt(), 2);
+        QCOMPARE(root->property("switched").toStringList().last(), QStringLiteral("Event"));
+    }
+
+    void live_indicators_blink_together()
+    {
+        RenderHarness h(QSize(200, 100), Qt::black);
+        QQuickItem* root = h.show(R"(
+import QtQuick
+import Brimla.Uix
+Item {
+    id: scene
+    width: 200; height: 100
+    property alias a: a
+    property alias c: c
+    property var b: null
+    PulseLiveIndicatorIcon { id: a; x: 10; y: 10 }
+    PulseLiveIndicatorIcon { id: c; x: 100; y: 10; enabled: false }
+    function make() {
+        b = Qt.createComponent("qrc:/qt/qml/Brimla/Uix/icons/PulseLiveIndicatorIcon.qml").createObject(scene, { x: 50, y: 10 })
+    }
+}
+)");
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        auto* a = root->property("a").value<QQuickItem*>();
+        auto* c = root->property("c").value<QQuickItem*>();
+        QCOMPARE(a->width(), 20.0);
+        QTest::qWait(300);
+        QMetaObject::invokeMethod(root, "make");
+        auto* b = root->property("b").value<QQuickItem*>();
+        QVERIFY(b);
+        double low = 1.0;
+        for (int i = 0; i < 12; ++i) {
+            QCOMPARE(a->opacity(), b->opacity());
+            low = std::min(low, a->opacity());
+            QTest::qWait(100);
+        }
+        QVERIFY(low < 0.8);  // it does blink
+        QCOMPARE(c->opacity(), 0.0);
+        const QImage shot = h.grab_window();
+        QVERIFY(RenderHarness::count_color(shot, QColor(0x5C, 0xB3, 0x38), 90, QRect(10, 10, 20, 20)) > 30);
+        QCOMPARE(RenderHarness::count_color(shot, QColor(0x5C, 0xB3, 0x38), 90, QRect(100, 10, 20, 20)), 0);
+    }
+
+    void separators()
+    {
+        RenderHarness h(QSize(400, 300), Qt::black);
+        QQuickItem* root = h.show(R"(
+import QtQuick
+import QtQuick.Layouts
+import Brimla.Uix
+ColumnLayout {
+    width: 400; height: 300
+    spacing: 0
+    property alias band: band
+    HSeparator { id: band; text: "Settings" }
+    HLineSeparator { }
+    LeftSectionSeparator { text: "Channel"; separator_color: "white" }
+    Item { Layout.fillHeight: true }
+}
+)");
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        auto* band = root->property("band").value<QQuickItem*>();
+        QCOMPARE(band->height(), 50.0);
+        QTest::qWait(50);
+        const QImage shot = h.grab_window();
+        QVERIFY(RenderHarness::count_color(shot, Theme::colors().accent_color, 4, QRect(0, 0, 400, 50)) > 15000);
+        // The faint line of HLineSeparator across the whole width at its centre (y 52).
+        const int line = std::max(shot.pixelColor(200, 52).red(), shot.pixelColor(200, 53).red());
+        QVERIFY2(line > 30, qPrintable(QString::number(line)));
+        QCOMPARE(std::max(shot.pixelColor(200, 50).red(), shot.pixelColor(200, 55).red()), 0);
+        // The section line runs to the right of the heading.
+        int lit = 0;
+        for (int x = 200; x < 380; ++x)
+            for (int y = 55; y < 90; ++y)
+                lit += shot.pixelColor(x, y).red() > 200;
+        QVERIFY(lit > 150);
+    }
+};
+
+QTEST_MAIN(TestLabelWidgets)
+#include "tst_label_widgets.moc"

@@ -1,0 +1,459 @@
+#include "uix/clock/clock.h"
+#include "uix/testing/render_harness.h"
+#include "uix/testing/warning_catcher.h"
+
+#include <QtTest>
+
+using namespace brimla;
+using namespace brimla::testing;
+
+namespace {
+
+// A window-filling scene with helpers the tests call: the dialog builders, a drop-down menu and
+// a fly-in panel, and a key handler behind them that records keys nothing else took.
+const char* SCENE = R"(
+import QtQuick
+import Brimla.Uix
+Item {
+    id: scene
+    anchors.fill: parent
+    focus: true
+    property var answers: []
+    property int keys_behind: 0
+    property int clicks_behind: 0
+    property alias menu: menu
+    property alias panel: panel
+    Keys.onPressed: (event) => { scene.keys_behind++ }
+    MouseArea { anchors.fill: parent; onClicked: scene.clicks_behind++ }
+    function note(x) { scene.answers = scene.answers.concat([x]) }
+    function dialog(w, h) {
+        const c = Qt.createComponent("qrc:/qt/qml/Brimla/Uix/popup/ResponsiveDialog.qml")
+        const d = c.createObject(scene, { "requested_width": w, "requested_height": h, "title": "T" })
+        d.open()
+        return d
+    }
+    function hinted(hx, hy) {
+        const c = Qt.createComponent("qrc:/qt/qml/Brimla/Uix/popup/ResponsiveDialog.qml")
+        const d = c.createObject(scene, { "size_hint_x": hx, "size_hint_y": hy })
+        d.open()
+        return d
+    }
+    function confirm() { return Dialogs.confirm_popup("Confirm", "Remove gauge?", (a) => scene.note(a)) }
+    function ok() { let d = null; d = Dialogs.ok_popup("Saved", "Done", () => scene.note(d.opened)); return d }
+    function editor() {
+        const c = Qt.createComponent("qrc:/qt/qml/Brimla/Uix/label/FieldLabel.qml")
+        return Dialogs.editor_popup("Edit", c.createObject(scene, { "text": "x" }), (a) => scene.note(a))
+    }
+    function choice() { return Dialogs.choice_popup("Pick", "Which?", [3, "b"], (c) => scene.note(c)) }
+    function number(min, max, filter, precision) {
+        return Dialogs.number_editor_popup("Number", "Enter", 5, min, max, precision, filter, (a) => scene.note(a))
+    }
+    function text_input(filter) {
+        return Dialogs.text_input_popup("Name", "lap", (a, t) => scene.note([a, t, d_visible()]), filter)
+    }
+    property var last_text_dialog: null
+    function d_visible() { return scene.last_text_dialog ? scene.last_text_dialog.opened : null }
+    function progress() { return Dialogs.progress_popup("Loading", "Please wait", () => scene.note("closed")) }
+    function center(item) { return item.mapToItem(null, item.width / 2, item.height / 2) }
+    function button(d, text) {
+        for (const b of d.buttons) if (b.text === text) return b
+        return null
+    }
+    FixedMDDropdownMenu {
+        id: menu
+        caller: scene
+        items: [{ "text": "One" }, { "text": "Two" }]
+    }
+    FlyinPanel {
+        id: panel
+        width: 250
+        height: parent.height
+        Rectangle { color: "navy" }
+        Rectangle { color: "gray" }
+    }
+}
+)";
+
+QObject* obj(const QVariant& v)
+{
+    return v.value<QObject*>();
+}
+
+QObject* call(QQuickItem* root, const char* fn, QVariantList args = {})
+{
+    QVariant ret;
+    bool ok = false;
+    switch (args.size()) {
+    case 0: ok = QMetaObject::invokeMethod(root, fn, Q_RETURN_ARG(QVariant, ret)); break;
+    case 1: ok = QMetaObject::invokeMethod(root, fn, Q_RETURN_ARG(QVariant, ret), Q_ARG(QVariant, args[0])); break;
+    case 2: ok = QMetaObject::invokeMethod(root, fn, Q_RETURN_ARG(QVariant, ret), Q_ARG(QVariant, args[0]),
+                                           Q_ARG(QVariant, args[1])); break;
+    case 4: ok = QMetaObject::invokeMethod(root, fn, Q_RETURN_ARG(QVariant, ret), Q_ARG(QVariant, args[0]),
+                                           Q_ARG(QVariant, args[1]), Q_ARG(QVariant, args[2]),
+                                           Q_ARG(QVariant, args[3])); break;
+    default: break;
+    }
+    if (!ok)
+        qWarning("call of %s failed", fn);
+    return obj(ret);
+}
+
+QPoint button_center(QQuickItem* root, QObject* dialog, const QString& text)
+{
+    QVariant b, p;
+    QMetaObject::invokeMethod(root, "button", Q_RETURN_ARG(QVariant, b), Q_ARG(QVariant, QVariant::fromValue(dialog)),
+                              Q_ARG(QVariant, text));
+    if (!obj(b))
+        return {};
+    QMetaObject::invokeMethod(root, "center", Q_RETURN_ARG(QVariant, p), Q_ARG(QVariant, b));
+    return p.toPointF().toPoint();
+}
+
+QVariantList answers(QQuickItem* root)
+{
+    return root->property("answers").toList();
+}
+
+void type_text(QWindow* window, const QString& text)
+{
+    for (QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
+bool is_open(QObject* o)
+{
+    return o && o->property("visible").toBool();
+}
+
+}  // namespace
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fitted_into_the_window_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QSizeF>("requested");
+        QTest::addColumn<QSizeF>("fitted");
+        QTest::newRow("desktop, confirm") << QSize(1200, 675) << QSizeF(400, 200) << QSizeF(400, 200);
+        QTest::newRow("desktop, 500 x 600") << QSize(1200, 675) << QSizeF(500, 600) << QSizeF(500, 600);
+        QTest::newRow("desktop, too tall") << QSize(1200, 675) << QSizeF(600, 800) << QSizeF(745, 655);
+        QTest::newRow("phone, editor") << QSize(500, 888) << QSizeF(500, 300) << QSizeF(480, 320);
+        QTest::newRow("phone, 500 x 600") << QSize(500, 888) << QSizeF(500, 600) << QSizeF(480, 620);
+        QTest::newRow("phone, huge") << QSize(500, 888) << QSizeF(900, 900) << QSizeF(480, 868);
+    }
+    void fitted_into_the_window()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QSizeF, requested);
+        QFETCH(QSizeF, fitted);
+        RenderHarness h(window);
+        QQuickItem* root = h.show(SCENE);
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        QObject* d = call(root, "dialog", {requested.width(), requested.height()});
+        QVERIFY(d);
+        QTRY_VERIFY(is_open(d));
+        QCOMPARE(QSizeF(d->property("width").toReal(), d->property("height").toReal()), fitted);
+        // Centred in the window.
+        auto* body = obj(d->property("background"));
+        const QRect r = RenderHarness::item_rect(qobject_cast<QQuickItem*>(body));
+        QTRY_COMPARE(r.center(), QRect(QPoint(0, 0), window).center());
+    }
+
+    void refits_on_resize_and_takes_size_hints()
+    {
+        RenderHarness h(QSize(1200, 675));
+        QQuickItem* root = h.show(SCENE);
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        QObject* d = call(root, "dialog", {500, 600});
+        QTRY_VERIFY(is_open(d));
+        h.window()->resize(400, 800);
+        QTRY_COMPARE(d->property("width").toReal(), 380.0);
+        QCOMPARE(d->property("height").toReal(), 720.0);
+        QObject* hinted = call(root, "hinted", {0.9, 0.7});
+        QTRY_VERIFY(is_open(hinted));
+        QCOMPARE(hinted->property("width").toReal(), 360.0);
+        QCOMPARE(hinted->property("height").toReal(), 560.0);
+    }
+
+    void confirm_answers_with_the_dialog_open()
+    {
+        RenderHarness h(QSize(1200, 675));
+        QQuickItem* root = h.show(SCENE);
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        QObject* d = call(root, "confirm");
+        QTRY_VERIFY(d->property("opened").toBool());
+        QCOMPARE(d->property("width").toReal(), 400.0);
+        const QPoint cancel = button_center(root, d, "CANCEL");
+        const QPoint ok = button_center(root, d, "OK");
+        QVERIFY(cancel.x() < ok.x());  // in this order, right-aligned
+        QTest::mouseClick(h.window(), Qt::LeftButton, {}, cancel);
+        QTest::mouseClick(h.window(), Qt::LeftButton, {}, ok);
+        QCOMPARE(answers(root), (QVariantList{false, true}));
+        QVERIFY(is_open(d));
+        QCOMPARE(root->property("clicks_behind").toInt(), 0);
+        // A touch outside the dialog neither closes it nor reaches the widget under it.
+        QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(is_open(d));
+        QCOMPARE(root->property("clicks_behind").toInt(), 0);
+    }
+
+    void ok_closes_before_its_callback_and_choices_answer_themselves()
+    {
+        RenderHarness h(QSize(500, 888));
+        QQuickItem* root = h.show(SCENE);
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        QObject* d = call(root, "ok");
+        QTRY_VERIFY(d->property("opened").toBool());
+        QTest::mouseClick(h.window(), Qt::LeftButton, {}, button_center(root, d, "OK"));
+        QCOMPARE(answers(root), (QVariantList{false}));  // not visible any more when called
+        QObject* c = call(root, "choice");
+        QTRY_VERIFY(c->property("opened").toBool());
+        QTest::mouseClick(h.window(), Qt::LeftButton, {}, button_center(root, c, "3"));
+        QCOMPARE(answers(root).last().typeId(), QMetaType::Int);  // the choice itself, not its text
+        QCOMPARE(answers(root).last().toInt(), 3);
+    }
+
+    void buttons_by_text()
+    {
+        RenderHarness h(QSize(1200, 675));
+        QQuickItem* root = h.show(SCENE);
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        QObject* d = call(root, "editor");
+        QTRY_VERIFY(d->property("opened").toBool());
+        QCOMPARE(d->property("width").toReal(), 500.0);
+        QCOMPARE(d->property("height").toReal(), 300.0);
+        // A second open of a dialog a builder opened already changes nothing.
+        QSignalSpy opened(d, SIGNAL(opened()));
+        QMetaObject::invokeMethod(d, "open");
+        QCOMPARE(opened.count(), 0);
+        // set_button_callback reaches the existing button; the callback gets the button.
+        QJSEngine* js = qjsEngine(d);
+        QJSValue set = js->evaluate("(function(d, s) { d.set_button_callback('OK', function(b) { s.note('new ' + b.text) }) })");
+        set.call({js->toScriptValue(d), js->toScriptValue(static_cast<QObject*>(root))});
+        QTest::mouseClick(h.window(), Qt::LeftButton, {}, button_center(root, d, "OK"));
+        QCOMPARE(answers(root), (QVariantList{"new OK"}));
+        QJSValue bad = js->evaluate("(function(d) { try { d.set_button_callback('SAVE', null); return '' } "
+                                    "catch (e) { return e.message } })");
+        QCOMPARE(bad.call({js->toScriptValue(d)}).toString(),
+                 QStringLiteral("No buttons match the specified text. Available buttons: ['CANCEL', 'OK']"));
+        // A second write appends; reading gives the last write; clear_buttons empties the row.
+        js->evaluate("(function(d) { d.buttons = [['SAVE', null]] })").call({js->toScriptValue(d)});
+        QCOMPARE(d->property("buttons").toList().size(), 1);
+        auto* row = qobject_cast<QQuickItem*>(d->findChild<QObject*>("buttons_container"));
+        QVERIFY(row);
+        QTRY_COMPARE(row->childItems().size(), 3);
+        QMetaObject::invokeMethod(d, "clear_buttons");
+        QTRY_COMPARE(row->childItems().size(), 0);
+        // One dismiss closes it.
+        QMetaObject::invokeMethod(d, "dismiss");
+        QTRY_VERIFY(!is_open(d));
+    }
+
+    void escape_goes_to_the_overlay_opened_last()
+    {
+        RenderHarness h(QSize(1200, 675));
+        QQuickItem* root = h.show(SCENE);
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        root->forceActiveFocus();
+        QObject* panel = obj(root->property("panel"));
+        QObject* logic = obj(panel->property("logic"));
+        QObject* menu = obj(root->property("menu"));
+        QVERIFY(!panel->property("is_hidden").toBool());
+        QObject* d1 = call(root, "dialog", {400, 200});
+        QObject* d2 = call(root, "dialog", {300, 150});
+        QTRY_VERIFY(is_open(d2));
+        QMetaObject::invokeMethod(menu, "open");
+        QTRY_COMPARE(menu->property("state").toString(), QStringLiteral("open"));
+        QTest::keyClick(h.window(), Qt::Key_Escape);
+        QTRY_COMPARE(menu->property("state").toString(), QStringLiteral("closed"));
+        QVERIFY(is_open(d2));
+        QTest::keyClick(h.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!is_open(d2));
+        QVERIFY(is_open(d1));
+        // A dialog that does not close on Escape still keeps the key.
+        d1->setProperty("dismiss_on_esc", false);
+        QTest::keyClick(h.window(), Qt::Key_Escape);
+        QVERIFY(is_open(d1));
+        QCOMPARE(root->property("keys_behind").toInt(), 0);
+        QVERIFY(!logic->property("hide_pending").toBool());
+        QVERIFY(!panel->property("is_hidden").toBool());
+        QMetaObject::invokeMethod(d1, "dismiss");
+        QTRY_VERIFY(!is_open(d1));
+        // Then the shown panel, and after that the key goes on.
+        QTest::keyClick(h.window(), Qt::Key_Escape);
+        QTRY_VERIFY(panel->property("is_hidden").toBool());
+        QCOMPARE(root->property("keys_behind").toInt(), 0);
+        root->forceActiveFocus();
+        QTest::keyClick(h.window(), Qt::Key_Escape);
+        QCOMPARE(root->property("keys_behind").toInt(), 1);
+    }
+
+    void auto_dismiss_on_the_clock()
+    {
+        ManualClock clock(100.0);
+        Clock::set_default_clock(&clock);
+        {
+            RenderHarness h(QSize(1200, 675));
+            QQuickItem* root = h.show(SCENE);
+            QVERIFY2(root, qPrintable(h.errors().join('\n')));
+            QObject* d = call(root, "dialog", {400, 200});
+            d->setProperty("auto_dismiss_time", 3);
+            QMetaObject::invokeMethod(d, "dismiss");
+            QTRY_VERIFY(!is_open(d));
+            QMetaObject::invokeMethod(d, "open");
+            QTRY_VERIFY(d->property("opened").toBool());
+            clock.advance(2.0);
+            // A touch inside restarts the wait.
+            const QRect body = RenderHarness::item_rect(qobject_cast<QQuickItem*>(obj(d->property("background"))));
+            QTest::mouseClick(h.window(), Qt::LeftButton, {}, body.center());
+            clock.advance(2.0);
+            QVERIFY(is_open(d));
+            clock.advance(1.1);
+            QTRY_VERIFY(!is_open(d));
+            // With a callback the callback runs instead and the dialog stays.
+            QJSEngine* js = qjsEngine(d);
+            js->evaluate("(function(d, s) { d.auto_dismiss_callback = function() { s.note('quiet') } })")
+                .call({js->toScriptValue(d), js->toScriptValue(static_cast<QObject*>(root))});
+            QMetaObject::invokeMethod(d, "open");
+            QTRY_VERIFY(d->property("opened").toBool());
+            clock.advance(3.1);
+            QCOMPARE(answers(root), (QVariantList{"quiet"}));
+            QVERIFY(is_open(d));
+        }
+        Clock::set_default_clock(nullptr);
+    }
+
+    void number_editor_data()
+    {
+        QTest::addColumn<QVariant>("min");
+        QTest::addColumn<QVariant>("max");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("precision");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("range_message");
+        QTest::addColumn<double>("after_focus_loss");
+        QTest::newRow("no range takes anything") << QVariant(0) << QVariant(0) << "int" << 0 << "12345" << "12345"
+                                                 << 12345.0 << false << 12345.0;
+        QTest::newRow("int in range") << QVariant(1) << QVariant(10) << "int" << 0 << "7" << "7" << 7.0 << false
+                                      << 7.0;
+        // The last valid number stays; leaving the field then clamps the entry to the range.
+        QTest::newRow("empty keeps the last value") << QVariant(1) << QVariant(10) << "int" << 0 << "" << "" << 5.0
+                                                    << true << 1.0;
+        QTest::newRow("out of range keeps the last value") << QVariant(1) << QVariant(10) << "int" << 0 << "42"
+                                                           << "42" << 4.0 << true << 10.0;
+        QTest::newRow("third decimal refused") << QVariant(0) << QVariant(100) << "float" << 2 << "2.345" << "2.34"
+                                               << 2.34 << false << 2.34;
+    }
+    void number_editor()
+    {
+        QFETCH(QVariant, min);
+        QFETCH(QVariant, max);
+        QFETCH(QString, filter);
+        QFETCH(int, precision);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(double, value);
+        QFETCH(bool, range_message);
+        QFETCH(double, after_focus_loss);
+        RenderHarness h(QSize(1200, 675));
+        QQuickItem* root = h.show(SCENE);
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        QObject* d = call(root, "number", {min, max, filter, precision});
+        QTRY_VERIFY(d->property("opened").toBool());
+        QCOMPARE(d->property("width").toReal(), 300.0);
+        QCOMPARE(d->property("height").toReal(), 200.0);
+        QObject* editor = obj(d->property("content"));
+        auto* field = qobject_cast<QQuickItem*>(editor->findChild<QObject*>("number_editor_field"));
+        auto* message = editor->findChild<QObject*>("number_editor_message");
+        QVERIFY(field && message);
+        QCOMPARE(field->property("text").toString(), filter == "int" ? QString("5") : QString("5.00"));
+        field->forceActiveFocus();
+        field->setProperty("text", QString());
+        type_text(h.window(), typed);
+        QCOMPARE(field->property("text").toString(), shown);
+        QCOMPARE(editor->property("value").toDouble(), value);
+        QCOMPARE(message->property("text").toString().contains("Valid range is"), range_message);
+        if (range_message)
+            QVERIFY(message->property("text").toString().contains("<b>1</b>  to  <b>10</b>"));
+        // OK takes the focus away first; without a range the entry is kept as it stands.
+        QTest::mouseClick(h.window(), Qt::LeftButton, {}, button_center(root, d, "OK"));
+        QCOMPARE(answers(root), (QVariantList{true}));
+        QCOMPARE(editor->property("value").toDouble(), after_focus_loss);
+    }
+
+    void text_input_filters_and_answers_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("alphanumeric") << "alphanumeric" << "lap_1.b-2";
+        QTest::newRow("unfiltered") << "" << "lap_1 !.b-2";
+    }
+    void text_input_filters_and_answers()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, saved);
+        RenderHarness h(QSize(500, 888));
+        QQuickItem* root = h.show(SCENE);
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        QObject* d = call(root, "text_input", {filter});
+        QVERIFY(d);
+        root->setProperty("last_text_dialog", QVariant::fromValue(d));
+        QTRY_VERIFY(d->property("opened").toBool());
+        // No size: the whole window.
+        QCOMPARE(d->property("width").toReal(), 500.0);
+        QCOMPARE(d->property("height").toReal(), 888.0);
+        auto* field = qobject_cast<QQuickItem*>(obj(d->property("content"))->findChild<QObject*>("text_input_field"));
+        field->forceActiveFocus();
+        field->setProperty("cursorPosition", 3);
+        type_text(h.window(), "_1 !.b-2");
+        QTest::mouseClick(h.window(), Qt::LeftButton, {}, button_center(root, d, "SAVE"));
+        const QVariantList answer = answers(root).value(0).toList();
+        QCOMPARE(answer.value(0).toBool(), true);
+        QCOMPARE(answer.value(1).toString(), saved);
+        QCOMPARE(answer.value(2).toBool(), false);  // closed before the callback
+    }
+
+    void progress_gains_close_once()
+    {
+        RenderHarness h(QSize(1200, 675));
+        QQuickItem* root = h.show(SCENE);
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        QObject* d = call(root, "progress");
+        QTRY_VERIFY(d->property("opened").toBool());
+        QObject* view = obj(d->property("content"));
+        auto* row = qobject_cast<QQuickItem*>(d->findChild<QObject*>("buttons_container"));
+        QMetaObject::invokeMethod(view, "update_progress", Q_ARG(QVariant, 50));
+        QCOMPARE(row->childItems().size(), 0);
+        QMetaObject::invokeMethod(view, "update_progress", Q_ARG(QVariant, 100));
+        QMetaObject::invokeMethod(view, "update_progress", Q_ARG(QVariant, 120));
+        QTRY_COMPARE(row->childItems().size(), 1);
+        QTest::mouseClick(h.window(), Qt::LeftButton, {}, button_center(root, d, "CLOSE"));
+        QTRY_VERIFY(!is_open(d));
+        QCOMPARE(answers(root), (QVariantList{"closed"}));
+    }
+
+    void dialog_look()
+    {
+        RenderHarness h(QSize(500, 888), QColor(200, 200, 0));
+        QQuickItem* root = h.show(SCENE);
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        QObject* d = call(root, "confirm");
+        QTRY_VERIFY(d->property("opened").toBool());
+        QTest::qWait(50);
+        const QImage shot = h.grab_window();
+        // The body in the theme's background (151515) inside the dialog's rectangle, the window
+        // behind dimmed to half.
+        const QRect body = RenderHarness::item_rect(qobject_cast<QQuickItem*>(obj(d->property("background"))));
+        QCOMPARE(body.size(), QSize(400, 200));
+        QVERIFY(RenderHarness::count_color(shot, QColor(0x15, 0x15, 0x15), 4, body.adjusted(12, 12, -12, -12)) > 20000);
+        QVERIFY(RenderHarness::count_color(shot, QColor(100, 100, 0), 6, QRect(0, 0, 500, 300)) > 40000);
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

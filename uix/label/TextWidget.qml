@@ -1,0 +1,7 @@
+import QtQuick
+import QtQuick.Controls
+
+// A plain kit label.
+Label {
+    textFormat: Text.PlainText
+}

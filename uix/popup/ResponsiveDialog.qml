@@ -1,0 +1,269 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material.impl as MaterialImpl
+import QtQuick.Layouts
+import Brimla.Theme
+import Brimla.Uix
+
+// The modal dialog: a title line, one content widget and a right-aligned row of flat text
+// buttons, sized so that the requested size always fits inside the window.
+Popup {
+    id: root
+
+    property string title: ""
+    property string title_align: "left"
+    property real title_font_size: 17
+    // left, top, right, bottom
+    property var title_padding: [10, 3, 10, 3]
+    property bool show_title_separator: false
+    property bool dismiss_on_esc: true
+    property real window_border_spacing: 10
+    property var auto_dismiss_time: null
+    property var auto_dismiss_callback: null
+
+    // Requested size (0 unless given) and size hints (fractions of the window, or null).
+    property real requested_width: 0
+    property real requested_height: 0
+    property var size_hint_x: null
+    property var size_hint_y: null
+
+    // The one content widget; writing an empty value keeps the old content.
+    property Item content: null
+    // Write an ordered map (object or list of [text, callback] pairs) to append buttons;
+    // reading gives the buttons of the last write.
+    property var buttons: []
+
+    signal pre_open()
+    signal pre_dismiss()
+    signal dismissed()
+
+    property Item _content_kept: null
+    property var _callbacks: ({})
+    property var _button_list: []
+    property bool _writing_buttons: false
+
+    function dismiss() { root.close() }
+
+    function set_button_callback(button_text, callback) {
+        if (!Object.prototype.hasOwnProperty.call(root._callbacks, button_text)) {
+            const known = Object.keys(root._callbacks).map(t => "'" + t + "'").join(", ")
+            throw new Error("No buttons match the specified text. Available buttons: [" + known + "]")
+        }
+        root._callbacks[button_text] = callback ? callback : function() {}
+    }
+
+    function clear_buttons() {
+        for (let i = buttons_row.children.length - 1; i >= 0; --i) {
+            const b = buttons_row.children[i]
+            b.parent = null
+            b.destroy()
+        }
+        root._callbacks = {}
+        root._button_list = []
+        root._writing_buttons = true
+        root.buttons = []
+        root._writing_buttons = false
+    }
+
+    function buttons_and_callbacks() {
+        const out = {}
+        for (const b of root._button_list)
+            out[b.text] = { "button": b, "callback": root._callbacks[b.text] }
+        return out
+    }
+
+    function _resolve_callback(text) {
+        const cb = root._callbacks[text]
+        return cb ? cb : function() {}
+    }
+
+    function _load_buttons(map) {
+        const entries = Array.isArray(map) ? map : Object.keys(map).map(k => [k, map[k]])
+        const made = []
+        for (const entry of entries) {
+            const text = String(entry[0])
+            const button = button_component.createObject(buttons_row, { "text": text })
+            root._callbacks[text] = entry[1] ? entry[1] : function() {}
+            made.push(button)
+        }
+        root._button_list = made
+        root._writing_buttons = true
+        root.buttons = made
+        root._writing_buttons = false
+    }
+
+    function _adjust_dimensions() {
+        if (!root.parent)
+            return
+        const fitted = DialogSizing.fit(root.requested_width, root.requested_height, root.parent.width,
+                                        root.parent.height, root.window_border_spacing,
+                                        root.size_hint_x, root.size_hint_y)
+        root.width = fitted.width
+        root.height = fitted.height
+    }
+
+    onButtonsChanged: {
+        if (root._writing_buttons || !root.buttons)
+            return
+        root._load_buttons(root.buttons)
+    }
+    onContentChanged: {
+        if (!root.content) {
+            if (root._content_kept)
+                root.content = root._content_kept
+            return
+        }
+        if (root._content_kept && root._content_kept !== root.content)
+            root._content_kept.parent = null
+        root._content_kept = root.content
+        root.content.parent = content_container
+        root.content.anchors.fill = content_container
+    }
+    onWindow_border_spacingChanged: Qt.callLater(root._adjust_dimensions)
+    onParentChanged: root._adjust_dimensions()
+    onAboutToShow: {
+        esc.active = true
+        root.pre_open()
+        root._adjust_dimensions()
+    }
+    onOpened: root._check_trigger_auto_dismiss()
+    onAboutToHide: {
+        esc.active = false
+        root.pre_dismiss()
+        auto_dismiss.stop()
+    }
+    onClosed: root.dismissed()
+
+    function _check_trigger_auto_dismiss() {
+        auto_dismiss.stop()
+        if (typeof root.auto_dismiss_time === "number" && root.auto_dismiss_time > 0) {
+            auto_dismiss.interval = root.auto_dismiss_time
+            auto_dismiss.restart()
+        }
+    }
+
+    function _do_auto_dismiss() {
+        if (root.auto_dismiss_callback)
+            root.auto_dismiss_callback()
+        else
+            root.dismiss()
+    }
+
+    Connections {
+        target: root.parent
+        function onWidthChanged() { root._adjust_dimensions() }
+        function onHeightChanged() { root._adjust_dimensions() }
+    }
+
+    ClockTimer {
+        id: auto_dismiss
+        onTriggered: root._do_auto_dismiss()
+    }
+
+    // Escape goes to the dialog opened last and no further, whether or not it closes it.
+    EscKeyHandler {
+        id: esc
+        item: root.parent
+        onEsc_pressed: {
+            if (root.dismiss_on_esc)
+                root.dismiss()
+        }
+    }
+
+    modal: true
+    dim: true
+    closePolicy: Popup.NoAutoClose
+    anchors.centerIn: parent
+    padding: 5
+
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.5)
+    }
+
+    background: Item {
+        MaterialImpl.RectangularGlow {
+            anchors.fill: body
+            anchors.topMargin: 2.5
+            anchors.bottomMargin: -2.5
+            glowRadius: 10
+            spread: 0.05
+            cornerRadius: 10 + glowRadius
+            color: Qt.rgba(0, 0, 0, 0.8)
+        }
+        Rectangle {
+            id: body
+            anchors.fill: parent
+            radius: 10
+            color: Theme.default_background_color
+            border.width: 1.25
+            border.color: DialogSizing.brighten(Theme.default_background_color, 125)
+        }
+        PointHandler {
+            onActiveChanged: {
+                if (active)
+                    root._check_trigger_auto_dismiss()
+            }
+        }
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        Label {
+            id: title_label
+            Layout.fillWidth: true
+            visible: root.title !== ""
+            text: root.title
+            textFormat: Text.PlainText
+            font.bold: true
+            font.pixelSize: root.title_font_size
+            leftPadding: root.title_padding[0]
+            topPadding: root.title_padding[1]
+            rightPadding: root.title_padding[2]
+            bottomPadding: root.title_padding[3]
+            elide: Text.ElideRight
+            horizontalAlignment: root.title_align === "center" ? Text.AlignHCenter
+                               : root.title_align === "right" ? Text.AlignRight : Text.AlignLeft
+
+            Rectangle {
+                visible: root.show_title_separator && root.title !== ""
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: 2
+                color: Qt.rgba(1, 1, 1, 0.4)
+            }
+        }
+
+        Item {
+            id: content_container
+            objectName: "content_container"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+
+        RowLayout {
+            id: buttons_row
+            objectName: "buttons_container"
+            Layout.alignment: Qt.AlignRight
+            spacing: 10
+        }
+    }
+
+    Component {
+        id: button_component
+        Button {
+            id: button
+            flat: true
+            contentItem: Label {
+                text: Markup.to_rich_text(button.text)
+                textFormat: Text.RichText
+                font: button.font
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                color: Theme.text_color
+            }
+            onClicked: root._resolve_callback(button.text)(button)
+        }
+    }
+}
