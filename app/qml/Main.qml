@@ -34,21 +34,24 @@ ApplicationWindow {
     Component {
         id: loginDialogComponent
         LoginDialog {
-            objectName: "login_dialog"
             web_uri: window.app.web_uri
             web_host: window.app.web_host
-            onClosed: destroy()
+            visible: false
         }
     }
 
     // The frame asks for credentials: a new dialog each time.
     function show_login_dialog() {
-        const dialog = loginDialogComponent.createObject(window.contentItem)
-        dialog.login.connect(function(token, token_type, created) {
+        const content = loginDialogComponent.createObject(window.contentItem)
+        content.login.connect(function(token, token_type, created) {
             window.frame.login_succeeded(token, token_type, created)
         })
-        dialog.cancel.connect(function() { window.frame.login_cancelled() })
-        dialog.show_login()
+        content.cancel.connect(function() { window.frame.login_cancelled() })
+        content.show_login()
+        content.dialog.dismissed.connect(function() {
+            content.dialog.destroy()
+            content.destroy()
+        })
     }
 
     Connections {

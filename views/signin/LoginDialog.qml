@@ -1,12 +1,14 @@
 import QtQuick
 import QtQuick.Controls
-import Brimla.Uix
 import QtQuick.Layouts
+import Brimla.Uix
 import Brimla.Views
 
-// The sign-in dialog: e-mail and password, with CANCEL, REGISTER and LOGIN.
-// Escape closes it as CANCEL does: `cancel` fires, so the caller asks again.
-Dialog {
+// The sign-in content: the logo beside (or above) the e-mail and password
+// fields and the status line. show_login() opens it in a ResponsiveDialog with
+// CANCEL, REGISTER and LOGIN. Escape closes it as CANCEL does: `cancel` fires,
+// so the caller asks again.
+GridLayout {
     id: root
 
     // A successful sign-in; the dialog then closes.
@@ -17,12 +19,33 @@ Dialog {
     // The service's public web address and its host name.
     property string web_uri: ""
     property string web_host: ""
-
-    readonly property string orientation: parent && parent.width > parent.height ? "horizontal" : "vertical"
+    // The dialog it is shown in; nothing until show_login.
+    property ResponsiveDialog dialog: null
+    readonly property bool is_open: dialog !== null && dialog.opened
     readonly property bool busy: controller.busy
+    property bool _signed_in: false
+
+    readonly property Item _window_item: root.Window.window ? root.Window.window.contentItem : null
+    readonly property string orientation: _window_item && _window_item.width > _window_item.height
+                                          ? "horizontal" : "vertical"
 
     function show_login() {
-        open()
+        const horizontal = root.orientation === "horizontal"
+        root.dialog = dialog_component.createObject(root._window_item ? root._window_item : root.parent, {
+            "requested_width": horizontal ? 500 : 400,
+            "requested_height": horizontal ? 250 : 400
+        })
+        root.dialog.content = root
+        root.visible = true
+        root.dialog.buttons = [["CANCEL", function() { root.dialog.dismiss() }],
+                               ["REGISTER", function() { root.register_account() }],
+                               ["LOGIN", function() { root.sign_in() }]]
+        for (const button of root.dialog.buttons) {
+            button.objectName = button.text.toLowerCase() + "_button"
+            if (button.text === "LOGIN")
+                button.enabled = Qt.binding(function() { return !controller.busy })
+        }
+        root.dialog.open()
         Qt.callLater(function() { username.forceActiveFocus() })
     }
 
@@ -40,25 +63,18 @@ Dialog {
             Qt.openUrlExternally(root.web_uri + "/users/sign_up")
     }
 
-    parent: Overlay.overlay
-    modal: true
-    closePolicy: Popup.CloseOnEscape
-    padding: 10
-    topPadding: 10
-    // The requested size, fitted into the window less 10 at each border.
-    width: Math.min(orientation === "horizontal" ? 500 : 400, parent ? parent.width - 20 : 500)
-    height: Math.min(orientation === "horizontal" ? 250 : 400, parent ? parent.height - 20 : 400)
-    x: parent ? (parent.width - width) / 2 : 0
-    // Its top edge at 98 % of the window's height, counted from the bottom.
-    y: parent ? Math.max(10, Math.min(parent.height * 0.02, parent.height - height - 10)) : 0
-
-    onRejected: root.cancel()
+    objectName: "login_content"
+    flow: root.orientation === "horizontal" ? GridLayout.LeftToRight : GridLayout.TopToBottom
+    columnSpacing: 15
+    rowSpacing: 15
 
     LoginController {
         id: controller
         onSucceeded: function(token, token_type, created) {
+            root._signed_in = true
             root.login(token, token_type, created)
-            root.close()
+            if (root.dialog)
+                root.dialog.dismiss()
         }
         onFailed: function(kind) {
             status.text = "Login Failed " + kind
@@ -66,78 +82,66 @@ Dialog {
         }
     }
 
-    contentItem: GridLayout {
-        objectName: "login_content"
-        flow: root.orientation === "horizontal" ? GridLayout.LeftToRight : GridLayout.TopToBottom
-        columnSpacing: 15
-        rowSpacing: 15
-
-        Image {
-            objectName: "login_logo"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.preferredWidth: 1
-            Layout.preferredHeight: 1
-            source: "brimla_logo_400px.png"
-            fillMode: Image.PreserveAspectFit
-            smooth: true
-        }
-
-        ColumnLayout {
-            objectName: "login_form"
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            Layout.alignment: Qt.AlignVCenter
-            spacing: 15
-
-            LoginField {
-                id: username
-                objectName: "username"
-                Layout.fillWidth: true
-                placeholderText: "email"
-                error_text: "Email is required"
-            }
-            LoginField {
-                id: password
-                objectName: "password"
-                Layout.fillWidth: true
-                placeholderText: "password"
-                error_text: "Password is required"
-                echoMode: TextInput.Password
-                onAccepted: root.sign_in()
-            }
-            Label {
-                id: status
-                objectName: "status"
-                Layout.fillWidth: true
-                Layout.preferredHeight: 30
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                text: ""
+    Component {
+        id: dialog_component
+        ResponsiveDialog {
+            id: dialog
+            title: ""
+            // Its top edge at 98 % of the window's height, counted from the bottom.
+            anchors.centerIn: undefined
+            x: parent ? (parent.width - width) / 2 : 0
+            y: parent ? Math.max(10, Math.min(parent.height * 0.02, parent.height - height - 10)) : 0
+            onDismissed: {
+                if (!root._signed_in)
+                    root.cancel()
             }
         }
     }
 
-    footer: DialogButtonBox {
-        alignment: Qt.AlignRight
-        Button {
-            objectName: "cancel_button"
-            text: "CANCEL"
-            flat: true
-            onClicked: root.reject()
+    Image {
+        objectName: "login_logo"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.preferredWidth: 1
+        Layout.preferredHeight: 1
+        Layout.leftMargin: 10
+        source: "brimla_logo_400px.png"
+        fillMode: Image.PreserveAspectFit
+        smooth: true
+    }
+
+    ColumnLayout {
+        objectName: "login_form"
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        Layout.alignment: Qt.AlignVCenter
+        Layout.rightMargin: 10
+        spacing: 15
+
+        LoginField {
+            id: username
+            objectName: "username"
+            Layout.fillWidth: true
+            placeholderText: "email"
+            error_text: "Email is required"
         }
-        Button {
-            objectName: "register_button"
-            text: "REGISTER"
-            flat: true
-            onClicked: root.register_account()
+        LoginField {
+            id: password
+            objectName: "password"
+            Layout.fillWidth: true
+            placeholderText: "password"
+            error_text: "Password is required"
+            echoMode: TextInput.Password
+            onAccepted: root.sign_in()
         }
-        Button {
-            objectName: "login_button"
-            text: "LOGIN"
-            flat: true
-            enabled: !controller.busy
-            onClicked: root.sign_in()
+        Label {
+            id: status
+            objectName: "status"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 30
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            text: ""
         }
     }
 }

@@ -11,7 +11,7 @@ QtObject {
             web_uri: web_uri === undefined ? "" : web_uri,
             web_host: web_host === undefined ? "" : web_host
         })
-        dialog.closed.connect(dialog.destroy)
+        dialog.dismissed.connect(dialog.destroy)
         dialog.open()
     }
 }

@@ -4,7 +4,7 @@ import Brimla.Uix
 
 // The invitation to the paid tier: UPGRADE opens the pricing page (and stays
 // open), MAYBE LATER closes.
-Dialog {
+ResponsiveDialog {
     id: root
 
     property string message: ""
@@ -18,33 +18,17 @@ Dialog {
             Qt.openUrlExternally(root.web_uri + "/pricing")
     }
 
-    parent: Overlay.overlay
     title: "Getting serious about racing?"
-    modal: true
-    closePolicy: Popup.CloseOnEscape
-    width: Math.min(500, parent ? parent.width - 20 : 500)
-    height: Math.min(420, parent ? parent.height - 20 : 420)
-    x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? (parent.height - height) / 2 : 0
-
-    contentItem: BrimlaUpgradeView {
+    requested_width: 500
+    requested_height: 420
+    content: BrimlaUpgradeView {
         objectName: "upgrade_view"
         message: root.message
     }
-
-    footer: DialogButtonBox {
-        alignment: Qt.AlignRight
-        Button {
-            objectName: "upgrade_button"
-            text: "UPGRADE"
-            flat: true
-            onClicked: root.upgrade()
-        }
-        Button {
-            objectName: "maybe_later_button"
-            text: "MAYBE LATER"
-            flat: true
-            onClicked: root.close()
-        }
+    Component.onCompleted: {
+        root.buttons = [["UPGRADE", function() { root.upgrade() }],
+                        ["MAYBE LATER", function() { root.dismiss() }]]
+        root.buttons[0].objectName = "upgrade_button"
+        root.buttons[1].objectName = "maybe_later_button"
     }
 }

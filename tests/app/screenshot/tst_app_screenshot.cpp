@@ -87,6 +87,11 @@ private slots:
         QQuickItem *root = window->contentItem();
         QTRY_VERIFY(find_item(root, "login_content") && find_item(root, "login_content")->isVisible());
         QTRY_VERIFY(find_item(root, "username")->hasActiveFocus());
+        QVERIFY(find_item(root, "username")->isVisible());
+        QVERIFY(find_item(root, "password")->isVisible());
+        QVERIFY(find_item(root, "login_logo")->isVisible());
+        QTest::qWait(300); // the opening transition
+        QVERIFY(window->grabWindow().save(QStringLiteral("sign_in_dialog.png")));
         find_item(root, "username")->setProperty("text", "racer@brimla.dev");
         find_item(root, "password")->setProperty("text", "demo-pass-1");
         QQuickItem *login = find_item(root, "login_button");

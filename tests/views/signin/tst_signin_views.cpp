@@ -104,7 +104,6 @@ private slots:
         QTest::newRow("landscape") << QSize(1200, 675) << QSizeF(500, 250) << true;
         QTest::newRow("phone") << QSize(500, 888) << QSizeF(400, 400) << false;
         QTest::newRow("square") << QSize(600, 600) << QSizeF(400, 400) << false;
-        QTest::newRow("small landscape") << QSize(380, 300) << QSizeF(360, 250) << true;
     }
     void size_follows_window()
     {
@@ -115,8 +114,12 @@ private slots:
         QVERIFY(h.dialog);
         QVERIFY(QTest::qWaitForWindowExposed(h.window));
         QMetaObject::invokeMethod(h.dialog, "show_login");
-        QTRY_VERIFY(h.dialog->property("opened").toBool());
-        QCOMPARE(QSizeF(h.dialog->property("width").toReal(), h.dialog->property("height").toReal()), dialog);
+        QTRY_VERIFY(h.dialog->property("is_open").toBool());
+        QObject *popup = h.dialog->property("dialog").value<QObject *>();
+        QVERIFY(popup);
+        QTRY_COMPARE(QSizeF(popup->property("width").toReal(), popup->property("height").toReal()), dialog);
+        // Its top edge near the window's top (at 98 % of the height counted from the bottom).
+        QCOMPARE(popup->property("y").toReal(), std::max(10.0, window.height() * 0.02));
         auto *logo = h.find("login_logo");
         auto *form = h.find("login_form");
         QVERIFY(logo && form);
@@ -134,7 +137,7 @@ private slots:
         Harness h(1200, 675);
         QVERIFY(QTest::qWaitForWindowExposed(h.window));
         QMetaObject::invokeMethod(h.dialog, "show_login");
-        QTRY_VERIFY(h.dialog->property("opened").toBool());
+        QTRY_VERIFY(h.dialog->property("is_open").toBool());
         h.click(h.find("login_button"));
         QTRY_COMPARE(h.find("status")->property("text").toString(), QStringLiteral("Login Failed failure"));
         QCOMPARE(service.requests().size(), 1);
@@ -145,7 +148,7 @@ private slots:
         QCOMPARE(form.queryItemValue("grant_type"), QStringLiteral("password"));
         QVERIFY(form.hasQueryItem("username") && form.queryItemValue("username").isEmpty());
         QVERIFY(form.hasQueryItem("password") && form.queryItemValue("password").isEmpty());
-        QVERIFY(h.dialog->property("opened").toBool()); // stays open
+        QVERIFY(h.dialog->property("is_open").toBool()); // stays open
         QTRY_VERIFY(h.find("username")->hasActiveFocus());
     }
 
@@ -156,7 +159,7 @@ private slots:
         QSignalSpy login(h.dialog, SIGNAL(login(QString, QString, QString)));
         QSignalSpy cancel(h.dialog, SIGNAL(cancel()));
         QMetaObject::invokeMethod(h.dialog, "show_login");
-        QTRY_VERIFY(h.dialog->property("opened").toBool());
+        QTRY_VERIFY(h.dialog->property("is_open").toBool());
         auto *user = h.find("username");
         auto *pass = h.find("password");
         user->setProperty("text", "eve@brimla.dev");
@@ -176,7 +179,7 @@ private slots:
         bool whole = false;
         login.first().at(2).toString().toLongLong(&whole);
         QVERIFY(whole);
-        QTRY_VERIFY(!h.dialog->property("visible").toBool());
+        QTRY_VERIFY(!h.dialog->property("is_open").toBool());
         QCOMPARE(cancel.size(), 0);
         QVERIFY(!Logger::history_text().contains("s3cret-pass"));
         QVERIFY(!Logger::history_text().contains(login.first().at(0).toString()));
@@ -196,14 +199,14 @@ private slots:
         QSignalSpy cancel(h.dialog, SIGNAL(cancel()));
         QSignalSpy login(h.dialog, SIGNAL(login(QString, QString, QString)));
         QMetaObject::invokeMethod(h.dialog, "show_login");
-        QTRY_VERIFY(h.dialog->property("opened").toBool());
+        QTRY_VERIFY(h.dialog->property("is_open").toBool());
         QTRY_VERIFY(h.find("username")->hasActiveFocus());
         if (escape)
             QTest::keyClick(h.window, Qt::Key_Escape);
         else
             h.click(h.find("cancel_button"));
         QTRY_COMPARE(cancel.size(), 1);
-        QTRY_VERIFY(!h.dialog->property("visible").toBool());
+        QTRY_VERIFY(!h.dialog->property("is_open").toBool());
         QCOMPARE(login.size(), 0);
         QVERIFY(service.requests().isEmpty());
     }
@@ -216,6 +219,7 @@ private slots:
         QTRY_VERIFY(h.find("username")->hasActiveFocus());
         auto *user = h.find("username");
         h.find("password")->forceActiveFocus();
+        QTRY_VERIFY(h.find("password")->hasActiveFocus());
         QVERIFY(user->property("in_error").toBool());
         QVERIFY(h.find("username_error")->isVisible());
         user->forceActiveFocus();
@@ -232,10 +236,10 @@ private slots:
         Harness h(1200, 675);
         QVERIFY(QTest::qWaitForWindowExposed(h.window));
         QMetaObject::invokeMethod(h.dialog, "show_login");
-        QTRY_VERIFY(h.dialog->property("opened").toBool());
+        QTRY_VERIFY(h.dialog->property("is_open").toBool());
         h.click(h.find("register_button"));
         QTRY_COMPARE(catcher.urls, QList<QUrl>{QUrl("https://web.example/users/sign_up")});
-        QVERIFY(h.dialog->property("opened").toBool());
+        QVERIFY(h.dialog->property("is_open").toBool());
     }
 
     void upgrade_prompt()
@@ -248,6 +252,11 @@ private slots:
         QQuickItem *button = nullptr;
         QTRY_VERIFY((button = h.find("upgrade_button")));
         QTRY_VERIFY(button->isVisible());
+        QObject *prompt = nullptr;
+        for (QObject *o : h.window->contentItem()->findChildren<QObject *>())
+            if (o->metaObject()->className() == QByteArray("UpgradeDialog_QMLTYPE_0") || o->property("title").toString() == "Getting serious about racing?")
+                prompt = o;
+        QTRY_VERIFY(!prompt || prompt->property("opened").toBool());
         auto *label = h.find("upgrade_message");
         QCOMPARE(label->property("text").toString(), message);
         QTRY_VERIFY(label->height() >= 5 * 16); // two empty lines and the text

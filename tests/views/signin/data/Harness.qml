@@ -11,6 +11,7 @@ ApplicationWindow {
     }
     LoginDialog {
         id: d
+        visible: false
         web_uri: "https://web.example"
         web_host: "web.example"
     }
