@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Brimla.App
 import Brimla.Theme
+import Brimla.Uix
 
 // The tab strip of the main frame: home, "Events", "Tracks" and the page tabs
 // the frame adds when they are first needed. The frame decides which tab shows.
@@ -10,64 +10,96 @@ Item {
     id: root
 
     required property AppMainFrame frame
+    // Screen name to its tab.
+    property var _tabs: ({})
 
-    ColumnLayout {
+    function _tab_item(name) { return root._tabs[name] }
+
+    function _register(tab) {
+        const tabs = root._tabs
+        tabs[tab.name] = tab
+        root._tabs = tabs
+        const label = strip.label_for(tab)
+        if (label) {
+            label.objectName = "tab_" + tab.name
+            // Every label is the frame's width divided by the number of tabs.
+            label.width = Qt.binding(function() { return strip.width / root.frame._screens_count })
+            if (tab.icon.length > 0) {
+                label.text = Icons.mdi(tab.icon)
+                label.font.family = Fonts.mdi_family
+                label.font.pixelSize = 24
+            }
+        }
+    }
+
+    function _add_page_tab(row) {
+        const info = root.frame.tabs.tab_at(row)
+        const tab = page_tab.createObject(null, {
+            "name": info.name, "title": info.text.length > 0 ? info.text : info.name, "icon": info.icon
+        })
+        strip.add_widget(tab, strip.tab_bar.count - row)
+        root._register(tab)
+    }
+
+    function _show_current() {
+        const tab = root._tab_item(root.frame.tabs.name_at(root.frame.current_index))
+        if (tab)
+            strip.carousel.load_slide(tab)
+    }
+
+    FixedMDTabs {
+        id: strip
+        objectName: "tab_strip"
         anchors.fill: parent
         anchors.leftMargin: root.frame.app_padding[0]
         anchors.topMargin: root.frame.app_padding[1]
         anchors.rightMargin: root.frame.app_padding[2]
         anchors.bottomMargin: root.frame.app_padding[3]
-        spacing: 0
 
-        TabBar {
-            id: bar
-            objectName: "tab_bar"
-            Layout.fillWidth: true
-            currentIndex: root.frame.current_index
-            background: Rectangle { color: ColorScheme.get_dark_background() }
-
-            Repeater {
-                model: root.frame.tabs
-                delegate: TabButton {
-                    required property int index
-                    required property var model
-                    objectName: "tab_" + model.name
-                    width: root.width / root.frame._screens_count
-                    text: model.text.length > 0 ? model.text : Icons.mdi(model.icon)
-                    font.family: model.text.length > 0 ? Fonts.text_family : Fonts.mdi_family
-                    font.pixelSize: model.text.length > 0 ? 14 : 24
-                    onClicked: root.frame.on_tab_switch(index)
-                }
-            }
+        onTab_switch: function(tabs, tab, label, text) {
+            root.frame.on_tab_switch(label.TabBar.index)
         }
 
-        StackLayout {
-            id: pages
-            objectName: "tab_pages"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            currentIndex: root.frame.current_index
-
-            Repeater {
-                model: root.frame.tabs
-                delegate: Loader {
-                    required property var model
-                    objectName: "page_" + model.name
-                    sourceComponent: model.name === "DASHBOARD" ? dashboardContainer : emptyTab
-                }
-            }
-        }
+        FrameTab { id: home_tab; name: "HOME"; title: "HOME"; icon: "account" }
+        FrameTab { id: events_tab; name: "EVENTS"; title: "Events" }
+        FrameTab { id: tracks_tab; name: "TRACKS"; title: "Tracks" }
     }
 
-    // The frame's choice wins over a tap that moved the bar on its own.
+    Connections {
+        target: root.frame.tabs
+        function onRowsInserted(parent, first, last) {
+            for (let row = first; row <= last; ++row)
+                root._add_page_tab(row)
+        }
+    }
     Connections {
         target: root.frame
-        function onCurrent_index_changed() { bar.currentIndex = root.frame.current_index }
+        function onCurrent_index_changed() { root._show_current() }
     }
 
-    Component { id: emptyTab; Item {} }
     Component {
-        id: dashboardContainer
-        DashboardScreenContainer { frame: root.frame }
+        id: page_tab
+        FrameTab {
+            id: tab
+            Loader {
+                anchors.fill: parent
+                active: tab.name === "DASHBOARD"
+                sourceComponent: DashboardScreenContainer { frame: root.frame }
+            }
+        }
+    }
+    Component {
+        id: bar_background
+        Rectangle { color: ColorScheme.get_dark_background() }
+    }
+
+    Component.onCompleted: {
+        strip.tab_bar.background = bar_background.createObject(strip.tab_bar)
+        // The strip adds its first tabs when it completes itself: label them after that.
+        Qt.callLater(function() {
+            for (const tab of [home_tab, events_tab, tracks_tab])
+                root._register(tab)
+            root._show_current()
+        })
     }
 }

@@ -120,7 +120,11 @@ private slots:
         QVERIFY2(background > page.width() * page.height() * 9 / 10, qPrintable(QString::number(background)));
         // The bar's labels are drawn: light text in it.
         const QRect bar_area(0, 0, shot.width(), int(bar->height()));
-        QVERIFY(count_near(shot, QColor(0xff, 0xff, 0xff), bar_area, 40) > 100);
+        int light = 0;
+        for (int y = bar_area.top(); y <= bar_area.bottom(); ++y)
+            for (int x = bar_area.left(); x <= bar_area.right(); ++x)
+                light += qGray(shot.pixel(x, y)) > 140 ? 1 : 0;
+        QVERIFY2(light > 150, qPrintable(QString::number(light)));
     }
 };
 

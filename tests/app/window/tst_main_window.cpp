@@ -185,16 +185,19 @@ private slots:
         QCOMPARE(event_tab->width(), shell.window->width() / 5.0);
 
         // The shown page is the one of the current tab.
-        auto *event_page = shell.find("page_EVENT");
-        QVERIFY(event_page);
-        QTRY_VERIFY(event_page->isVisible());
-        QVERIFY(!shell.find("page_DASHBOARD")->isVisible());
+        auto *carousel = shell.find("carousel");
+        QVERIFY(carousel);
+        const auto shown = [carousel] {
+            auto *item = carousel->property("currentItem").value<QQuickItem *>();
+            return item ? item->objectName() : QString();
+        };
+        QTRY_COMPARE(shown(), QStringLiteral("page_EVENT"));
 
         // A tap on the dashboard's label.
         QTest::mouseClick(shell.window, Qt::LeftButton, {},
                           dash_tab->mapToScene(QPointF(dash_tab->width() / 2, dash_tab->height() / 2)).toPoint());
         QTRY_COMPARE(shell.frame->current_index(), 4);
-        QTRY_VERIFY(shell.find("page_DASHBOARD")->isVisible());
+        QTRY_COMPARE(shown(), QStringLiteral("page_DASHBOARD"));
         auto *loading = shell.find("dashboard_loading");
         QVERIFY(loading);
         QTRY_VERIFY(!loading->isVisible()); // the container is initialised after its first enter
