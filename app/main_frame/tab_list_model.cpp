@@ -46,12 +46,14 @@ QString TabListModel::name_at(int i) const
     return i >= 0 && i < count() ? m_tabs.at(i).name : QString();
 }
 
-QVariantMap TabListModel::tab_at(int i) const
+QString TabListModel::text_at(int i) const
 {
-    if (i < 0 || i >= count())
-        return {};
-    const Tab &t = m_tabs.at(i);
-    return {{QStringLiteral("name"), t.name}, {QStringLiteral("text"), t.text}, {QStringLiteral("icon"), t.icon}};
+    return i >= 0 && i < count() ? m_tabs.at(i).text : QString();
+}
+
+QString TabListModel::icon_at(int i) const
+{
+    return i >= 0 && i < count() ? m_tabs.at(i).icon : QString();
 }
 
 QStringList TabListModel::names() const

@@ -33,8 +33,8 @@ public:
     int index_of(const QString &name) const;
     Q_INVOKABLE QString name_at(int i) const;
     Q_INVOKABLE QStringList names() const;
-    // {"name", "text", "icon"} of the tab at i.
-    Q_INVOKABLE QVariantMap tab_at(int i) const;
+    Q_INVOKABLE QString text_at(int i) const;
+    Q_INVOKABLE QString icon_at(int i) const;
 
     void append(const Tab &tab);
     // Inserts at a position counted from the right end of the tab bar (0: last).

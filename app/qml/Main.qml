@@ -34,15 +34,15 @@ ApplicationWindow {
     Component {
         id: loginDialogComponent
         LoginDialog {
-            web_uri: window.app.web_uri
-            web_host: window.app.web_host
             visible: false
         }
     }
 
     // The frame asks for credentials: a new dialog each time.
     function show_login_dialog() {
-        const content = loginDialogComponent.createObject(window.contentItem)
+        const content = loginDialogComponent.createObject(window.contentItem, {
+            "web_uri": window.app.web_uri, "web_host": window.app.web_host
+        })
         content.login.connect(function(token, token_type, created) {
             window.frame.login_succeeded(token, token_type, created)
         })

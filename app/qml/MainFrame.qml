@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Brimla.App
 import Brimla.Theme
 import Brimla.Uix
@@ -33,10 +32,13 @@ Item {
     }
 
     function _add_page_tab(row) {
-        const info = root.frame.tabs.tab_at(row)
+        const name = root.frame.tabs.name_at(row)
+        const text = root.frame.tabs.text_at(row)
         const tab = page_tab.createObject(null, {
-            "name": info.name, "title": info.text.length > 0 ? info.text : info.name, "icon": info.icon
+            "name": name, "title": text.length > 0 ? text : name, "icon": root.frame.tabs.icon_at(row)
         })
+        if (name === "DASHBOARD")
+            dashboard_container.createObject(tab, { "frame": root.frame })
         strip.add_widget(tab, strip.tab_bar.count - row)
         root._register(tab)
     }
@@ -57,7 +59,7 @@ Item {
         anchors.bottomMargin: root.frame.app_padding[3]
 
         onTab_switch: function(tabs, tab, label, text) {
-            root.frame.on_tab_switch(label.TabBar.index)
+            root.frame.on_tab_switch(root.frame.tabs.names().indexOf(tab.name))
         }
 
         FrameTab { id: home_tab; name: "HOME"; title: "HOME"; icon: "account" }
@@ -79,14 +81,11 @@ Item {
 
     Component {
         id: page_tab
-        FrameTab {
-            id: tab
-            Loader {
-                anchors.fill: parent
-                active: tab.name === "DASHBOARD"
-                sourceComponent: DashboardScreenContainer { frame: root.frame }
-            }
-        }
+        FrameTab {}
+    }
+    Component {
+        id: dashboard_container
+        DashboardScreenContainer { anchors.fill: parent }
     }
     Component {
         id: bar_background

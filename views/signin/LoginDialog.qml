@@ -35,6 +35,7 @@ GridLayout {
             "requested_width": horizontal ? 500 : 400,
             "requested_height": horizontal ? 250 : 400
         })
+        root.dialog.dismissed.connect(root._on_dismissed)
         root.dialog.content = root
         root.visible = true
         root.dialog.buttons = [["CANCEL", function() { root.dialog.dismiss() }],
@@ -47,6 +48,11 @@ GridLayout {
         }
         root.dialog.open()
         Qt.callLater(function() { username.forceActiveFocus() })
+    }
+
+    function _on_dismissed() {
+        if (!root._signed_in)
+            root.cancel()
     }
 
     function sign_in() {
@@ -91,10 +97,6 @@ GridLayout {
             anchors.centerIn: undefined
             x: parent ? (parent.width - width) / 2 : 0
             y: parent ? Math.max(10, Math.min(parent.height * 0.02, parent.height - height - 10)) : 0
-            onDismissed: {
-                if (!root._signed_in)
-                    root.cancel()
-            }
         }
     }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Brimla.Uix
 
 // The invitation to the paid tier: UPGRADE opens the pricing page (and stays
@@ -10,6 +9,13 @@ ResponsiveDialog {
     property string message: ""
     property string web_uri: ""
     property string web_host: ""
+    // Made by show_brimla_upgrade_dialog: open at once, and gone once closed.
+    property bool open_once: false
+
+    onDismissed: {
+        if (root.open_once)
+            root.destroy()
+    }
 
     function upgrade() {
         if (Qt.platform.os === "ios")
@@ -30,5 +36,7 @@ ResponsiveDialog {
                         ["MAYBE LATER", function() { root.dismiss() }]]
         root.buttons[0].objectName = "upgrade_button"
         root.buttons[1].objectName = "maybe_later_button"
+        if (root.open_once)
+            root.open()
     }
 }
