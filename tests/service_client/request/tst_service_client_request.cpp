@@ -124,6 +124,10 @@ void TestRequestLayer::form_encoding_data()
     QTest::newRow("false") << QVariant(false) << QByteArray("False");
     QTest::newRow("whole number") << QVariant(qlonglong(42)) << QByteArray("42");
     QTest::newRow("fraction") << QVariant(1.5) << QByteArray("1.5");
+    QTest::newRow("whole double") << QVariant(4.0) << QByteArray("4");
+    QTest::newRow("large whole double") << QVariant(100000.0) << QByteArray("100000");
+    QTest::newRow("small fraction") << QVariant(0.0001) << QByteArray("0.0001");
+    QTest::newRow("negative fraction") << QVariant(-2.25) << QByteArray("-2.25");
     QTest::newRow("nothing") << QVariant() << QByteArray("");
 }
 
