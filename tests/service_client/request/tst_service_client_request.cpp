@@ -329,6 +329,8 @@ void TestRequestLayer::tls_peer_is_verified()
     const auto restore = qScopeGuard([&system_tls] { QSslConfiguration::setDefaultConfiguration(system_tls); });
 
     register_brimla_application(APP_ID, QString(), raw.base_url());
+    if (!accepted)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("BrimlaRequest: DELETE .* failed: .*"));
     Failure failure;
     bool deleted = false;
     make_event_delete(BrimlaToken{QStringLiteral("tok123"), QStringLiteral("Bearer"), 0},
