@@ -73,13 +73,13 @@ void KeychainKeyStore::write(const QString &service, const QString &key, const Q
                 if (error == QKeychain::NoError) {
                     if (done)
                         done(true);
-                } else if (is_missing_keychain(error)) {
+                } else {
+                    // A keychain that is missing or refuses the entry (access denied, locked):
+                    // keep the sign-in for this session rather than lose it, never in a file.
+                    if (!is_missing_keychain(error))
+                        log_warning("KeychainKeyStore: Writing {} failed: {}", key, job->errorString());
                     switch_to_session_store(int(error), job->errorString());
                     m_session_store.write(service, key, value, done);
-                } else {
-                    log_warning("KeychainKeyStore: Writing {} failed: {}", key, job->errorString());
-                    if (done)
-                        done(false);
                 }
             });
     job->start();
