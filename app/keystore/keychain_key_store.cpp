@@ -71,6 +71,9 @@ void KeychainKeyStore::write(const QString &service, const QString &key, const Q
             [this, job, service, key, value, done](QKeychain::Job *) {
                 const auto error = job->error();
                 if (error == QKeychain::NoError) {
+                    // Kept in memory too, so that a later switch to the session store
+                    // still finds every entry of this session.
+                    m_session_store.write(service, key, value, {});
                     if (done)
                         done(true);
                 } else {
