@@ -72,6 +72,11 @@ ServiceLiveSession::ServiceLiveSession(const StoredToken &token)
                          if (on_connection_error)
                              on_connection_error(error);
                      });
+    QObject::connect(m_livestream, &BrimlaLivestream::reconnect_warning, m_livestream,
+                     [this](const QString &message) {
+                         if (on_reconnect_warning)
+                             on_reconnect_warning(message);
+                     });
 }
 
 ServiceLiveSession::~ServiceLiveSession()

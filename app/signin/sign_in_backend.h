@@ -60,6 +60,8 @@ public:
 
     std::function<void()> on_connection_close;
     std::function<void(const QString &error)> on_connection_error;
+    // The connection dropped while the dashboard shows: a notice for the user.
+    std::function<void(const QString &message)> on_reconnect_warning;
 };
 
 // Builds the per-sign-in collaborators: one facade and one live connection per

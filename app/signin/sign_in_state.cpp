@@ -138,6 +138,7 @@ void SignInState::open_livestream()
     m_live->on_connection_error = [](const QString &error) {
         log_warning("AppMainFrame: Livestream connection error {}", error);
     };
+    m_live->on_reconnect_warning = [this](const QString &message) { emit notice(message); };
     m_live->open(m_websocket_uri);
     LiveSession *live = m_live.get();
     m_streaming_list = m_timers.make_timer(TELEMETRY_SESSION_PING_DURATION, false,
@@ -159,6 +160,7 @@ void SignInState::close_livestream()
     }
     m_live->on_connection_close = nullptr;
     m_live->on_connection_error = nullptr;
+    m_live->on_reconnect_warning = nullptr;
     m_live.reset();
 }
 

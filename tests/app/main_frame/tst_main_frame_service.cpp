@@ -158,6 +158,13 @@ private slots:
         QTRY_COMPARE(shell.list_requests(), 3);
         QVERIFY(shell.toasts.isEmpty());
         QVERIFY(!Logger::history_text().contains(token));
+
+        // A dropped connection while the dashboard shows is a notice; the client reconnects.
+        shell.frame->livestream()->set_is_on_dashboard_page(true);
+        shell.live.drop_connections();
+        QTRY_COMPARE(shell.toasts, QStringList{"Reconnecting: Your local internet is unstable"});
+        QTRY_COMPARE(shell.live.connections_seen(), 2);
+        QVERIFY(Logger::history_text().contains("AppMainFrame: Livestream connection closed"));
     }
 
     void refused_token_opens_dialog()
