@@ -10,6 +10,8 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QUrlQuery>
 #include <QtQml/qqmlextensionplugin.h>
@@ -150,6 +152,43 @@ private slots:
         QVERIFY(form.hasQueryItem("password") && form.queryItemValue("password").isEmpty());
         QVERIFY(h.dialog->property("is_open").toBool()); // stays open
         QTRY_VERIFY(h.find("username")->hasActiveFocus());
+    }
+
+    // Only a refusal of the credentials (400, 401) reads as "failure"; trouble of the
+    // service or of the way to it is an "error".
+    void service_trouble_reads_as_error_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::newRow("503") << QByteArray("503 Service Unavailable");
+        QTest::newRow("429") << QByteArray("429 Too Many Requests");
+        QTest::newRow("nothing listens") << QByteArray();
+    }
+    void service_trouble_reads_as_error()
+    {
+        QFETCH(QByteArray, status);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = server.serverPort();
+        connect(&server, &QTcpServer::newConnection, [&server, status] {
+            QTcpSocket *s = server.nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, s, [s, status] {
+                s->readAll();
+                s->write("HTTP/1.1 " + status + "\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
+                s->disconnectFromHost();
+            });
+        });
+        if (status.isEmpty())
+            server.close();
+        register_brimla_application(QString(64, 'b'), QString(), QStringLiteral("http://127.0.0.1:%1").arg(port));
+        Harness h(1200, 675);
+        QVERIFY(QTest::qWaitForWindowExposed(h.window));
+        QMetaObject::invokeMethod(h.dialog, "show_login");
+        QTRY_VERIFY(h.dialog->property("is_open").toBool());
+        QMetaObject::invokeMethod(h.dialog, "sign_in");
+        QTRY_COMPARE(h.find("status")->property("text").toString(), QStringLiteral("Login Failed error"));
+        QVERIFY(h.dialog->property("is_open").toBool());
+        QVERIFY(h.find("login_button")->isEnabled()); // a new attempt may start
+        register_brimla_application(QString(64, 'b'), QString(), service.base_url());
     }
 
     void sign_in_fires_login_once_and_closes()
