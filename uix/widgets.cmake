@@ -26,6 +26,7 @@ set(BRIMLA_UIX_WIDGET_QML
   popup/ResponsiveDialog.qml popup/MessageLabel.qml popup/NumberEditorPopup.qml popup/ProgressPopup.qml
   popup/TextInputPopupContent.qml popup/Dialogs.qml
   popup/OneLineListItem.qml popup/IconListItem.qml popup/FixedMDDropdownMenu.qml
+  popup/AutoDismissPopup.qml popup/AutoDismissModalView.qml
   popup/CornerSlide.qml popup/PopupMenuTitle.qml popup/PopupMenuItem.qml popup/PopupMenu.qml popup/PopupEditMenu.qml
   flyin/FlyinHandle.qml flyin/FlyinPanel.qml
   container/ReloadRecycleView.qml container/DynamicReloadRecycleView.qml
