@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+
 namespace brimla {
 
 namespace {
@@ -260,6 +262,14 @@ QString value_to_text(const QVariant &value)
     case QMetaType::Double:
     case QMetaType::Float: {
         const double number = value.toDouble();
+        // A whole number (an id that passed through a script, say) goes out in decimal,
+        // never as "1e+05"; fractions in their shortest decimal form.
+        if (std::isfinite(number) && std::abs(number) < 1e16) {
+            if (number == std::trunc(number))
+                return QString::number(qint64(number));
+            if (std::abs(number) >= 1e-4)
+                return QString::number(number, 'f', QLocale::FloatingPointShortest);
+        }
         return QString::number(number, 'g', QLocale::FloatingPointShortest);
     }
     case QMetaType::QByteArray:

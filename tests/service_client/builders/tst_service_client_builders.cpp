@@ -396,6 +396,10 @@ void TestBuilders::builder_wire_forms_data()
     QTest::newRow("logfile new, no event") << Call([](auto &t, auto &, Outcome &o) {
         make_logfile_new(t, {.device_id = qlonglong(2), .success_callback = on_record<BrimlaLogfile>(o), .failure_callback = on_failure(o)});
     }) << QByteArray("GET") << "/api/v1/logfiles/new" << "device_id=2" << QByteArray() << "record" << "";
+    QTest::newRow("logfile new, id from a script") << Call([](auto &t, auto &, Outcome &o) {
+        make_logfile_new(t, {.device_id = 100000.0, .success_callback = on_record<BrimlaLogfile>(o), .failure_callback = on_failure(o)});
+    }) << QByteArray("GET") << "/api/v1/logfiles/new" << "device_id=100000" << QByteArray() << "failure"
+       << "device_id: is not one of your devices";
     QTest::newRow("logfile create") << Call([](auto &t, auto &, Outcome &o) {
         make_logfile_create(t, {.file_key = "upload-0001", .eventdevice_id = qlonglong(1), .failure_callback = on_failure(o),
                                 .redirect_callback = on_create(o)});
