@@ -173,6 +173,28 @@ private slots:
         QTRY_COMPARE(r.center(), QRect(QPoint(0, 0), window).center());
     }
 
+    void declared_in_a_small_item_fits_the_window()
+    {
+        RenderHarness h(QSize(500, 888));
+        QQuickItem* root = h.show(R"(
+import QtQuick
+import Brimla.Uix
+Item {
+    width: 500; height: 888
+    property alias dialog: dialog
+    Item {
+        width: 100; height: 100
+        ResponsiveDialog { id: dialog; requested_width: 500; requested_height: 300 }
+    }
+}
+)");
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        QObject* d = obj(root->property("dialog"));
+        QMetaObject::invokeMethod(d, "open");
+        QTRY_VERIFY(d->property("opened").toBool());
+        QCOMPARE(QSizeF(d->property("width").toReal(), d->property("height").toReal()), QSizeF(480, 320));
+    }
+
     void refits_on_resize_and_takes_size_hints()
     {
         RenderHarness h(QSize(1200, 675));
