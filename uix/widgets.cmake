@@ -10,6 +10,7 @@ set(BRIMLA_UIX_WIDGET_SOURCES
   popup/esc_key_handler_item.h popup/esc_key_handler_item.cpp
   flyin/flyin_panel_logic.h flyin/flyin_panel_logic.cpp
   container/refresh_logic.h container/refresh_logic.cpp
+  container/touch_counter.h container/touch_counter.cpp
   label/compact_label.h label/compact_label.cpp
   icons/live_pulse.h icons/live_pulse.cpp)
 set(BRIMLA_UIX_WIDGET_QML
@@ -26,6 +27,7 @@ set(BRIMLA_UIX_WIDGET_QML
   popup/ResponsiveDialog.qml popup/MessageLabel.qml popup/NumberEditorPopup.qml popup/ProgressPopup.qml
   popup/TextInputPopupContent.qml popup/Dialogs.qml
   popup/OneLineListItem.qml popup/IconListItem.qml popup/FixedMDDropdownMenu.qml
+  popup/AutoDismissPopup.qml popup/AutoDismissModalView.qml
   popup/CornerSlide.qml popup/PopupMenuTitle.qml popup/PopupMenuItem.qml popup/PopupMenu.qml popup/PopupEditMenu.qml
   flyin/FlyinHandle.qml flyin/FlyinPanel.qml
   container/ReloadRecycleView.qml container/DynamicReloadRecycleView.qml

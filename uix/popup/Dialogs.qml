@@ -73,8 +73,12 @@ QtObject {
         if (auto_dismiss_time) {
             const timer = Qt.createQmlObject("import Brimla.Uix\nClockTimer {}", d, "editor_popup_timer")
             timer.interval = auto_dismiss_time
-            d.opened.connect(function() { timer.restart() })
-            d.closed.connect(function() { timer.stop() })
+            d.visibleChanged.connect(function() {
+                if (d.visible)
+                    timer.restart()
+                else
+                    timer.stop()
+            })
             timer.triggered.connect(function() { d.dismiss() })
         }
         if (auto_show)

@@ -22,7 +22,8 @@ Popup {
     property real forced_height: 0
     property string state: "closed"
     // row classes by name
-    property var row_classes: ({ "OneLineListItem": one_line_row, "IconListItem": icon_row })
+    property var row_classes: ({ "OneLineListItem": one_line_row, "IconListItem": icon_row,
+                                 "HorizontalIconButton": horizontal_icon_row })
     readonly property alias list: rows
     readonly property bool scroll_bars: root._scroll_bars
 
@@ -162,12 +163,17 @@ Popup {
                 for (const key in modelData) {
                     if (key === "viewclass" || key === "on_release")
                         continue
-                    if (key in item)
+                    if (!(key in item))
+                        continue
+                    try {
                         item[key] = modelData[key]
+                    } catch (e) {
+                        console.warn("FixedMDDropdownMenu: Row property " + key + " not set: " + e.message)
+                    }
                 }
                 item.width = Qt.binding(() => row_loader.width)
                 item.height = Qt.binding(() => row_loader.height)
-                if (item.release && modelData.on_release)
+                if (item.release && modelData.on_release && typeof modelData.on_release === "function")
                     item.release.connect(modelData.on_release)
             }
         }
@@ -175,4 +181,5 @@ Popup {
 
     Component { id: one_line_row; OneLineListItem {} }
     Component { id: icon_row; IconListItem {} }
+    Component { id: horizontal_icon_row; HorizontalIconButton {} }
 }

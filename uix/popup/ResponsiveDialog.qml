@@ -170,6 +170,8 @@ Popup {
         }
     }
 
+    // Fitted into the window whatever item declares it.
+    parent: Overlay.overlay
     modal: true
     dim: true
     closePolicy: Popup.NoAutoClose

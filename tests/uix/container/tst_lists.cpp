@@ -220,6 +220,43 @@ Item {
         QTRY_VERIFY(view->property("contentY").toReal() > 20);
     }
 
+    void zoom_scroll_view_leaves_two_fingers_to_its_content()
+    {
+        RenderHarness h(QSize(300, 300));
+        QQuickItem* root = h.show(R"(
+import QtQuick
+import Brimla.Uix
+Item {
+    id: scene
+    width: 300; height: 300
+    property alias view: view
+    property int pinches: 0
+    ZoomScrollView {
+        id: view
+        anchors.fill: parent
+        Rectangle {
+            width: 300; height: 900; color: "dimgray"
+            PinchHandler { target: null; onActiveChanged: if (active) scene.pinches++ }
+        }
+    }
+}
+)");
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        auto* view = root->property("view").value<QQuickItem*>();
+        QPointingDevice* device = QTest::createTouchDevice();
+        QTest::touchEvent(h.window(), device).press(0, QPoint(100, 100)).press(1, QPoint(200, 100));
+        QCOMPARE(view->property("touches").toInt(), 2);
+        QVERIFY(!view->property("interactive").toBool());
+        for (int i = 1; i <= 10; ++i)
+            QTest::touchEvent(h.window(), device).move(0, QPoint(100 - 4 * i, 100 + 8 * i))
+                .move(1, QPoint(200 + 4 * i, 100 + 8 * i));
+        QTest::touchEvent(h.window(), device).release(0, QPoint(60, 180)).release(1, QPoint(240, 180));
+        QCOMPARE(view->property("touches").toInt(), 0);
+        QVERIFY(view->property("interactive").toBool());
+        QCOMPARE(view->property("contentY").toReal(), 0.0);
+        QVERIFY(root->property("pinches").toInt() >= 1);
+    }
+
     void selection_rows()
     {
         RenderHarness h(QSize(300, 300));

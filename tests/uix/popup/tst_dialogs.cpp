@@ -44,6 +44,17 @@ Item {
         const c = Qt.createComponent("qrc:/qt/qml/Brimla/Uix/label/FieldLabel.qml")
         return Dialogs.editor_popup("Edit", c.createObject(scene, { "text": "x" }), (a) => scene.note(a))
     }
+    function timed_editor() {
+        const c = Qt.createComponent("qrc:/qt/qml/Brimla/Uix/label/FieldLabel.qml")
+        return Dialogs.editor_popup("Model", c.createObject(scene, { "text": "x" }), (a) => scene.note(a),
+                                    null, null, false, 30)
+    }
+    function quiet_popup() {
+        const c = Qt.createComponent("qrc:/qt/qml/Brimla/Uix/popup/AutoDismissPopup.qml")
+        const p = c.createObject(scene, { "auto_dismiss_time": 3, "width": 100, "height": 100 })
+        p.open()
+        return p
+    }
     function choice() { return Dialogs.choice_popup("Pick", "Which?", [3, "b"], (c) => scene.note(c)) }
     function number(min, max, filter, precision) {
         return Dialogs.number_editor_popup("Number", "Enter", 5, min, max, precision, filter, (a) => scene.note(a))
@@ -160,6 +171,28 @@ private slots:
         auto* body = obj(d->property("background"));
         const QRect r = RenderHarness::item_rect(qobject_cast<QQuickItem*>(body));
         QTRY_COMPARE(r.center(), QRect(QPoint(0, 0), window).center());
+    }
+
+    void declared_in_a_small_item_fits_the_window()
+    {
+        RenderHarness h(QSize(500, 888));
+        QQuickItem* root = h.show(R"(
+import QtQuick
+import Brimla.Uix
+Item {
+    width: 500; height: 888
+    property alias dialog: dialog
+    Item {
+        width: 100; height: 100
+        ResponsiveDialog { id: dialog; requested_width: 500; requested_height: 300 }
+    }
+}
+)");
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        QObject* d = obj(root->property("dialog"));
+        QMetaObject::invokeMethod(d, "open");
+        QTRY_VERIFY(d->property("opened").toBool());
+        QCOMPARE(QSizeF(d->property("width").toReal(), d->property("height").toReal()), QSizeF(480, 320));
     }
 
     void refits_on_resize_and_takes_size_hints()
@@ -322,6 +355,37 @@ private slots:
             clock.advance(3.1);
             QCOMPARE(answers(root), (QVariantList{"quiet"}));
             QVERIFY(is_open(d));
+        }
+        Clock::set_default_clock(nullptr);
+    }
+
+    void editor_dismisses_itself_whatever_the_touches()
+    {
+        ManualClock clock(100.0);
+        Clock::set_default_clock(&clock);
+        {
+            RenderHarness h(QSize(1200, 675));
+            QQuickItem* root = h.show(SCENE);
+            QVERIFY2(root, qPrintable(h.errors().join('\n')));
+            QObject* d = call(root, "timed_editor");
+            QTRY_VERIFY(d->property("opened").toBool());
+            const QRect body = RenderHarness::item_rect(qobject_cast<QQuickItem*>(obj(d->property("background"))));
+            clock.advance(20.0);
+            QTest::mouseClick(h.window(), Qt::LeftButton, {}, body.center());
+            clock.advance(9.9);
+            QVERIFY(is_open(d));
+            clock.advance(0.2);
+            QTRY_VERIFY(!is_open(d));
+            // A quiet-time popup waits from its making and restarts on touches.
+            QObject* p = call(root, "quiet_popup");
+            QTRY_VERIFY(p->property("opened").toBool());
+            clock.advance(2.0);
+            const QRect pb = RenderHarness::item_rect(qobject_cast<QQuickItem*>(obj(p->property("background"))));
+            QTest::mouseClick(h.window(), Qt::LeftButton, {}, pb.center());
+            clock.advance(2.5);
+            QVERIFY(is_open(p));
+            clock.advance(0.6);
+            QTRY_VERIFY(!is_open(p));
         }
         Clock::set_default_clock(nullptr);
     }
