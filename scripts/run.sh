@@ -22,6 +22,11 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" --parallel "$(nproc)" --target brimla brimla-dev-service
 
+# The dev service accepts exactly the development profile's application identifier.
+profiles="$here/resource/config/connection_profiles.ini"
+dev_app_id="$(awk -F= '/^\[/{section=$0} section=="[development1]" && $1=="app_id"{print $2}' "$profiles")"
+export BRIMLA_DEV_APP_ID="${BRIMLA_DEV_APP_ID:-$dev_app_id}"
+
 dev="$build/tools/dev_service/brimla-dev-service"
 dev_args=(--port "$rest_port")
 if "$dev" --help 2>/dev/null | grep -q -- '--ws-port'; then
