@@ -1,10 +1,9 @@
 #include "app/main_frame/app_main_frame.h"
 
+#include "core/platform/platform.h"
 #include "core/util/fonts_manager.h"
 #include "core/util/logger.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace brimla {
 
@@ -16,13 +15,6 @@ const QString EVENT = QStringLiteral("EVENT");
 const QString USER = QStringLiteral("USER");
 const QString DASHBOARD = QStringLiteral("DASHBOARD");
 
-double pixels_per_dp()
-{
-    auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
-    if (gui && gui->primaryScreen())
-        return gui->primaryScreen()->devicePixelRatio();
-    return 1.0;
-}
 } // namespace
 
 AppMainFrame::AppMainFrame(ConnectionParams connection_params, QString user_data_dir,
@@ -41,7 +33,7 @@ AppMainFrame::AppMainFrame(ConnectionParams connection_params, QString user_data
 
     if (m_services.settings)
         FontsManager::set_data_dir(m_services.settings->get_default_data_dir());
-    const double dp = pixels_per_dp();
+    const double dp = dp_density();
     log_info("AppMainFrame: startup. dp={}, sp={}", dp, dp);
 
     m_token_store = std::make_unique<TokenStore>(*m_services.key_store, m_services.app_key);
