@@ -2,6 +2,8 @@
 
 #include "core/util/logger.h"
 
+#include <QPointer>
+
 #include <exception>
 
 namespace brimla {
@@ -47,8 +49,9 @@ void SignInState::login_check()
     m_pending.reset();
     const quint64 generation = ++m_generation;
     set_state(State::Checking);
-    m_tokens.load([this, generation](std::optional<StoredToken> stored) {
-        if (generation != m_generation)
+    const QPointer<SignInState> self(this);
+    m_tokens.load([this, self, generation](std::optional<StoredToken> stored) {
+        if (!self || generation != m_generation)
             return;
         if (stored)
             connect_with(*stored);
@@ -170,8 +173,9 @@ void SignInState::login_succeeded(const QString &token, const QString &token_typ
     m_pending.reset();
     const quint64 generation = ++m_generation;
     set_state(State::Checking);
-    m_tokens.save(token, token_type, created, [this, generation](bool ok) {
-        if (generation != m_generation)
+    const QPointer<SignInState> self(this);
+    m_tokens.save(token, token_type, created, [this, self, generation](bool ok) {
+        if (!self || generation != m_generation)
             return;
         if (!ok)
             log_warning("AppMainFrame: The sign-in could not be stored in the key store");
