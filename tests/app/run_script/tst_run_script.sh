@@ -7,7 +7,10 @@ source_dir="$1"
 build_dir="$2"
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'; }
 log="$(mktemp)"
-trap 'rm -f "$log"' EXIT
+user_dirs="$(mktemp -d)"
+trap 'rm -f "$log"; rm -rf "$user_dirs"' EXIT
+# The application's data and configuration of this run stay out of the user's folders.
+export XDG_DATA_HOME="$user_dirs/data" XDG_CONFIG_HOME="$user_dirs/config"
 
 BRIMLA_BUILD_DIR="$build_dir" BRIMLA_DEV_REST_PORT="$(free_port)" BRIMLA_DEV_WS_PORT="$(free_port)" \
   timeout -s INT 20 bash "$source_dir/scripts/run.sh" >"$log" 2>&1
