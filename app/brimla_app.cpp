@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QDir>
 #include <QFileInfo>
 #include <QQuickWindow>
@@ -147,8 +148,10 @@ QRectF BrimlaApp::get_app_rendering_coords() const
 void BrimlaApp::on_start(QQuickWindow *window)
 {
     m_window = window;
-    if (window)
+    if (window) {
+        window->setIcon(QIcon(QDir(m_base_dir).filePath(QStringLiteral("resource/images/app_icon_256x256.png"))));
         m_hover_manager->register_window(window);
+    }
     m_start_ready = true;
     emit start_ready_changed();
     if (is_android()) {
