@@ -57,7 +57,7 @@ struct EventLog : QObject
             events << e;
         };
         connect(&ls, &BrimlaLivestream::sensor_data, this,
-                [note](const QJsonObject &b) { note("sensor:" + b.value("tag").toString()); });
+                [note](const brimla::SensorData &d) { note("sensor:" + d.body().value("tag").toString()); });
         connect(&ls, &BrimlaLivestream::eventdevice, this,
                 [note](const QJsonObject &b) { note("event:" + b.value("tag").toString()); });
         connect(&ls, &BrimlaLivestream::telemetry_stream_started, this,
@@ -241,9 +241,12 @@ void tst_BrimlaLivestream::events_in_arrival_order_on_the_main_thread()
     m_server->set_sample_rate(50);
     m_server->start_stream(5, 11);
     QTRY_VERIFY(sensor.size() >= 3);
-    const QJsonObject body = sensor.first().first().toJsonObject();
-    QCOMPARE(body.value("eventDeviceId").toInt(), 5);
-    QVERIFY(body.value("values").toArray().size() > 30);
+    const auto data = sensor.first().first().value<brimla::SensorData>();
+    QCOMPARE(data.eventdevice_id().toInt(), 5);
+    QVERIFY(data.has_values());
+    QVERIFY(data.values().size() > 30);
+    QCOMPARE(data.values().front().name, QString("ElapsedTime"));
+    QCOMPARE(data.body().value("values").toArray().size(), qsizetype(data.values().size()));
     m_server->end_stream(5);
     QTRY_VERIFY(log.events.contains("ended:5:11"));
     QCOMPARE(log.events.first(), QString("started:5:11"));
