@@ -4,6 +4,7 @@
 #include "core/net/synchronous_url_request.h"
 #include "core/util/logger.h"
 #include "tools/dev_service/car_simulator.h"
+#include "tools/dev_service/dev_service.h"
 #include "tools/dev_service/lap_stream.h"
 
 #include <QHttpServer>
@@ -128,6 +129,7 @@ private slots:
     void recorded_lap_over_http();
     void token_stays_with_the_service();
     void download_failures_fail_the_construction();
+    void laps_of_the_dev_service();
     void live_window_of_6000_samples();
     void live_padding();
     void live_channel_appearing_late_is_front_filled();
@@ -284,6 +286,55 @@ void tst_LapData::download_failures_fail_the_construction()
     error.clear();
     QVERIFY(!load_on_worker(meta_of({"Speed"}), server.url("/event/1/device/1/lap/1"), origins, &error));
     QVERIFY2(error.contains("application/json"), qPrintable(error));
+}
+
+void tst_LapData::laps_of_the_dev_service()
+{
+    dev::DevService service;
+    dev::attach_lap_streams(service);
+    QVERIFY(service.listen() != 0);
+    QVERIFY(!service.data().laps.isEmpty());
+    const dev::DevLap first_lap = service.data().laps.first();
+    const QString uri = service.raw_data_uri(first_lap);
+    const QString token = service.issue_token(service.data().users.firstKey());
+    const LapData::MetaMap meta = meta_of({"ElapsedTime", "Distance", "Speed", "Position"});
+
+    std::unique_ptr<LapData> lap;
+    std::atomic<bool> done = false;
+    QString error;
+    std::thread worker([&] {
+        try {
+            lap = std::make_unique<LapData>(meta, SourceRef(first_lap.lap_number, first_lap.eventdevice_id), uri,
+                                            "Car", token, QList<QUrl>{QUrl(service.base_url())});
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        done = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    worker.join();
+    QVERIFY2(lap, qPrintable(error));
+    QVERIFY(*lap->get_len("Speed") > 100);
+    QCOMPARE(lap->get_len("Position"), lap->get_len("Speed"));
+    QVERIFY(*lap->max_time() > 0.5); // minutes
+    QCOMPARE(service.last_request().header("Accept-encoding"), QByteArray("gzip"));
+
+    // Without the service's token the service refuses, and the lap fails to build.
+    done = false;
+    lap.reset();
+    std::thread refused([&] {
+        try {
+            lap = std::make_unique<LapData>(meta, SourceRef(1, 1), uri, "Car", "wrong-token",
+                                            QList<QUrl>{QUrl(service.base_url())});
+        } catch (const UrlRequestError &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        done = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    refused.join();
+    QVERIFY(!lap);
+    QVERIFY2(error.startsWith("Error fetching URL " + uri + ": 401"), qPrintable(error));
 }
 
 void tst_LapData::live_window_of_6000_samples()

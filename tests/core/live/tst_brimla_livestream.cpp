@@ -1,5 +1,6 @@
 #include "core/live/brimla_livestream.h"
 #include "core/util/logger.h"
+#include "tools/dev_service/dev_service.h"
 #include "tools/dev_service/live_telemetry_server.h"
 
 #include <QElapsedTimer>
@@ -98,6 +99,7 @@ private slots:
     void silent_peer_is_dropped_after_the_pong_timeout();
     void refused_and_unreachable_servers_are_retried();
     void close_connection_ends_both_threads();
+    void streams_of_the_dev_service();
     void destructor_joins_the_thread();
 
 private:
@@ -423,6 +425,44 @@ void tst_BrimlaLivestream::close_connection_ends_both_threads()
     QCOMPARE(m_server->received_frames().size(), frames);
     QCOMPARE(m_server->connections_seen(), 1);
     QCOMPARE(log.events, QStringList{"close"});
+}
+
+void tst_BrimlaLivestream::streams_of_the_dev_service()
+{
+    brimla::dev::DevService service;
+    LiveTelemetryServer live;
+    live.set_sample_rate(50);
+    live.attach(service);
+    QVERIFY(live.listen());
+    QVERIFY(!live.streaming_devices().isEmpty());
+    const int streaming = live.streaming_devices().first();
+    const QString token = service.issue_token(service.data().users.firstKey());
+
+    BrimlaLivestream ls;
+    ls.set_timing(fast_timing());
+    EventLog log(ls);
+    QSignalSpy sensor(&ls, &BrimlaLivestream::sensor_data);
+    connect(&ls, &BrimlaLivestream::connection_open, &ls, [&ls, streaming] { ls.register_sensor_data(streaming); },
+            Qt::DirectConnection);
+    QMap<QString, QString> headers = HEADERS;
+    headers.insert("Authorization", "Bearer " + token);
+    ls.open_connection(live.url().toString(), headers);
+    QTRY_VERIFY(sensor.size() >= 3);
+    QCOMPARE(sensor.last().first().value<brimla::SensorData>().eventdevice_id().toInt(), streaming);
+    ls.list_telemetry_sessions();
+    QTRY_VERIFY(!log.events.filter("sessions:").isEmpty());
+    QVERIFY(log.events.filter("sessions:").first().contains(QString::number(streaming)));
+    ls.close_connection();
+    QTRY_VERIFY(!ls.has_connection_thread());
+
+    // A token the service does not know is refused at the handshake.
+    BrimlaLivestream stranger;
+    EventLog stranger_log(stranger);
+    headers.insert("Authorization", "Bearer not-a-token");
+    stranger.open_connection(live.url().toString(), headers);
+    QTRY_VERIFY_WITH_TIMEOUT(stranger_log.events.contains("close"), 5000);
+    QCOMPARE(stranger_log.events.first(), QString("error"));
+    QCOMPARE(live.connection_count(), 0);
 }
 
 void tst_BrimlaLivestream::destructor_joins_the_thread()
