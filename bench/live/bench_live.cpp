@@ -4,6 +4,7 @@
 
 #include "core/lapdata/lap_data.h"
 #include "core/live/brimla_livestream.h"
+#include "core/live/sensor_frame_reader.h"
 #include "core/util/logger.h"
 #include "tools/dev_service/car_simulator.h"
 
@@ -241,8 +242,31 @@ int main(int argc, char **argv)
     g_fixture = nullptr;
     return 0;
 }
+// The steps of the live path one by one, on one thread.
 namespace {
-void BM_part_json(benchmark::State &state)
+
+brimla::LapData::MetaMap live_meta()
+{
+    brimla::LapData::MetaMap meta;
+    const QStringList base = brimla::dev::CarSimulator::base_channel_names();
+    for (const QString &name : base)
+        meta.insert(name, brimla::make_channel_meta(brimla::ChannelMeta(name)));
+    for (int i = 1; i <= CHANNELS - int(base.size()); ++i)
+        meta.insert(QStringLiteral("Analog%1").arg(i),
+                    brimla::make_channel_meta(brimla::ChannelMeta(QStringLiteral("Analog%1").arg(i))));
+    return meta;
+}
+
+void BM_step_trace_line(benchmark::State &state)
+{
+    const QStringList &frames = g_fixture->frames;
+    int i = 0;
+    for (auto _ : state)
+        brimla::Logger::log(brimla::LogLevel::Trace, QStringLiteral("BrimlaLivestream: ") + frames[i++ % FRAMES]);
+}
+BENCHMARK(BM_step_trace_line);
+
+void BM_step_qjsondocument_parse(benchmark::State &state)
 {
     const QStringList &frames = g_fixture->frames;
     int i = 0;
@@ -251,29 +275,32 @@ void BM_part_json(benchmark::State &state)
         benchmark::DoNotOptimize(doc);
     }
 }
-BENCHMARK(BM_part_json);
-void BM_part_trace(benchmark::State &state)
+BENCHMARK(BM_step_qjsondocument_parse);
+
+void BM_step_read_sensor_frame(benchmark::State &state)
 {
     const QStringList &frames = g_fixture->frames;
+    brimla::SensorFrameReader reader;
     int i = 0;
-    for (auto _ : state)
-        brimla::log_trace("BrimlaLivestream: {}", frames[i++ % FRAMES]);
+    for (auto _ : state) {
+        brimla::SensorData data;
+        reader.read_sensor_frame(frames[i++ % FRAMES], &data);
+        benchmark::DoNotOptimize(data);
+    }
 }
-BENCHMARK(BM_part_trace);
-void BM_part_append(benchmark::State &state)
+BENCHMARK(BM_step_read_sensor_frame);
+
+void BM_step_append_lapdata(benchmark::State &state)
 {
-    brimla::LapData::MetaMap meta;
-    for (const QString &name : brimla::dev::CarSimulator::base_channel_names())
-        meta.insert(name, brimla::make_channel_meta(brimla::ChannelMeta(name)));
-    for (int i = 1; i <= 23; ++i)
-        meta.insert(QStringLiteral("Analog%1").arg(i), brimla::make_channel_meta(brimla::ChannelMeta(QStringLiteral("Analog%1").arg(i))));
-    brimla::LapData lap(meta, brimla::SourceRef::live(EVENTDEVICE));
-    std::vector<QJsonArray> arrays;
+    brimla::LapData lap(live_meta(), brimla::SourceRef::live(EVENTDEVICE));
+    brimla::SensorFrameReader reader;
+    std::vector<brimla::SensorData> data(100);
     for (int k = 0; k < 100; ++k)
-        arrays.push_back(QJsonDocument::fromJson(g_fixture->frames[k].toUtf8()).object().value("body").toObject().value("values").toArray());
+        reader.read_sensor_frame(g_fixture->frames[k], &data[std::size_t(k)]);
     int i = 0;
     for (auto _ : state)
-        lap.append_lapdata(arrays[i++ % 100]);
+        lap.append_lapdata(data[std::size_t(i++ % 100)].values());
 }
-BENCHMARK(BM_part_append);
-}
+BENCHMARK(BM_step_append_lapdata);
+
+} // namespace

@@ -13,8 +13,9 @@
 
 namespace brimla {
 
+class SensorFrameReader;
+
 namespace detail {
-class FrameReader;
 class LivestreamThread;
 struct LivestreamShared;
 } // namespace detail
@@ -120,7 +121,7 @@ private:
 
     std::shared_ptr<detail::LivestreamShared> m_shared;
     std::unique_ptr<detail::LivestreamThread> m_thread;
-    std::unique_ptr<detail::FrameReader> m_reader;
+    std::unique_ptr<SensorFrameReader> m_reader;
     Timing m_timing;
     QString m_reply_uuid;
     bool m_is_on_dashboard_page = false;
