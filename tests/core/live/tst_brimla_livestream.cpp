@@ -3,6 +3,7 @@
 #include "tools/dev_service/dev_service.h"
 #include "tools/dev_service/live_telemetry_server.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -170,6 +171,16 @@ void tst_BrimlaLivestream::registration_before_and_after_connection()
     QTRY_COMPARE(m_server->received_frames().size(), 7);
     QCOMPARE(m_server->received_frames(), STREAM_REGISTRATIONS + device_frames("register", "42"));
     QVERIFY(log.open_thread && log.open_thread != qApp->thread());
+
+    // The log line as the history keeps it, stamped with the local time.
+    QString line;
+    for (const QString &l : brimla::Logger::history())
+        if (l.endsWith(" INFO BrimlaLiveStream: Starting livestream"))
+            line = l;
+    QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} INFO ").match(line).hasMatch(),
+             qPrintable(line));
+    const QDateTime stamped = QDateTime::fromString(line.left(23), "yyyy-MM-dd hh:mm:ss.zzz");
+    QVERIFY(qAbs(stamped.msecsTo(QDateTime::currentDateTime())) < 10000);
 
     QByteArray authorization;
     for (const auto &h : m_server->last_handshake_headers())
