@@ -27,9 +27,14 @@ LiveSample live_sample_from_json(const QJsonObject &sample);
 
 // The body of one sensor-data frame ("sensorData.<id>"), already read: the event device
 // and the samples of one moment. Cheap to copy (shared); the full body is read again on
-// demand for the rare reader that wants other members.
+// demand for the rare reader that wants other members (QML reads `eventdevice_id` and
+// `body`). Read one object on one thread.
 class SensorData
 {
+    Q_GADGET
+    Q_PROPERTY(QVariant eventdevice_id READ eventdevice_id)
+    Q_PROPERTY(QJsonObject body READ body)
+
 public:
     SensorData() = default;
     SensorData(QVariant eventdevice_id, std::vector<LiveSample> values, QString frame_text);
