@@ -85,7 +85,7 @@ BrimlaResultHandler record_handler(Record (*reader)(const QVariant &), const QSt
     return [reader, key](BrimlaHttpRequest *, const QVariant &results, BrimlaRequestData &data) {
         const Record record = reader(JsonObjectReader(results, key).required(key));
         if (const auto *callback = success_callback_of<BrimlaSuccess<Record>>(data))
-            (*callback)(record);
+            deliver(data, callback, record);
     };
 }
 
@@ -94,20 +94,20 @@ BrimlaResultHandler page_handler(const QString &payload_name)
     return [payload_name](BrimlaHttpRequest *, const QVariant &results, BrimlaRequestData &data) {
         const BrimlaPagedResponse page = get_paged_response_from_json(results, payload_name);
         if (const auto *callback = success_callback_of<BrimlaPageCallback>(data))
-            (*callback)(page);
+            deliver(data, callback, page);
     };
 }
 
 void update_success_handler(BrimlaHttpRequest *, const QVariant &results, BrimlaRequestData &data)
 {
     if (const auto *callback = success_callback_of<BrimlaUpdateCallback>(data))
-        (*callback)(results, data.updated_uri);
+        deliver(data, callback, results, data.updated_uri);
 }
 
 void delete_handler(BrimlaHttpRequest *, const QVariant &, BrimlaRequestData &data)
 {
     if (const auto *callback = success_callback_of<BrimlaDeleteCallback>(data))
-        (*callback)(data.deleted_uri);
+        deliver(data, callback, data.deleted_uri);
 }
 
 template<typename Args>
@@ -192,7 +192,7 @@ BrimlaHttpRequest *make_account_get(const BrimlaToken &token, AccountGetArgs arg
         }
         const BrimlaAccount record = get_account_from_json(account);
         if (const auto *callback = success_callback_of<BrimlaSuccess<BrimlaAccount>>(data))
-            (*callback)(record);
+            deliver(data, callback, record);
     };
     return make_request_custom_success(api(QStringLiteral("/account")), handler, std::move(request));
 }

@@ -29,7 +29,7 @@ void login_success_handler(BrimlaHttpRequest *, const QVariant &results, BrimlaR
 {
     const BrimlaToken token = get_token_from_json(results);
     if (const auto *callback = success_callback_of<BrimlaTokenCallback>(data))
-        (*callback)(token);
+        deliver(data, callback, token);
 }
 
 BrimlaHttpRequest *make_login_post(const QString &username, const QString &password, LoginPostArgs args)

@@ -396,6 +396,14 @@ using BrimlaRecord = std::variant<BrimlaEvent, BrimlaFriendship, BrimlaUser, Bri
 // One page of a list answer.
 struct BrimlaPagedResponse
 {
+    Q_GADGET
+    Q_PROPERTY(QVariantList payload READ payload_variants)
+    Q_PROPERTY(qint64 total MEMBER total)
+    Q_PROPERTY(QString next_uri MEMBER next_uri)
+    Q_PROPERTY(QString prev_uri MEMBER prev_uri)
+    Q_PROPERTY(QString payload_name MEMBER payload_name)
+
+public:
     QList<BrimlaRecord> payload;
     qint64 total = 0;
     // Empty on the last (first) page.
@@ -481,3 +489,4 @@ Q_DECLARE_METATYPE(brimla::BrimlaLogfile)
 Q_DECLARE_METATYPE(brimla::BrimlaAlertMessage)
 Q_DECLARE_METATYPE(brimla::BrimlaRating)
 Q_DECLARE_METATYPE(brimla::BrimlaRedirect)
+Q_DECLARE_METATYPE(brimla::BrimlaPagedResponse)

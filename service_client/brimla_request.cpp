@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+
 namespace brimla {
 
 namespace {
@@ -182,6 +184,8 @@ void dispatch(BrimlaHttpRequest *request, const BrimlaRequestHandlers &handlers,
         try {
             handlers.on_success(request, decode_results(*request), data);
         } catch (const BrimlaRecordError &error) {
+            if (data.delivered)
+                throw;
             qWarning().noquote() << QStringLiteral("BrimlaRequest: %1: unreadable answer: %2").arg(describe(*request), QString::fromUtf8(error.what()));
             if (handlers.on_error)
                 handlers.on_error(request, BrimlaTransportError{BrimlaHttpRequest::Error::InvalidAnswer, QString::fromUtf8(error.what())}, data);
@@ -258,6 +262,14 @@ QString value_to_text(const QVariant &value)
     case QMetaType::Double:
     case QMetaType::Float: {
         const double number = value.toDouble();
+        // A whole number (an id that passed through a script, say) goes out in decimal,
+        // never as "1e+05"; fractions in their shortest decimal form.
+        if (std::isfinite(number) && std::abs(number) < 1e16) {
+            if (number == std::trunc(number))
+                return QString::number(qint64(number));
+            if (std::abs(number) >= 1e-4)
+                return QString::number(number, 'f', QLocale::FloatingPointShortest);
+        }
         return QString::number(number, 'g', QLocale::FloatingPointShortest);
     }
     case QMetaType::QByteArray:
@@ -355,7 +367,7 @@ BrimlaHttpRequest *make_request_default(const QString &endpoint, BrimlaRequestAr
 void default_success(BrimlaHttpRequest *, const QVariant &results, BrimlaRequestData &data)
 {
     if (const auto *callback = success_callback_of<BrimlaResultCallback>(data))
-        (*callback)(results, data);
+        deliver(data, callback, results, data);
 }
 
 void default_failure(BrimlaHttpRequest *, const QVariant &results, BrimlaRequestData &data)

@@ -54,6 +54,18 @@ using BrimlaPairs = QList<QPair<QString, QVariant>>;
 
 struct BrimlaRequestData;
 
+// Callback protocol of every request:
+// - failure_callback(kind, result, data): kind "failure" when the service answered 4xx/5xx
+//   (result: the decoded JSON answer, or its raw bytes as QByteArray), kind "error" when the
+//   request failed in transport or its answer could not be read (result: a
+//   BrimlaTransportError); data.status is the HTTP status (0 without an answer). A decoded
+//   JSON object carrying an "errors" object also holds "_errors_order", the service's order of
+//   those fields (JSON objects decode sorted by key).
+// - progress_callback(received, total, data): total is -1 when unknown.
+// - redirect_callback(request, headers, data) for a 3xx answer of a read, update or delete;
+//   creates call their BrimlaCreateCallback with a BrimlaRedirect instead (also for 201 with
+//   "Location").
+// Every callback runs on the thread that started the request (the main loop).
 using BrimlaFailureCallback =
     std::function<void(const QString &kind, const QVariant &result, const BrimlaRequestData &data)>;
 using BrimlaProgressCallback =
@@ -80,6 +92,8 @@ struct BrimlaRequestData
     BrimlaCreateCallback _redirect_callback;
     // The HTTP status of the answer; 0 when none arrived.
     int status = 0;
+    // Set once the caller's success callback was called.
+    bool delivered = false;
     // Entries of the caller's own.
     QVariantMap values;
 };
@@ -167,6 +181,15 @@ const Callback *success_callback_of(const BrimlaRequestData &data)
 {
     const auto *callback = std::any_cast<Callback>(&data.success_callback);
     return (callback && *callback) ? callback : nullptr;
+}
+
+// Calls the caller's success callback and marks the request as delivered, so that a fault
+// raised later in the callback is not mistaken for an unreadable answer.
+template<typename Callback, typename... Args>
+void deliver(BrimlaRequestData &data, const Callback *callback, Args &&...args)
+{
+    data.delivered = true;
+    (*callback)(std::forward<Args>(args)...);
 }
 
 } // namespace brimla

@@ -2,6 +2,8 @@
 
 #include "core/util/json.h"
 
+#include <QDir>
+
 #include <cmath>
 
 namespace brimla {
@@ -49,6 +51,11 @@ const QList<double> BaseAlertAction::DEFAULT_COLOR = {1.0, 0.0, 0.0, 1.0};
 QByteArray BaseAlertAction::to_json() const
 {
     return json::write(QVariant::fromValue(to_dict()), json::Style::Inline);
+}
+
+QString BaseAlertAction::preview_image_path(const QString &base_dir) const
+{
+    return QDir(base_dir).filePath(QStringLiteral("resource/alerts/") + preview_image());
 }
 
 void BaseAlertAction::set_is_active(bool active)

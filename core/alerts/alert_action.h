@@ -40,8 +40,10 @@ public:
     virtual QString name() const = 0;
     // The one-line label in the editor and in confirmation texts.
     virtual QString title() const = 0;
-    // The file name of the kind's preview picture.
+    // The file name of the kind's preview picture (a JPEG in the folder
+    // "resource/alerts" of the resource folder), and its path below a resource folder.
     virtual QString preview_image() const = 0;
+    QString preview_image_path(const QString &base_dir) const;
 
     // The map form: {name: {fields}}.
     virtual ConfigMap to_dict() const = 0;

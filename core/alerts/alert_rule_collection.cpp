@@ -35,6 +35,16 @@ AlertRuleChanges AlertRuleCollection::check_rules(double value, std::optional<Al
     return changes;
 }
 
+void AlertRuleCollection::move_all_to_thread(QThread *thread)
+{
+    moveToThread(thread);
+    for (const AlertRulePtr &rule : m_alert_rules) {
+        rule->moveToThread(thread);
+        for (const AlertActionPtr &action : rule->alert_actions())
+            action->moveToThread(thread);
+    }
+}
+
 std::shared_ptr<AlertRuleCollection> AlertRuleCollection::copy() const
 {
     return from_dict(to_dict());
@@ -56,7 +66,7 @@ QByteArray AlertRuleCollection::to_json() const
     return json::write(QVariant::fromValue(to_dict()), json::Style::Inline);
 }
 
-std::shared_ptr<AlertRuleCollection> AlertRuleCollection::from_dict(const ConfigMap &map)
+std::shared_ptr<AlertRuleCollection> AlertRuleCollection::from_dict(const ConfigMap &map, QStringList *skipped)
 {
     if (!map.contains(QStringLiteral("channel")))
         throw AlertFormatError("alert rule collection lacks \"channel\"");
@@ -81,6 +91,8 @@ std::shared_ptr<AlertRuleCollection> AlertRuleCollection::from_dict(const Config
         } catch (const AlertFormatError &e) {
             log_error("AlertRuleCollection: skipping unreadable alert rule of {}: {}", collection->channel_name(),
                       e.what());
+            if (skipped)
+                skipped->append(QString::fromUtf8(e.what()));
         }
     }
     collection->m_alert_rules = rules;

@@ -3,6 +3,7 @@
 #include "core/alerts/alert_rule.h"
 
 #include <QObject>
+#include <QThread>
 
 #include <memory>
 #include <optional>
@@ -44,10 +45,15 @@ public:
 
     ConfigMap to_dict() const;
     QByteArray to_json() const;
+
+    // Gives the collection, its rules and their actions to the thread; called on
+    // the thread they live in (a collection read by a loader thread is handed to
+    // the GUI main loop this way).
+    void move_all_to_thread(QThread *thread);
     // Reads {"channel": name, "alert_rules": [...]}; a missing "channel" throws
     // AlertFormatError. A rule that cannot be read is logged and skipped, so one bad
-    // rule does not lose the others.
-    static std::shared_ptr<AlertRuleCollection> from_dict(const ConfigMap &map);
+    // rule does not lose the others; the reasons are appended to `skipped` when given.
+    static std::shared_ptr<AlertRuleCollection> from_dict(const ConfigMap &map, QStringList *skipped = nullptr);
     static std::shared_ptr<AlertRuleCollection> from_json(const QByteArray &text);
 
 signals:

@@ -347,7 +347,7 @@ std::optional<TrackMap> TrackManager::get_track_by_id(const QString &id) const
 
 std::optional<TrackMap> TrackManager::get_track_by_venue_uri(const QString &venue_uri, VenueCallback on_downloaded)
 {
-    if (venue_uri.isNull())
+    if (venue_uri.trimmed().isEmpty())
         return std::nullopt;
     if (std::optional<TrackMap> stored = get_track_by_id(last_path_segment(venue_uri)))
         return stored;

@@ -13,26 +13,28 @@ QJsonObject DevChannel::to_json() const
         {QStringLiteral("min"), min},
         {QStringLiteral("max"), max},
         {QStringLiteral("precision"), precision},
-        {QStringLiteral("sr"), sample_rate},
     };
 }
 
 const QList<DevChannel> &dev_channels()
 {
-    // Keep these names aligned with resource/channel_meta/system_channels.json.
+    // Names, units, ranges, precisions and sample rates as in the application's channel
+    // catalogue, resource/channel_meta/system_channels.json (a test keeps them aligned).
     static const QList<DevChannel> channels{
-        {QStringLiteral("ElapsedTime"), QStringLiteral("ms"), 0, 600000, 0, 10},
-        {QStringLiteral("Distance"), QStringLiteral("km"), 0, 10, 3, 10},
+        {QStringLiteral("ElapsedTime"), QStringLiteral("min"), 0, 3, 3, 10},
+        {QStringLiteral("Distance"), QStringLiteral("m"), 0, 10000, 0, 10},
         {QStringLiteral("Position"), QString(), 0, 0, 6, 10},
         {QStringLiteral("LapCount"), QString(), 0, 100, 0, 1},
         {QStringLiteral("RPM"), QStringLiteral("rpm"), 0, 10000, 0, 25},
-        {QStringLiteral("Speed"), QStringLiteral("km/h"), 0, 300, 1, 10},
-        {QStringLiteral("ThrottlePos"), QStringLiteral("%"), 0, 100, 0, 25},
-        {QStringLiteral("Brake"), QStringLiteral("%"), 0, 100, 0, 25},
-        {QStringLiteral("Gear"), QString(), 0, 6, 0, 10},
-        {QStringLiteral("WaterTemp"), QStringLiteral("C"), 0, 150, 0, 1},
-        {QStringLiteral("OilTemp"), QStringLiteral("C"), 0, 150, 0, 1},
-        {QStringLiteral("OilPress"), QStringLiteral("kPa"), 0, 700, 0, 10},
+        {QStringLiteral("Speed"), QStringLiteral("mph"), 0, 200, 1, 25},
+        {QStringLiteral("TPS"), QStringLiteral("%"), 0, 100, 0, 25},
+        {QStringLiteral("Brake"), QStringLiteral("psi"), 0, 1500, 0, 25},
+        {QStringLiteral("Gear"), QString(), 0, 8, 0, 10},
+        {QStringLiteral("AccelX"), QStringLiteral("G"), -3, 3, 2, 25},
+        {QStringLiteral("AccelY"), QStringLiteral("G"), -3, 3, 2, 25},
+        {QStringLiteral("EngineTemp"), QStringLiteral("F"), 0, 300, 0, 1},
+        {QStringLiteral("OilTemp"), QStringLiteral("F"), 0, 300, 0, 1},
+        {QStringLiteral("OilPress"), QStringLiteral("psi"), 0, 145, 0, 10},
         {QStringLiteral("Battery"), QStringLiteral("V"), 0, 20, 2, 1},
     };
     return channels;
@@ -156,6 +158,17 @@ void DevData::seed()
             }
         }
     }
+
+    alertmessages.insert(1, DevAlertMessage{1, 1, 2, QStringLiteral("Box this lap"), 1, QStringLiteral("2026-01-03T09:20:00Z"),
+                                            QStringLiteral("2026-01-03T09:20:05Z")});
+    DevLogfile logfile;
+    logfile.id = 1;
+    logfile.file_key = QStringLiteral("upload-0001");
+    logfile.user_id = 1;
+    logfile.device_id = 1;
+    logfile.event_id = 1;
+    logfile.created = QStringLiteral("2026-01-03T18:00:00Z");
+    logfiles.insert(1, logfile);
 
     friendships.insert(1, DevFriendship{1, 1, 2});
     friendships.insert(2, DevFriendship{2, 2, 1});

@@ -12,8 +12,8 @@
 
 namespace brimla::dev {
 
-// One channel of an event device's channel list. The names are those of the
-// application's channel catalogue (resource/channel_meta/system_channels.json).
+// One channel of an event device's channel list ("name", "units", "min", "max",
+// "precision" in the answers; the sample rate is for generated samples).
 struct DevChannel
 {
     QString name;

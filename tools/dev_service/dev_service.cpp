@@ -177,7 +177,9 @@ DevService::DevService(QObject *parent) : QObject(parent), m_http(std::make_uniq
             response.addHeader(header.first, header.second);
         response.write(std::move(responder));
     });
+    m_registering_rest = true;
     register_rest_routes();
+    m_registering_rest = false;
 }
 
 DevService::~DevService() = default;
@@ -256,7 +258,8 @@ const DevUser *DevService::user_for_token(const QString &token) const
 
 void DevService::add_route(const QByteArray &method, const QString &pattern, Handler handler, bool signed_in)
 {
-    m_routes.append(Route{method, QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$')), std::move(handler), signed_in});
+    m_routes.append(Route{method, QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$')), std::move(handler), signed_in,
+                          m_registering_rest});
 }
 
 DevRecordedRequest DevService::record(const QHttpServerRequest &request)
@@ -283,6 +286,18 @@ void DevService::handle(const QHttpServerRequest &request, DevResponse &response
         path_known = true;
         if (route.method != recorded.method)
             continue;
+        if (route.strict_headers) {
+            if (recorded.header("Accept") != "application/json") {
+                response = DevResponse::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("Accept must be application/json")}}, 406);
+                return;
+            }
+            const bool has_body = recorded.method == "POST" || recorded.method == "PUT" || !recorded.body.isEmpty();
+            if (has_body && recorded.header("Content-Type") != "application/x-www-form-urlencoded") {
+                response = DevResponse::json(
+                    QJsonObject{{QStringLiteral("error"), QStringLiteral("Content-Type must be application/x-www-form-urlencoded")}}, 415);
+                return;
+            }
+        }
         DevCall call{request, match, nullptr, decode_pairs(recorded.query.toUtf8()), decode_pairs(recorded.body)};
         if (route.signed_in) {
             const QByteArray authorization = recorded.header("Authorization");

@@ -154,6 +154,8 @@ private:
         QRegularExpression pattern;
         Handler handler;
         bool signed_in = true;
+        // The service's own routes also insist on the request headers of its clients.
+        bool strict_headers = false;
     };
 
     void handle(const QHttpServerRequest &request, DevResponse &response);
@@ -175,6 +177,7 @@ private:
     int m_create_status = 302;
     int m_page_size = 20;
     qint64 m_token_counter = 0;
+    bool m_registering_rest = false;
 };
 
 } // namespace brimla::dev

@@ -76,7 +76,7 @@ private:
 // A per-item policy for presses inside the item: "grab" swallows them (neither the item nor what
 // lies beneath reacts), "ignore" lets them through to what lies beneath, "process" (the default)
 // handles them. Any other value acts as "ignore".
-class DeactivableTouchBehavior : public BetterButtonBehavior {
+class DeactivableTouchBehavior : public brimla::BetterButtonBehavior {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString touch_behavior READ touch_behavior WRITE set_touch_behavior NOTIFY touch_behavior_changed)
@@ -106,7 +106,7 @@ private:
 // A button whose drawing shrinks on press (_scale to 0.25 in 0.075 s) and springs back (to 1 in
 // 0.075 s); its release comes no earlier than 0.2 s after the press. QML scales the item's whole
 // drawing by _scale about its centre.
-class PulseButtonBehaviorBase : public DeactivableTouchBehavior {
+class PulseButtonBehaviorBase : public brimla::DeactivableTouchBehavior {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double _scale READ scale_value NOTIFY scale_value_changed)

@@ -19,12 +19,13 @@ ComboBox {
         required property string modelData
         required property int index
 
-        width: root.width
-        height: root.height
+        width: option.ListView.view ? option.ListView.view.width : implicitWidth
+        height: 40
         text: option.modelData
         font.family: Fonts.text_family
         font.weight: Fonts.weight("regular")
         font.pixelSize: Math.max(1, height * 0.5)
-        highlighted: root.highlightedIndex === option.index
+        // The popup's list follows the highlighted index.
+        highlighted: option.ListView.isCurrentItem
     }
 }

@@ -10,7 +10,7 @@ namespace brimla {
 // steps drive (FADE_STEP every FADE_INTERVAL); each button mirrors it into its visible colour.
 // brighten() fades back FADE_DELAY seconds later; while pulsing, the alpha swings between
 // faded_alpha and bright_alpha. A disabled button stops where it is.
-class FadeableWidget : public BetterButtonBehavior {
+class FadeableWidget : public brimla::BetterButtonBehavior {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor fade_color READ fade_color WRITE set_fade_color NOTIFY fade_color_changed)

@@ -7,11 +7,11 @@
 
 namespace brimla {
 
-ObjectCache::ObjectCache(QObject* parent) : QObject(parent) {}
+ObjectCache::ObjectCache(Clock* clock, QObject* parent) : QObject(parent), m_clock(clock) {}
 
 ObjectCache& ObjectCache::instance()
 {
-    static ObjectCache cache;
+    static ObjectCache cache(nullptr);
     return cache;
 }
 

@@ -23,7 +23,8 @@ class ObjectCache : public QObject {
     QML_SINGLETON
 
 public:
-    explicit ObjectCache(QObject* parent = nullptr);
+    // The process-wide cache is instance(), which QML's singleton is too; tests make their own.
+    explicit ObjectCache(Clock* clock, QObject* parent = nullptr);
 
     static ObjectCache& instance();
     static ObjectCache* create(QQmlEngine*, QJSEngine*);

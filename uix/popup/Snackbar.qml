@@ -35,14 +35,14 @@ Popup {
         spacing: 8
 
         Label {
-            width: root.availableWidth - (action.visible ? action.width + 8 : 0)
+            width: root.availableWidth - (root.button_text !== "" ? 108 : 0)
             anchors.verticalCenter: parent.verticalCenter
             text: root.text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
         Button {
-            id: action
+            width: 100
             visible: root.button_text !== ""
             flat: true
             text: root.button_text

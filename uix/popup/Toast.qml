@@ -1,13 +1,16 @@
 import QtQuick
 import QtQuick.Controls
+import Brimla.Uix
 
 // A short message near the bottom of the window that goes away by itself:
-// `toast.show("Preset saved")`. The text is shown as plain text.
+// `toast.show("Preset saved")`. With `global: true` (the one toast of the main window) it also
+// shows what any code asks of Toasts. The text is shown as plain text.
 Popup {
     id: root
 
     property string text: ""
     property real duration: 2.5
+    property bool global: false
 
     function show(message: string, seconds: real) {
         root.text = message;
@@ -36,6 +39,13 @@ Popup {
         horizontalAlignment: Text.AlignHCenter
     }
 
+    Connections {
+        target: Toasts
+        enabled: root.global
+        function onToast_requested(text: string, duration: real) {
+            root.show(text, duration);
+        }
+    }
     Timer {
         id: close_timer
         interval: root.duration * 1000

@@ -1,6 +1,7 @@
 #include "core/alerts/alert_rule_collection.h"
 #include "core/util/json.h"
 
+#include <QImage>
 #include <QTest>
 
 using namespace brimla;
@@ -298,6 +299,12 @@ private slots:
         QCOMPARE(ColorAlertAction().title(), QStringLiteral("Set Gauge Color"));
         QCOMPARE(ShiftLightAlertAction().title(), QStringLiteral("Set Shift Light"));
         QCOMPARE(PopupAlertAction::PREVIEW_IMAGE, QStringLiteral("popup_alertaction_preview.jpg"));
+        const QList<AlertActionPtr> kinds = {std::make_shared<ColorAlertAction>(), std::make_shared<PopupAlertAction>(),
+                                             std::make_shared<LedAlertAction>(), std::make_shared<ShiftLightAlertAction>()};
+        for (const AlertActionPtr &kind : kinds) {
+            QImage picture(kind->preview_image_path(QStringLiteral(BRIMLA_BASE_DIR)));
+            QVERIFY2(!picture.isNull(), qPrintable(kind->preview_image()));
+        }
     }
 };
 

@@ -373,6 +373,7 @@ private slots:
         auto store = store_with({venue("local1", "Local Ring", 50.0, 8.0)});
         QCOMPARE(store->get_track_by_venue_uri(m_base + "/api/v1/venues/local1")->name, QStringLiteral("Local Ring"));
         QVERIFY(!store->get_track_by_venue_uri(QString()).has_value());
+        QVERIFY(!store->get_track_by_venue_uri(QStringLiteral("")).has_value());
         QVERIFY(m_service->requests().isEmpty());
 
         const QString remote = archive_ids().at(0);
@@ -425,6 +426,22 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(refresh.done && load.done && looked_up, 20000);
         QVERIFY(refresh.ok && load.ok);
         QCOMPARE(store->track_ids().size(), m_catalogue->venues().size() + 1);
+    }
+
+    // A store destroyed while its refresh waits between retries stops the worker
+    // and reports nothing afterwards.
+    void destroyed_during_a_refresh()
+    {
+        m_catalogue->fail_next(100, "/api/v1/venues");
+        Outcome o;
+        {
+            auto store = make_store();
+            store->set_retry_delay(30.0);
+            store->refresh({}, o.success_cb(), o.fail_cb());
+            QTRY_VERIFY(logged("TrackManager: retrying in 30.0 seconds..."));
+        }
+        QTest::qWait(50);
+        QVERIFY(!o.done);
     }
 
     void filter_by_name_sorts_by_code()

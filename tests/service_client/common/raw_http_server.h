@@ -4,20 +4,27 @@
 // canned reply, or stalls (answers nothing and keeps the connection open).
 #include <QHostAddress>
 #include <QList>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
-class RawHttpServer : public QTcpServer
+#include <type_traits>
+
+// Server is QTcpServer, or QSslServer for https (give it its certificate before the first
+// connection).
+template<typename Server>
+class BasicRawHttpServer : public Server
 {
 public:
-    explicit RawHttpServer(QObject *parent = nullptr) : QTcpServer(parent)
+    explicit BasicRawHttpServer(QObject *parent = nullptr) : Server(parent)
     {
-        listen(QHostAddress::LocalHost, 0);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = nextPendingConnection()) {
+        this->listen(QHostAddress::LocalHost, 0);
+        // Emitted once a connection is ready: for https after its handshake.
+        QObject::connect(this, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket *socket = this->nextPendingConnection()) {
                 auto *buffer = new QByteArray;
-                connect(socket, &QObject::destroyed, this, [buffer] { delete buffer; });
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+                QObject::connect(socket, &QObject::destroyed, this, [buffer] { delete buffer; });
+                const auto serve = [this, socket, buffer] {
                     *buffer += socket->readAll();
                     const int end = buffer->indexOf("\r\n\r\n");
                     if (end < 0)
@@ -33,14 +40,22 @@ public:
                     buffer->remove(0, end + 4 + length);
                     if (stall)
                         return;
-                    socket->write(reply);
+                    socket->write(replies.isEmpty() ? reply : replies.takeFirst());
                     socket->disconnectFromHost();
-                });
+                };
+                QObject::connect(socket, &QTcpSocket::readyRead, this, serve);
+                // Bytes that came with the end of a TLS handshake are there already.
+                if (socket->bytesAvailable() > 0)
+                    serve();
             }
         });
     }
 
-    QString base_url() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+    QString base_url() const
+    {
+        const QLatin1String scheme(std::is_base_of_v<QSslServer, Server> ? "https" : "http");
+        return QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(this->serverPort());
+    }
 
     static QByteArray answer(int status, const QByteArray &reason, const QByteArray &headers, const QByteArray &body)
     {
@@ -49,6 +64,11 @@ public:
     }
 
     QByteArray reply = answer(200, "OK", "Content-Type: application/json\r\n", "{}");
+    // Answers for the next requests, in order; `reply` once they are used up.
+    QList<QByteArray> replies;
     bool stall = false;
     QList<QByteArray> requests;
 };
+
+using RawHttpServer = BasicRawHttpServer<QTcpServer>;
+using RawHttpsServer = BasicRawHttpServer<QSslServer>;

@@ -154,6 +154,10 @@ void TestRecords::lap_and_preset_fields()
     QCOMPARE(lap.lap_time.toDouble(), 1.5);
     QVERIFY(!lap.aggregates.isValid());
     QVERIFY_THROWS_EXCEPTION(BrimlaRecordError, get_lap_from_json(json(R"({"URI": "l", "raw_data_uri": "r", "lap_number": 3, "lap_time": 1})")));
+    // The laps list builds live laps itself, fields in this order.
+    const BrimlaLap live{QString(), QStringLiteral("http://h/event/1/device/2/lap/3"), 3, QStringLiteral("t"), QVariant(), 1.25};
+    QCOMPARE(live.raw_data_uri, QStringLiteral("http://h/event/1/device/2/lap/3"));
+    QCOMPARE(live.lap_time.toDouble(), 1.25);
 
     const BrimlaPreset preset = get_preset_from_json(json(R"({"id": 5, "URI": "p", "updated": "2025-08-01T00:00:00Z",
                                                               "created": "2025-07-01T00:00:00Z", "preset_data": {"a": 1},
@@ -236,6 +240,11 @@ void TestRecords::records_are_gadgets()
     const QMetaObject &meta = BrimlaVenue::staticMetaObject;
     const QMetaProperty events_uri = meta.property(meta.indexOfProperty("events_uri"));
     QCOMPARE(events_uri.readOnGadget(venue.constData()).toString(), QStringLiteral("e"));
+
+    const QVariant wrapped = QVariant::fromValue(page);
+    const QMetaObject &page_meta = BrimlaPagedResponse::staticMetaObject;
+    QCOMPARE(page_meta.property(page_meta.indexOfProperty("payload")).readOnGadget(wrapped.constData()).toList().size(), 1);
+    QCOMPARE(page_meta.property(page_meta.indexOfProperty("total")).readOnGadget(wrapped.constData()).toLongLong(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestRecords)

@@ -6,7 +6,10 @@
 #include "tests/service_client/common/raw_http_server.h"
 #include "tools/dev_service/dev_service.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QSslKey>
 #include <QTest>
 
 using namespace brimla;
@@ -70,7 +73,10 @@ private slots:
     void refused_token_reaches_failure_with_status();
     void refused_connection_is_error();
     void stalled_request_times_out();
+    void tls_peer_is_verified_data();
+    void tls_peer_is_verified();
     void unreadable_answer_is_error();
+    void fault_in_caller_callback_is_not_a_failure();
     void failure_results_data();
     void failure_results();
     void params_after_question_mark();
@@ -123,6 +129,10 @@ void TestRequestLayer::form_encoding_data()
     QTest::newRow("false") << QVariant(false) << QByteArray("False");
     QTest::newRow("whole number") << QVariant(qlonglong(42)) << QByteArray("42");
     QTest::newRow("fraction") << QVariant(1.5) << QByteArray("1.5");
+    QTest::newRow("whole double") << QVariant(4.0) << QByteArray("4");
+    QTest::newRow("large whole double") << QVariant(100000.0) << QByteArray("100000");
+    QTest::newRow("small fraction") << QVariant(0.0001) << QByteArray("0.0001");
+    QTest::newRow("negative fraction") << QVariant(-2.25) << QByteArray("-2.25");
     QTest::newRow("nothing") << QVariant() << QByteArray("");
 }
 
@@ -272,6 +282,79 @@ void TestRequestLayer::stalled_request_times_out()
     QCOMPARE(raw.requests.size(), 1);
 }
 
+void TestRequestLayer::tls_peer_is_verified_data()
+{
+    // Self-signed test certificates made for this test alone, one naming 127.0.0.1, one
+    // naming 127.0.0.2.
+    QTest::addColumn<QString>("certificate");
+    QTest::addColumn<bool>("trusted");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("unknown authority") << "tls_127.0.0.1" << false << false;
+    QTest::newRow("trusted, names this host") << "tls_127.0.0.1" << true << true;
+    QTest::newRow("trusted, names another host") << "tls_127.0.0.2" << true << false;
+}
+
+void TestRequestLayer::tls_peer_is_verified()
+{
+    QFETCH(QString, certificate);
+    QFETCH(bool, trusted);
+    QFETCH(bool, accepted);
+    if (!QSslSocket::supportsSsl())
+        QSKIP("No TLS backend");
+
+    const QString stem = QStringLiteral(BRIMLA_TEST_DATA_DIR "/") + certificate;
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(stem + QStringLiteral(".crt"));
+    QCOMPARE(certificates.size(), 1);
+    QFile key_file(stem + QStringLiteral(".key"));
+    QVERIFY(key_file.open(QIODevice::ReadOnly));
+    const QSslKey key(&key_file, QSsl::Rsa);
+    QVERIFY(!key.isNull());
+
+    RawHttpsServer raw;
+    QSslConfiguration server_tls = QSslConfiguration::defaultConfiguration();
+    server_tls.setLocalCertificate(certificates.first());
+    server_tls.setPrivateKey(key);
+    server_tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    raw.setSslConfiguration(server_tls);
+    raw.reply = RawHttpServer::answer(200, "OK", "Content-Type: application/json\r\n", R"({"ok":1})");
+
+    // The client trusts what the process's certificate store holds: the system's
+    // authorities, and here the test certificate when the row says so.
+    const QSslConfiguration system_tls = QSslConfiguration::defaultConfiguration();
+    if (trusted) {
+        QSslConfiguration with_test_ca = system_tls;
+        with_test_ca.addCaCertificates(certificates);
+        QSslConfiguration::setDefaultConfiguration(with_test_ca);
+    }
+    const auto restore = qScopeGuard([&system_tls] { QSslConfiguration::setDefaultConfiguration(system_tls); });
+
+    register_brimla_application(APP_ID, QString(), raw.base_url());
+    if (!accepted)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("BrimlaRequest: DELETE .* failed: .*"));
+    Failure failure;
+    bool deleted = false;
+    make_event_delete(BrimlaToken{QStringLiteral("tok123"), QStringLiteral("Bearer"), 0},
+                      {.event_uri = raw.base_url() + QStringLiteral("/api/v1/events/9"),
+                       .success_callback = [&](const QString &) { deleted = true; },
+                       .failure_callback = record_failure(failure)});
+    QTRY_VERIFY(deleted || failure.count > 0);
+    if (accepted) {
+        QVERIFY(deleted);
+        const QByteArray expected = "DELETE /api/v1/events/9 HTTP/1.1\r\n"
+                                    "Host: 127.0.0.1:" + QByteArray::number(raw.serverPort()) + "\r\n"
+                                    "Content-Type: application/x-www-form-urlencoded\r\n"
+                                    "Authorization: Bearer tok123\r\n"
+                                    "Accept: application/json\r\n\r\n";
+        QCOMPARE(raw.requests.value(0), expected);
+    } else {
+        QCOMPARE(failure.kind, QStringLiteral("error"));
+        QCOMPARE(failure.result.value<BrimlaTransportError>().code, BrimlaHttpRequest::Error::Tls);
+        QCOMPARE(failure.status, 0);
+        // Nothing, the token least of all, went to the unverified peer.
+        QVERIFY(raw.requests.isEmpty());
+    }
+}
+
 void TestRequestLayer::unreadable_answer_is_error()
 {
     RawHttpServer raw;
@@ -291,6 +374,24 @@ void TestRequestLayer::unreadable_answer_is_error()
     QCOMPARE(failure.kind, QStringLiteral("error"));
     QCOMPARE(failure.status, 200);
     QCOMPARE(failure.result.value<BrimlaTransportError>().code, BrimlaHttpRequest::Error::InvalidAnswer);
+}
+
+void TestRequestLayer::fault_in_caller_callback_is_not_a_failure()
+{
+    const BrimlaToken token = sign_in(QStringLiteral("tester@example.org"), QStringLiteral("pa ss&=word"));
+    Failure failure;
+    int successes = 0;
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^BrimlaRequest: GET .*: callback raised: .*"));
+    BrimlaHttpRequest *request = make_laps_get(token, {.endpoint = m_service->base_url() + QStringLiteral("/api/v1/eventdevices/1/laps"),
+                                                       .success_callback = [&](const BrimlaPagedResponse &page) {
+                                                           ++successes;
+                                                           page.events(); // a page of laps has no events
+                                                       },
+                                                       .failure_callback = record_failure(failure)});
+    QSignalSpy finished(request, &BrimlaHttpRequest::finished);
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(successes, 1);
+    QCOMPARE(failure.count, 0);
 }
 
 void TestRequestLayer::failure_results_data()

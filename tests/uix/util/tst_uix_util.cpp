@@ -108,8 +108,7 @@ private slots:
     void object_cache_categories()
     {
         ManualClock clock;
-        ObjectCache cache;
-        cache.set_clock(&clock);
+        ObjectCache cache(&clock);
         cache.register_category(QStringLiteral("vlq_uix.popups"));
         cache.register_category(QStringLiteral("small"), 2);
         cache.register_category(QStringLiteral("timed"), -1, 10.0);

@@ -1,0 +1,62 @@
+// Live channel columns and the JSON writer of the preferences.
+#include "core/alerts/alert_rule_collection.h"
+#include "core/data/channel_data.h"
+#include "core/util/config_map.h"
+#include "core/util/json.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace brimla;
+
+// One live sample appended to a full 6000-sample column, the oldest dropped.
+static void BM_LiveColumnAppend(benchmark::State &state)
+{
+    ChannelData column;
+    for (int i = 0; i < 6000; ++i)
+        column.values.push_back(double(i));
+    double v = 0;
+    for (auto _ : state) {
+        column.values.pop_front();
+        column.values.push_back(v += 1.0);
+        benchmark::DoNotOptimize(column.get_last_value());
+    }
+}
+BENCHMARK(BM_LiveColumnAppend);
+
+// A preferences-sized map (50 pages of 20 gauges) written in the system's form.
+static void BM_WritePrefs(benchmark::State &state)
+{
+    ConfigMap analysis;
+    for (int p = 0; p < 50; ++p) {
+        ConfigMap page = analysis.child(QString::number(p));
+        page.set_value("dash_name", QStringLiteral("Page %1").arg(p));
+        ConfigList gauges = page.child_list("gauges");
+        for (int g = 0; g < 20; ++g)
+            gauges.append(QVariant::fromValue(ConfigMap::from_json(
+                R"({"Gauge Type": {"type": "Analog"}, "Channel": {"channel": ["RPM"]}, "Settings": {"visual_settings": {"color": [1.0, 0.5, 0.0, 1.0], "min": 0, "max": 9000.5}}})")));
+    }
+    const QVariant value = QVariant::fromValue(analysis);
+    size_t bytes = 0;
+    for (auto _ : state)
+        bytes = size_t(json::write(value).size());
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_WritePrefs)->Unit(benchmark::kMillisecond);
+
+// One channel's rules evaluated against one live value.
+static void BM_CheckRules(benchmark::State &state)
+{
+    AlertRuleCollection rules(QStringLiteral("RPM"));
+    for (int i = 0; i < 10; ++i)
+        rules.append(std::make_shared<AlertRule>(true, ">=", 1000 * i, QVariant(), 1, 1));
+    AlertTime now{};
+    double v = 0;
+    for (auto _ : state) {
+        now += std::chrono::milliseconds(40);
+        v = v > 9000 ? 0 : v + 10;
+        benchmark::DoNotOptimize(rules.check_rules(v, now));
+    }
+}
+BENCHMARK(BM_CheckRules);
+
+BENCHMARK_MAIN();
