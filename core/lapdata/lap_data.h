@@ -23,6 +23,14 @@
 
 namespace brimla {
 
+// One sample with its time and distance within the lap.
+struct ChannelSample
+{
+    double time = 0;
+    double distance = 0;
+    ChannelValue value;
+};
+
 // The channel columns of one lap of one event device, keyed by channel name: a recorded
 // lap read from its raw-data stream in one blocking request, or a live lap fed with live
 // samples (at most MAX_DATA_SAMPLES per channel, the oldest dropped first).

@@ -197,10 +197,16 @@ public slots:
         connect(socket, &QWebSocket::pong, this, [this] { m_pong_timer.stop(); });
 
         log_info("BrimlaLiveStream: Starting livestream");
-        QNetworkRequest request{QUrl(m_url)};
-        for (auto it = m_headers.cbegin(); it != m_headers.cend(); ++it)
-            request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
-        socket->open(request);
+        try {
+            QNetworkRequest request{QUrl(m_url)};
+            for (auto it = m_headers.cbegin(); it != m_headers.cend(); ++it)
+                request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+            socket->open(request);
+        } catch (const std::exception &e) {
+            log_warning("BrimlaLiveStream: Exception after livestream connection: {}", e.what());
+            m_attempt_ended = true;
+            m_reconnect_timer.start();
+        }
     }
 
 signals:
