@@ -1,5 +1,7 @@
 #include "core/live/brimla_livestream.h"
 
+#include "core/live/sensor_frame_reader.h"
+
 #include "core/util/logger.h"
 
 #include <QJsonArray>
@@ -9,11 +11,17 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <QStringEncoder>
 #include <QUuid>
 #include <QWebSocket>
 
+
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace brimla {
 
@@ -26,7 +34,18 @@ enum class SocketState { None, NotOpen, Open };
 // State shared by the client (any thread) and its connection thread.
 struct LivestreamShared
 {
+    // What the connection thread hands to the owner's thread, in arrival order.
+    struct Event
+    {
+        enum Kind { Frames, Error, Close, AttemptEnded } kind;
+        QString text;
+        QStringList frames;
+    };
+
     std::atomic<bool> running = false;
+    std::mutex events_mutex;              // guards the two members below
+    std::vector<Event> events;
+    bool drain_posted = false;            // a drain is queued on the owner's thread
     std::mutex mutex;                     // guards the two members below
     SocketState socket_state = SocketState::None;
     LivestreamWorker *worker = nullptr;   // lives on the connection thread while it runs
@@ -90,6 +109,7 @@ void print_line(const QString &text)
 
 } // namespace
 
+
 // Everything that touches the socket; lives on the connection thread.
 class LivestreamWorker : public QObject
 {
@@ -97,9 +117,8 @@ class LivestreamWorker : public QObject
 
 public:
     LivestreamWorker(std::shared_ptr<LivestreamShared> shared, QString url, QMap<QString, QString> headers,
-                     BrimlaLivestream::Timing timing, QString reply_uuid)
-        : m_shared(std::move(shared)), m_url(std::move(url)), m_headers(std::move(headers)),
-          m_timing(timing), m_reply_uuid(std::move(reply_uuid))
+                     BrimlaLivestream::Timing timing)
+        : m_shared(std::move(shared)), m_url(std::move(url)), m_headers(std::move(headers)), m_timing(timing)
     {
         m_ping_timer.setInterval(m_timing.ping_delay_ms);
         m_ws_ping_timer.setInterval(m_timing.websocket_ping_interval_ms);
@@ -178,10 +197,16 @@ public slots:
         connect(socket, &QWebSocket::pong, this, [this] { m_pong_timer.stop(); });
 
         log_info("BrimlaLiveStream: Starting livestream");
-        QNetworkRequest request{QUrl(m_url)};
-        for (auto it = m_headers.cbegin(); it != m_headers.cend(); ++it)
-            request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
-        socket->open(request);
+        try {
+            QNetworkRequest request{QUrl(m_url)};
+            for (auto it = m_headers.cbegin(); it != m_headers.cend(); ++it)
+                request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+            socket->open(request);
+        } catch (const std::exception &e) {
+            log_warning("BrimlaLiveStream: Exception after livestream connection: {}", e.what());
+            m_attempt_ended = true;
+            m_reconnect_timer.start();
+        }
     }
 
 signals:
@@ -189,11 +214,7 @@ signals:
     void message_error(const QString &error);
     void closed();
     void attempt_ended();
-    void sensor_data(const QJsonObject &body);
-    void eventdevice(const QJsonObject &body);
-    void stream_started(const QVariant &eventdevice_id, const QVariant &device_id);
-    void stream_ended(const QVariant &eventdevice_id, const QVariant &device_id);
-    void sessions_listed(const QJsonObject &body);
+    void frames(const QStringList &texts);
 
 private:
     void on_connected()
@@ -258,6 +279,7 @@ private:
             return;
         const QString error = QStringLiteral("ping/pong timed out");
         log_error("BrimlaLivestream: Websocket error: {}", error);
+        flush_frames();
         emit message_error(error);
         m_socket->abort();
         if (!m_attempt_ended)
@@ -266,69 +288,29 @@ private:
 
     void on_text_message(const QString &text)
     {
-        log_trace("BrimlaLivestream: {}", text);
-        QJsonParseError parse_error{};
-        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parse_error);
-        if (parse_error.error != QJsonParseError::NoError) {
-            report_frame_error(format("{} at offset {}", parse_error.errorString(), parse_error.offset));
-            return;
-        }
-        if (!document.isObject()) {
-            report_frame_error(QStringLiteral("message is not a JSON object"));
-            return;
-        }
-        const QJsonObject message = document.object();
-        const QJsonValue address_value = message.value(QLatin1String("address"));
-        const QJsonValue body_value = message.value(QLatin1String("body"));
-        if (!address_value.isString() || body_value.isUndefined() || body_value.isNull()) {
-            log_error("BrimlaLivestream: Malformed message received: {}", text);
-            return;
-        }
-        const QString address = address_value.toString();
-        if (address.startsWith(QLatin1String("alertmessage"))) {
-            print_line(QStringLiteral("alertmessage ") + json_text(body_value));
-            return;
-        }
-        if (address.startsWith(QLatin1String("alertmsgAck"))) {
-            print_line(QStringLiteral("alertmessage ack ") + json_text(body_value));
-            return;
-        }
-        const bool handled = address.startsWith(QLatin1String("sensorData")) || address.startsWith(QLatin1String("event"))
-                             || address == QLatin1String("telemetryStreamStarted")
-                             || address == QLatin1String("telemetryStreamEnded") || address == m_reply_uuid;
-        if (!handled)
-            return;
-        if (!body_value.isObject()) {
-            log_error("BrimlaLivestream: Malformed message received: {}", text);
-            return;
-        }
-        const QJsonObject body = body_value.toObject();
-        if (address.startsWith(QLatin1String("sensorData"))) {
-            emit sensor_data(body);
-        } else if (address.startsWith(QLatin1String("event"))) {
-            log_debug("BrimlaLivestream: ws_event: {}", json_text(body));
-            emit eventdevice(body);
-        } else if (address == QLatin1String("telemetryStreamStarted")) {
-            const QVariant eventdevice_id = body.value(QLatin1String("eventDeviceId")).toVariant();
-            const QVariant device_id = body.value(QLatin1String("deviceId")).toVariant();
-            log_debug("BrimlaLivestream: Telemetry stream started: {} {}", eventdevice_id, device_id);
-            emit stream_started(eventdevice_id, device_id);
-        } else if (address == QLatin1String("telemetryStreamEnded")) {
-            const QVariant eventdevice_id = body.value(QLatin1String("eventDeviceId")).toVariant();
-            const QVariant device_id = body.value(QLatin1String("deviceId")).toVariant();
-            log_debug("BrimlaLivestream: telemetry stream ended: {} {}", eventdevice_id, device_id);
-            emit stream_ended(eventdevice_id, device_id);
-        } else {
-            log_debug("BrimlaLivestream: ws_list_telemetry_sessions: {}", json_text(body));
-            emit sessions_listed(body);
+        // The busiest path: one trace line, then the frame goes to the owner's thread,
+        // which reads and dispatches it in arrival order.
+        Logger::log(LogLevel::Trace, QStringLiteral("BrimlaLivestream: ") + text);
+        // The frames of one read go over together, once this read is done; the owner's
+        // thread reads them (measured faster here than reading on this thread, which then
+        // contends with the owner for the allocator).
+        m_burst.append(text);
+        if (!m_flush_posted) {
+            m_flush_posted = true;
+            QMetaObject::invokeMethod(this, &LivestreamWorker::flush_frames, Qt::QueuedConnection);
         }
     }
 
-    // A frame that could not be read: reported like a socket error, the connection stays.
-    void report_frame_error(const QString &error)
+    // Hands the frames received so far to the owner; also run before every other event, so
+    // that the owner sees everything in arrival order.
+    void flush_frames()
     {
-        log_error("BrimlaLivestream: Websocket error: {}", error);
-        emit message_error(error);
+        m_flush_posted = false;
+        if (m_burst.isEmpty())
+            return;
+        QStringList burst;
+        burst.swap(m_burst);
+        emit frames(burst);
     }
 
     void on_socket_error(QAbstractSocket::SocketError)
@@ -341,6 +323,7 @@ private:
             return;
         m_last_error = error;
         log_error("BrimlaLivestream: Websocket error: {}", error);
+        flush_frames();
         emit message_error(error);
         // A failed opening ends without a disconnected signal.
         QPointer<QWebSocket> socket = m_socket;
@@ -372,6 +355,7 @@ private:
         stop_pinging();
         log_info("BrimlaLivestream: Websocket closed - status: {} - {}", int(m_socket->closeCode()),
                  m_socket->closeReason());
+        flush_frames();
         emit closed();
         if (!m_shared->running) {
             QThread::currentThread()->quit();
@@ -386,11 +370,12 @@ private:
     const QString m_url;
     const QMap<QString, QString> m_headers;
     const BrimlaLivestream::Timing m_timing;
-    const QString m_reply_uuid;
     QWebSocket *m_socket = nullptr;
     bool m_open = false;
     bool m_attempt_ended = false;
     QString m_last_error; // of the current attempt
+    QStringList m_burst; // frames not yet handed over
+    bool m_flush_posted = false;
     QTimer m_ping_timer;
     QTimer m_ws_ping_timer;
     QTimer m_pong_timer;
@@ -404,31 +389,41 @@ class LivestreamThread : public QThread
 public:
     LivestreamThread(BrimlaLivestream *owner, std::shared_ptr<LivestreamShared> shared, QString url,
                      QMap<QString, QString> headers, BrimlaLivestream::Timing timing, QString reply_uuid,
-                     std::function<void()> ended_on_main)
+                     std::function<void()> drain)
         : m_owner(owner), m_shared(std::move(shared)), m_url(std::move(url)), m_headers(std::move(headers)),
-          m_timing(timing), m_reply_uuid(std::move(reply_uuid)), m_ended_on_main(std::move(ended_on_main))
+          m_timing(timing), m_reply_uuid(std::move(reply_uuid)), m_drain(std::move(drain))
     {
     }
 
 protected:
     void run() override
     {
-        LivestreamWorker worker(m_shared, m_url, m_headers, m_timing, m_reply_uuid);
+        LivestreamWorker worker(m_shared, m_url, m_headers, m_timing);
         BrimlaLivestream *owner = m_owner;
         // Everything but the opening reaches the owner's thread, queued in arrival order.
         connect(&worker, &LivestreamWorker::opened, owner, &BrimlaLivestream::connection_open, Qt::DirectConnection);
-        connect(&worker, &LivestreamWorker::message_error, owner, &BrimlaLivestream::connection_error,
-                Qt::QueuedConnection);
-        connect(&worker, &LivestreamWorker::closed, owner, &BrimlaLivestream::connection_close, Qt::QueuedConnection);
-        connect(&worker, &LivestreamWorker::sensor_data, owner, &BrimlaLivestream::sensor_data, Qt::QueuedConnection);
-        connect(&worker, &LivestreamWorker::eventdevice, owner, &BrimlaLivestream::eventdevice, Qt::QueuedConnection);
-        connect(&worker, &LivestreamWorker::stream_started, owner, &BrimlaLivestream::telemetry_stream_started,
-                Qt::QueuedConnection);
-        connect(&worker, &LivestreamWorker::stream_ended, owner, &BrimlaLivestream::telemetry_stream_ended,
-                Qt::QueuedConnection);
-        connect(&worker, &LivestreamWorker::sessions_listed, owner,
-                &BrimlaLivestream::list_telemetry_sessions_received, Qt::QueuedConnection);
-        connect(&worker, &LivestreamWorker::attempt_ended, owner, m_ended_on_main, Qt::QueuedConnection);
+        // The rest reaches the owner's thread through one queue, drained there in order;
+        // a burst of frames costs one wake-up of that thread.
+        const auto push = [shared = m_shared, owner, drain = m_drain](LivestreamShared::Event event) {
+            bool post = false;
+            {
+                std::lock_guard lock(shared->events_mutex);
+                shared->events.push_back(std::move(event));
+                post = !shared->drain_posted;
+                shared->drain_posted = true;
+            }
+            if (post)
+                QMetaObject::invokeMethod(owner, drain, Qt::QueuedConnection);
+        };
+        using Event = LivestreamShared::Event;
+        connect(&worker, &LivestreamWorker::message_error, &worker,
+                [push](const QString &error) { push({Event::Error, error, {}}); }, Qt::DirectConnection);
+        connect(&worker, &LivestreamWorker::closed, &worker, [push] { push({Event::Close, {}, {}}); },
+                Qt::DirectConnection);
+        connect(&worker, &LivestreamWorker::frames, &worker,
+                [push](const QStringList &texts) { push({Event::Frames, {}, texts}); }, Qt::DirectConnection);
+        connect(&worker, &LivestreamWorker::attempt_ended, &worker, [push] { push({Event::AttemptEnded, {}, {}}); },
+                Qt::DirectConnection);
         {
             std::lock_guard lock(m_shared->mutex);
             m_shared->worker = &worker;
@@ -448,7 +443,7 @@ private:
     const QMap<QString, QString> m_headers;
     const BrimlaLivestream::Timing m_timing;
     const QString m_reply_uuid;
-    std::function<void()> m_ended_on_main;
+    std::function<void()> m_drain;
 };
 
 } // namespace detail
@@ -458,9 +453,11 @@ using detail::SocketState;
 
 BrimlaLivestream::BrimlaLivestream(QObject *parent)
     : QObject(parent), m_shared(std::make_shared<LivestreamShared>()),
+      m_reader(std::make_unique<SensorFrameReader>()),
       // A random UUID rather than a time-based one: no machine address leaves the device.
       m_reply_uuid(QUuid::createUuid().toString(QUuid::Id128))
 {
+    qRegisterMetaType<brimla::SensorData>();
 }
 
 BrimlaLivestream::~BrimlaLivestream()
@@ -508,7 +505,7 @@ void BrimlaLivestream::open_connection(const QString &url, const QMap<QString, Q
         m_thread->wait(); // the thread of a closed connection is ending
     m_shared->running = true;
     m_thread = std::make_unique<detail::LivestreamThread>(this, m_shared, url, header, m_timing, m_reply_uuid,
-                                                          [this] { on_attempt_ended(); });
+                                                          [this] { drain_events(); });
     m_thread->setObjectName(QStringLiteral("BrimlaLivestream"));
     m_thread->start();
 }
@@ -526,6 +523,99 @@ void BrimlaLivestream::on_attempt_ended()
     // Read at this moment, on the main thread.
     if (m_shared->running && m_is_on_dashboard_page)
         emit reconnect_warning(QString::fromLatin1(RECONNECT_WARNING));
+}
+
+void BrimlaLivestream::drain_events()
+{
+    std::vector<LivestreamShared::Event> events;
+    {
+        std::lock_guard lock(m_shared->events_mutex);
+        events.swap(m_shared->events);
+        m_shared->drain_posted = false;
+    }
+    for (const LivestreamShared::Event &event : events) {
+        switch (event.kind) {
+        case LivestreamShared::Event::Frames:
+            for (const QString &text : event.frames)
+                handle_frame(text);
+            break;
+        case LivestreamShared::Event::Error: emit connection_error(event.text); break;
+        case LivestreamShared::Event::Close: emit connection_close(); break;
+        case LivestreamShared::Event::AttemptEnded: on_attempt_ended(); break;
+        }
+    }
+}
+
+void BrimlaLivestream::report_frame_error(const QString &error)
+{
+    // A frame that could not be read is reported like a socket error; the connection stays.
+    log_error("BrimlaLivestream: Websocket error: {}", error);
+    emit connection_error(error);
+}
+
+void BrimlaLivestream::handle_frame(const QString &text)
+{
+    // Sensor data, the busiest frames, without building JSON objects; the rest in full.
+    SensorData data;
+    if (m_reader->read_sensor_frame(text, &data)) {
+        emit sensor_data(data);
+        return;
+    }
+    QJsonParseError parse_error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parse_error);
+    if (parse_error.error != QJsonParseError::NoError) {
+        report_frame_error(format("{} at offset {}", parse_error.errorString(), parse_error.offset));
+        return;
+    }
+    if (!document.isObject()) {
+        report_frame_error(QStringLiteral("message is not a JSON object"));
+        return;
+    }
+    const QJsonObject message = document.object();
+    const QJsonValue address_value = message.value(QLatin1String("address"));
+    const QJsonValue body_value = message.value(QLatin1String("body"));
+    if (!address_value.isString() || body_value.isUndefined() || body_value.isNull()) {
+        log_error("BrimlaLivestream: Malformed message received: {}", text);
+        return;
+    }
+    const QString address = address_value.toString();
+    if (address.startsWith(QLatin1String("alertmessage"))) {
+        detail::print_line(QStringLiteral("alertmessage ") + detail::json_text(body_value));
+        return;
+    }
+    if (address.startsWith(QLatin1String("alertmsgAck"))) {
+        detail::print_line(QStringLiteral("alertmessage ack ") + detail::json_text(body_value));
+        return;
+    }
+    const bool handled = address.startsWith(QLatin1String("sensorData")) || address.startsWith(QLatin1String("event"))
+                         || address == QLatin1String("telemetryStreamStarted")
+                         || address == QLatin1String("telemetryStreamEnded") || address == m_reply_uuid;
+    if (!handled)
+        return;
+    if (!body_value.isObject()) {
+        log_error("BrimlaLivestream: Malformed message received: {}", text);
+        return;
+    }
+    const QJsonObject body = body_value.toObject();
+    if (address.startsWith(QLatin1String("sensorData"))) {
+        emit sensor_data(SensorData(body));
+    } else if (address.startsWith(QLatin1String("event"))) {
+        log_debug("BrimlaLivestream: ws_event: {}", detail::json_text(body));
+        emit eventdevice(body);
+    } else if (address == QLatin1String("telemetryStreamStarted")) {
+        const QVariant eventdevice_id = body.value(QLatin1String("eventDeviceId")).toVariant();
+        const QVariant device_id = body.value(QLatin1String("deviceId")).toVariant();
+        log_debug("BrimlaLivestream: Telemetry stream started: {} {}", eventdevice_id, device_id);
+        emit telemetry_stream_started(eventdevice_id, device_id);
+    } else if (address == QLatin1String("telemetryStreamEnded")) {
+        const QVariant eventdevice_id = body.value(QLatin1String("eventDeviceId")).toVariant();
+        const QVariant device_id = body.value(QLatin1String("deviceId")).toVariant();
+        log_debug("BrimlaLivestream: telemetry stream ended: {} {}", eventdevice_id, device_id);
+        emit telemetry_stream_ended(eventdevice_id, device_id);
+    } else {
+        log_debug("BrimlaLivestream: ws_list_telemetry_sessions: {}", detail::json_text(body));
+        emit list_telemetry_sessions_received(body);
+    }
 }
 
 void BrimlaLivestream::send_frame(const QByteArray &frame)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/live/sensor_data.h"
+
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
@@ -10,6 +12,8 @@
 #include <memory>
 
 namespace brimla {
+
+class SensorFrameReader;
 
 namespace detail {
 class LivestreamThread;
@@ -25,7 +29,8 @@ struct LivestreamShared;
 // socket is not open.
 //
 // Every received message is delivered as a signal on the thread this object lives on (the
-// main thread), in arrival order. The one exception is connection_open, emitted on the
+// main thread), in arrival order; the connection thread only receives them, and they are
+// read at delivery. The one exception is connection_open, emitted on the
 // connection thread right after the socket opened and before any frame of that connection
 // is handled; connect to it with Qt::DirectConnection to run there (the dashboard sends its
 // registrations again from that handler), or with a receiver on the main thread to have it
@@ -95,7 +100,8 @@ signals:
     // The body of the answer to list_telemetry_sessions ("values": the streaming event devices).
     void list_telemetry_sessions_received(const QJsonObject &body);
     void eventdevice(const QJsonObject &body);
-    void sensor_data(const QJsonObject &body);
+    // The body of a sensor-data frame, already read (see SensorData).
+    void sensor_data(const brimla::SensorData &data);
     void connection_error(const QString &error);
     // Emitted on the connection thread.
     void connection_open();
@@ -109,9 +115,13 @@ private:
     void send_frame(const QByteArray &frame);
     void send_device_frames(const QString &type, const QVariant &eventdevice_id);
     void on_attempt_ended();
+    void drain_events();
+    void handle_frame(const QString &text);
+    void report_frame_error(const QString &error);
 
     std::shared_ptr<detail::LivestreamShared> m_shared;
     std::unique_ptr<detail::LivestreamThread> m_thread;
+    std::unique_ptr<SensorFrameReader> m_reader;
     Timing m_timing;
     QString m_reply_uuid;
     bool m_is_on_dashboard_page = false;

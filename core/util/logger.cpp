@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 
 #include <deque>
+#include <limits>
 
 namespace brimla {
 
@@ -45,11 +46,25 @@ LogLevel level_of(QtMsgType type)
     return LogLevel::Info;
 }
 
+// "yyyy-MM-dd hh:mm:ss.zzz" of now, local time. The text of the second is made once per
+// second and thread: the local-time conversion is by far the dearest part of a log line.
+QString timestamp_text()
+{
+    thread_local qint64 cached_second = std::numeric_limits<qint64>::min();
+    thread_local QString second_text;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    if (second != cached_second) {
+        cached_second = second;
+        second_text = QDateTime::fromMSecsSinceEpoch(second * 1000).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss."));
+    }
+    return second_text + QString::number(ms - second * 1000).rightJustified(3, QLatin1Char('0'));
+}
+
 void remember(LogLevel level, const QString &message)
 {
     History &h = history_store();
-    const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))
-                         + QLatin1Char(' ') + Logger::level_name(level) + QLatin1Char(' ') + message;
+    const QString line = timestamp_text() + QLatin1Char(' ') + Logger::level_name(level) + QLatin1Char(' ') + message;
     QMutexLocker lock(&h.mutex);
     h.lines.push_back(line);
     while (int(h.lines.size()) > h.limit)

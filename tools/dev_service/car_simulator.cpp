@@ -105,11 +105,19 @@ const CarSimulator::Point &CarSimulator::point_at_time(double t, double *fractio
 
 QStringList CarSimulator::base_channel_names()
 {
-    return {"ElapsedTime", "Distance", "LapCount", "Position", "Speed", "RPM", "Gear", "TPS", "Brake",
-            "AccelX", "AccelY", "AccelZ", "Yaw", "Heading", "Steering", "Altitude", "GPSSats",
-            "EngineTemp", "OilTemp", "WaterTemp", "OilPress", "FuelPress", "BrakePress", "Battery", "FuelLevel",
-            "TireTmpFL", "TireTmpFR", "TireTmpRL", "TireTmpRR", "TirePresFL", "TirePresFR", "TirePresRL",
-            "TirePresRR", "BrakeTmpFL", "BrakeTmpFR", "BrakeTmpRL", "BrakeTmpRR"};
+    QStringList names{"ElapsedTime", "Distance", "LapCount", "Position", "Speed", "RPM", "Gear", "TPS", "Brake",
+                      "AccelX", "AccelY", "AccelZ", "Yaw", "GPSHeading", "Steering", "GPSAltitude", "GPSSats",
+                      "EngineTemp", "OilTemp", "IntakeTemp", "OilPress", "FuelPress", "BrakePos", "Battery",
+                      "FuelLevel"};
+    for (const char *corner : {"LF", "RF", "LR", "RR"}) {
+        for (int zone = 1; zone <= 4; ++zone)
+            names << QStringLiteral("TireTmp%1%2").arg(QLatin1String(corner)).arg(zone);
+    }
+    for (const char *corner : {"LF", "RF", "LR", "RR"})
+        names << QStringLiteral("TPress%1").arg(QLatin1String(corner));
+    for (const char *corner : {"LF", "RF", "LR", "RR"})
+        names << QStringLiteral("BrakeTmp%1").arg(QLatin1String(corner));
+    return names;
 }
 
 QList<SimSample> CarSimulator::sample(int lap, double t, int extra_channels, bool include_slow) const
@@ -140,10 +148,10 @@ QList<SimSample> CarSimulator::sample(int lap, double t, int extra_channels, boo
     const double lon = m_lon0 + x / (111320.0 * std::cos(m_lat0 * PI / 180));
 
     QList<SimSample> out;
-    out.reserve(40 + extra_channels);
-    const auto add = [&out](const char *name, double value, int precision) {
+    out.reserve(56 + extra_channels);
+    const auto add = [&out](const QString &name, double value, int precision) {
         SimSample sample;
-        sample.name = QString::fromLatin1(name);
+        sample.name = name;
         sample.value = value;
         sample.precision = precision;
         out.append(sample);
@@ -167,33 +175,39 @@ QList<SimSample> CarSimulator::sample(int lap, double t, int extra_channels, boo
     add("AccelY", lateral_g + 0.02 * noise(tick * 5 + 2), 3);
     add("AccelZ", 1.0 + 0.03 * noise(tick * 5 + 3), 3);
     add("Yaw", v * kappa * 180 / PI, 2);
-    add("Heading", heading, 1);
+    add("GPSHeading", heading, 1);
     add("Steering", clamp(kappa * 2600, -540, 540), 1);
-    add("Altitude", 60 + 8 * std::sin(2 * PI * s / m_length), 1);
+    add("GPSAltitude", 60 + 8 * std::sin(2 * PI * s / m_length), 1);
     add("GPSSats", 11 + int(2 * (noise(std::uint64_t(lap) * 77) + 1)), 0);
     if (include_slow) {
         add("EngineTemp", 78 + 14 * warm + 2 * throttle, 1);
         add("OilTemp", 84 + 22 * warm + 3 * throttle, 1);
-        add("WaterTemp", 76 + 12 * warm, 1);
+        add("IntakeTemp", 30 + 8 * warm, 1);
         add("OilPress", 1.2 + rpm / 1900.0, 2);
         add("FuelPress", 3.8 + 0.05 * noise(tick * 7 + 1), 2);
-        add("BrakePress", braking * 85, 1);
+        add("BrakePos", braking * 100, 1);
         add("Battery", 13.6 + 0.1 * noise(tick * 7 + 2), 2);
         add("FuelLevel", clamp(98 - (lap - 1 + t / m_lap_time) * 3.1, 0, 100), 1);
         const double tyre = 40 + 45 * warm;
-        add("TireTmpFL", tyre + 6 * std::max(0.0, lateral_g) + 4 * braking, 1);
-        add("TireTmpFR", tyre + 6 * std::max(0.0, -lateral_g) + 4 * braking, 1);
-        add("TireTmpRL", tyre - 3 + 5 * std::max(0.0, lateral_g) + 3 * throttle, 1);
-        add("TireTmpRR", tyre - 3 + 5 * std::max(0.0, -lateral_g) + 3 * throttle, 1);
+        // Four zones across each tyre, inside edge hotter under load.
+        const double tyre_load[4] = {std::max(0.0, lateral_g) + 0.7 * braking, std::max(0.0, -lateral_g) + 0.7 * braking,
+                                     std::max(0.0, lateral_g) + 0.6 * throttle - 0.5,
+                                     std::max(0.0, -lateral_g) + 0.6 * throttle - 0.5};
+        const char *corners[4] = {"LF", "RF", "LR", "RR"};
+        for (int c = 0; c < 4; ++c) {
+            for (int zone = 1; zone <= 4; ++zone)
+                add(QStringLiteral("TireTmp%1%2").arg(QLatin1String(corners[c])).arg(zone),
+                    tyre + 6 * tyre_load[c] + 1.5 * (zone - 2.5), 1);
+        }
         const double pressure = 1.7 + 0.35 * warm;
-        add("TirePresFL", pressure, 2);
-        add("TirePresFR", pressure + 0.02, 2);
-        add("TirePresRL", pressure - 0.05, 2);
-        add("TirePresRR", pressure - 0.03, 2);
+        add("TPressLF", pressure, 2);
+        add("TPressRF", pressure + 0.02, 2);
+        add("TPressLR", pressure - 0.05, 2);
+        add("TPressRR", pressure - 0.03, 2);
         const double brake_temp = 150 + 250 * warm + 380 * braking;
-        add("BrakeTmpFL", brake_temp, 0);
-        add("BrakeTmpFR", brake_temp * 0.98, 0);
-        add("BrakeTmpRL", brake_temp * 0.7, 0);
+        add("BrakeTmpLF", brake_temp, 0);
+        add("BrakeTmpRF", brake_temp * 0.98, 0);
+        add("BrakeTmpLR", brake_temp * 0.7, 0);
         add("BrakeTmpRR", brake_temp * 0.69, 0);
     }
     for (int i = 1; i <= extra_channels; ++i) {

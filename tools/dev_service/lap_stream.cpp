@@ -1,6 +1,7 @@
 #include "tools/dev_service/lap_stream.h"
 
 #include "tools/dev_service/car_simulator.h"
+#include "tools/dev_service/dev_service.h"
 
 #include <QHttpServer>
 #include <QHttpServerRequest>
@@ -93,6 +94,32 @@ void install_lap_stream_route(QHttpServer &server, const LapStreamOptions &optio
                  [options](int event_id, int device_id, int lap, const QHttpServerRequest &request) {
                      return lap_stream_response(request, event_id, device_id, lap, options);
                  });
+}
+
+void attach_lap_streams(DevService &service, const LapStreamOptions &options)
+{
+    service.add_route("GET", QStringLiteral("/event/(\\d+)/device/(\\d+)/lap/(\\d+)"),
+                      [&service, options](DevCall &call) {
+                          const qint64 event_id = call.id(1), device_id = call.id(2), lap_number = call.id(3);
+                          bool known = false;
+                          for (const DevEventDevice &entry : service.data().eventdevices)
+                              if (entry.event_id == event_id && entry.device_id == device_id)
+                                  for (const DevLap &lap : service.data().laps_of(entry.id))
+                                      known = known || lap.lap_number == lap_number;
+                          if (!known)
+                              return DevResponse::not_found();
+                          const QByteArray body =
+                              generate_lap_stream(int(event_id), int(device_id), int(lap_number), options);
+                          DevResponse response;
+                          response.content_type = "application/x-json-stream";
+                          if (call.request.value("Accept-Encoding").toLower().contains("gzip")) {
+                              response.body = gzip_compress(body);
+                              response.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+                          } else {
+                              response.body = body;
+                          }
+                          return response;
+                      });
 }
 
 } // namespace brimla::dev

@@ -8,6 +8,8 @@ class QHttpServerResponse;
 
 namespace brimla::dev {
 
+class DevService;
+
 // How a recorded lap's raw-data stream is generated.
 struct LapStreamOptions
 {
@@ -32,5 +34,10 @@ QHttpServerResponse lap_stream_response(const QHttpServerRequest &request, int e
 
 // Serves "/event/<event>/device/<device>/lap/<lap>" on the server.
 void install_lap_stream_route(QHttpServer &server, const LapStreamOptions &options = {});
+
+// Serves the raw data of the service's laps at their raw-data addresses
+// ("/event/<event id>/device/<device id>/lap/<lap number>"): signed in only, 404 for a lap
+// the service does not hold.
+void attach_lap_streams(DevService &service, const LapStreamOptions &options = {});
 
 } // namespace brimla::dev

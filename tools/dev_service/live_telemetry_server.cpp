@@ -1,6 +1,7 @@
 #include "tools/dev_service/live_telemetry_server.h"
 
 #include "tools/dev_service/car_simulator.h"
+#include "tools/dev_service/dev_service.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -66,6 +67,14 @@ QUrl LiveTelemetryServer::url() const
 void LiveTelemetryServer::set_required_authorization(const QString &value)
 {
     m_required_authorization = value;
+}
+
+void LiveTelemetryServer::attach(DevService &service)
+{
+    m_service = &service;
+    for (const DevEventDevice &entry : service.data().eventdevices)
+        if (entry.streaming)
+            start_stream(int(entry.id), int(entry.device_id));
 }
 
 void LiveTelemetryServer::set_sample_rate(double hz)
@@ -194,18 +203,21 @@ void LiveTelemetryServer::on_handshake_data(QTcpSocket *socket)
             headers.append({line.left(colon), line.mid(colon + 1).trimmed()});
     }
     m_last_headers = headers;
-    if (!m_required_authorization.isEmpty()) {
-        QByteArray authorization;
-        for (const auto &h : headers)
-            if (h.first.compare("Authorization", Qt::CaseInsensitive) == 0)
-                authorization = h.second;
-        if (authorization != m_required_authorization.toUtf8()) {
-            qWarning().noquote() << "LiveTelemetryServer: refusing a handshake without valid authorization";
-            socket->write("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            socket->disconnectFromHost();
-            return;
-        }
+    QByteArray authorization;
+    for (const auto &h : headers)
+        if (h.first.compare("Authorization", Qt::CaseInsensitive) == 0)
+            authorization = h.second;
+    const bool refused_by_service =
+        m_service && !(authorization.startsWith("Bearer ")
+                       && m_service->user_for_token(QString::fromLatin1(authorization.mid(7))));
+    const bool refused = refused_by_service
+                         || (!m_required_authorization.isEmpty() && authorization != m_required_authorization.toUtf8());
+    if (refused) {
+        qWarning().noquote() << "LiveTelemetryServer: refusing a handshake without valid authorization";
+        socket->write("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        socket->disconnectFromHost();
+        return;
     }
     m_handed_over.append(socket);
     m_ws_server.handleConnection(socket);

@@ -21,6 +21,7 @@ class QWebSocket;
 namespace brimla::dev {
 
 class CarSimulator;
+class DevService;
 
 // The development live-telemetry WebSocket: an event bus that takes "register",
 // "unregister", "send" and "ping" frames, answers "listTelemetryStreamSessions" at the
@@ -48,6 +49,9 @@ public:
     // A handshake without exactly this "Authorization" value is refused with 401;
     // empty (the default): every handshake is accepted.
     void set_required_authorization(const QString &value);
+    // Handshakes must carry a bearer token of the service, and the service's streaming event
+    // devices stream from now on. The service must outlive this server.
+    void attach(DevService &service);
     // Sensor frames per second of every streaming device (default 10).
     void set_sample_rate(double hz);
 
@@ -114,6 +118,7 @@ private:
     QTimer m_tick;
     std::unique_ptr<CarSimulator> m_car;
     QString m_required_authorization;
+    DevService *m_service = nullptr;
     double m_sample_rate = 10.0;
     QStringList m_received;
     QList<QPair<QByteArray, QByteArray>> m_last_headers;

@@ -1,7 +1,9 @@
 #include "core/live/brimla_livestream.h"
 #include "core/util/logger.h"
+#include "tools/dev_service/dev_service.h"
 #include "tools/dev_service/live_telemetry_server.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -57,7 +59,7 @@ struct EventLog : QObject
             events << e;
         };
         connect(&ls, &BrimlaLivestream::sensor_data, this,
-                [note](const QJsonObject &b) { note("sensor:" + b.value("tag").toString()); });
+                [note](const brimla::SensorData &d) { note("sensor:" + d.body().value("tag").toString()); });
         connect(&ls, &BrimlaLivestream::eventdevice, this,
                 [note](const QJsonObject &b) { note("event:" + b.value("tag").toString()); });
         connect(&ls, &BrimlaLivestream::telemetry_stream_started, this,
@@ -98,6 +100,7 @@ private slots:
     void silent_peer_is_dropped_after_the_pong_timeout();
     void refused_and_unreachable_servers_are_retried();
     void close_connection_ends_both_threads();
+    void streams_of_the_dev_service();
     void destructor_joins_the_thread();
 
 private:
@@ -168,6 +171,16 @@ void tst_BrimlaLivestream::registration_before_and_after_connection()
     QTRY_COMPARE(m_server->received_frames().size(), 7);
     QCOMPARE(m_server->received_frames(), STREAM_REGISTRATIONS + device_frames("register", "42"));
     QVERIFY(log.open_thread && log.open_thread != qApp->thread());
+
+    // The log line as the history keeps it, stamped with the local time.
+    QString line;
+    for (const QString &l : brimla::Logger::history())
+        if (l.endsWith(" INFO BrimlaLiveStream: Starting livestream"))
+            line = l;
+    QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} INFO ").match(line).hasMatch(),
+             qPrintable(line));
+    const QDateTime stamped = QDateTime::fromString(line.left(23), "yyyy-MM-dd hh:mm:ss.zzz");
+    QVERIFY(qAbs(stamped.msecsTo(QDateTime::currentDateTime())) < 10000);
 
     QByteArray authorization;
     for (const auto &h : m_server->last_handshake_headers())
@@ -241,9 +254,12 @@ void tst_BrimlaLivestream::events_in_arrival_order_on_the_main_thread()
     m_server->set_sample_rate(50);
     m_server->start_stream(5, 11);
     QTRY_VERIFY(sensor.size() >= 3);
-    const QJsonObject body = sensor.first().first().toJsonObject();
-    QCOMPARE(body.value("eventDeviceId").toInt(), 5);
-    QVERIFY(body.value("values").toArray().size() > 30);
+    const auto data = sensor.first().first().value<brimla::SensorData>();
+    QCOMPARE(data.eventdevice_id().toInt(), 5);
+    QVERIFY(data.has_values());
+    QVERIFY(data.values().size() > 30);
+    QCOMPARE(data.values().front().name, QString("ElapsedTime"));
+    QCOMPARE(data.body().value("values").toArray().size(), qsizetype(data.values().size()));
     m_server->end_stream(5);
     QTRY_VERIFY(log.events.contains("ended:5:11"));
     QCOMPARE(log.events.first(), QString("started:5:11"));
@@ -420,6 +436,44 @@ void tst_BrimlaLivestream::close_connection_ends_both_threads()
     QCOMPARE(m_server->received_frames().size(), frames);
     QCOMPARE(m_server->connections_seen(), 1);
     QCOMPARE(log.events, QStringList{"close"});
+}
+
+void tst_BrimlaLivestream::streams_of_the_dev_service()
+{
+    brimla::dev::DevService service;
+    LiveTelemetryServer live;
+    live.set_sample_rate(50);
+    live.attach(service);
+    QVERIFY(live.listen());
+    QVERIFY(!live.streaming_devices().isEmpty());
+    const int streaming = live.streaming_devices().first();
+    const QString token = service.issue_token(service.data().users.firstKey());
+
+    BrimlaLivestream ls;
+    ls.set_timing(fast_timing());
+    EventLog log(ls);
+    QSignalSpy sensor(&ls, &BrimlaLivestream::sensor_data);
+    connect(&ls, &BrimlaLivestream::connection_open, &ls, [&ls, streaming] { ls.register_sensor_data(streaming); },
+            Qt::DirectConnection);
+    QMap<QString, QString> headers = HEADERS;
+    headers.insert("Authorization", "Bearer " + token);
+    ls.open_connection(live.url().toString(), headers);
+    QTRY_VERIFY(sensor.size() >= 3);
+    QCOMPARE(sensor.last().first().value<brimla::SensorData>().eventdevice_id().toInt(), streaming);
+    ls.list_telemetry_sessions();
+    QTRY_VERIFY(!log.events.filter("sessions:").isEmpty());
+    QVERIFY(log.events.filter("sessions:").first().contains(QString::number(streaming)));
+    ls.close_connection();
+    QTRY_VERIFY(!ls.has_connection_thread());
+
+    // A token the service does not know is refused at the handshake.
+    BrimlaLivestream stranger;
+    EventLog stranger_log(stranger);
+    headers.insert("Authorization", "Bearer not-a-token");
+    stranger.open_connection(live.url().toString(), headers);
+    QTRY_VERIFY_WITH_TIMEOUT(stranger_log.events.contains("close"), 5000);
+    QCOMPARE(stranger_log.events.first(), QString("error"));
+    QCOMPARE(live.connection_count(), 0);
 }
 
 void tst_BrimlaLivestream::destructor_joins_the_thread()

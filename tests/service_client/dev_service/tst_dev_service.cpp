@@ -1,6 +1,7 @@
 // The dev service's own checks and the hooks other parts of it build on.
 #include "service_client/brimla_request.h"
 #include "tests/service_client/common/raw_http_server.h"
+#include "tools/dev_service/car_simulator.h"
 #include "tools/dev_service/dev_service.h"
 
 #include <QFile>
@@ -247,6 +248,9 @@ void TestDevService::generated_data_is_deterministic()
         QCOMPARE(channel.precision, meta.value(QStringLiteral("prec")).toInt());
         QCOMPARE(channel.sample_rate, meta.value(QStringLiteral("sr")).toInt());
     }
+    // The simulated car's channels are catalogue channels too.
+    for (const QString &name : brimla::dev::CarSimulator::base_channel_names())
+        QVERIFY2(catalogue.contains(name), qPrintable(name));
     // Generated accounts have passwords nobody knows.
     QVERIFY(other.data().users.first().password != m_service->data().users.first().password);
 }

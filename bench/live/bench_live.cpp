@@ -1,0 +1,306 @@
+// The live path: sensor-data frames from a loopback WebSocket through the client's parse,
+// main-thread delivery and a live LapData append, against a bare QWebSocket receive loop
+// on the same frames. Also the heap growth per frame once the 6000-sample window is full.
+
+#include "core/lapdata/lap_data.h"
+#include "core/live/brimla_livestream.h"
+#include "core/live/sensor_frame_reader.h"
+#include "core/util/logger.h"
+#include "tools/dev_service/car_simulator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QThread>
+#include <QTimer>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// Live heap bytes of the process, for the growth figure.
+namespace {
+std::atomic<long long> g_live_bytes{0};
+// Counting costs a shared atomic per allocation: on only while the growth is measured.
+std::atomic<bool> g_counting{false};
+}
+
+void *operator new(std::size_t size)
+{
+    void *p = std::malloc(size + 16);
+    if (!p)
+        throw std::bad_alloc();
+    *static_cast<std::size_t *>(p) = g_counting.load(std::memory_order_relaxed) ? size : 0;
+    if (*static_cast<std::size_t *>(p))
+        g_live_bytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
+    return static_cast<char *>(p) + 16;
+}
+void operator delete(void *p) noexcept
+{
+    if (!p)
+        return;
+    char *base = static_cast<char *>(p) - 16;
+    if (const std::size_t size = *reinterpret_cast<std::size_t *>(base))
+        g_live_bytes.fetch_sub(static_cast<long long>(size), std::memory_order_relaxed);
+    std::free(base);
+}
+void operator delete(void *p, std::size_t) noexcept
+{
+    operator delete(p);
+}
+void *operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete[](void *p) noexcept
+{
+    operator delete(p);
+}
+void operator delete[](void *p, std::size_t) noexcept
+{
+    operator delete(p);
+}
+
+namespace {
+
+constexpr int FRAMES = 6000;
+constexpr int CHANNELS = 60;
+constexpr int EVENTDEVICE = 1;
+
+QStringList make_frames()
+{
+    const brimla::dev::CarSimulator car;
+    const int extra = CHANNELS - int(brimla::dev::CarSimulator::base_channel_names().size());
+    QStringList frames;
+    for (int i = 0; i < FRAMES; ++i) {
+        const QByteArray values = brimla::dev::CarSimulator::values_json(car.sample(1, i * 0.05, extra));
+        frames << QString::fromUtf8("{\"type\":\"rec\",\"address\":\"sensorData." + QByteArray::number(EVENTDEVICE)
+                                    + "\",\"body\":{\"eventDeviceId\":" + QByteArray::number(EVENTDEVICE) + ','
+                                    + values.mid(1) + "}");
+    }
+    return frames;
+}
+
+// Sends the prepared frames to every client, on its own thread.
+class FrameServer : public QObject
+{
+public:
+    FrameServer() : m_server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode, this)
+    {
+        connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
+            while (QWebSocket *s = m_server.nextPendingConnection())
+                m_clients.append(s);
+        });
+    }
+    quint16 listen()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        return m_server.serverPort();
+    }
+    void send(const QStringList *frames)
+    {
+        for (QWebSocket *c : std::as_const(m_clients))
+            for (const QString &f : *frames)
+                c->sendTextMessage(f);
+    }
+    int clients() const { return int(m_clients.size()); }
+
+private:
+    QWebSocketServer m_server;
+    QList<QWebSocket *> m_clients;
+};
+
+struct Fixture
+{
+    QStringList frames = make_frames();
+    QThread thread;
+    FrameServer *server = new FrameServer;
+    quint16 port = 0;
+
+    Fixture()
+    {
+        server->moveToThread(&thread);
+        thread.start();
+        QMetaObject::invokeMethod(server, [this] { port = server->listen(); }, Qt::BlockingQueuedConnection);
+    }
+    ~Fixture()
+    {
+        QMetaObject::invokeMethod(server, [this] { delete server; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+    void send() { QMetaObject::invokeMethod(server, [this] { server->send(&frames); }); }
+    void wait_for_clients(int n)
+    {
+        while (true) {
+            int c = 0;
+            QMetaObject::invokeMethod(server, [&] { c = server->clients(); }, Qt::BlockingQueuedConnection);
+            if (c >= n)
+                return;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
+    qint64 bytes() const
+    {
+        qint64 n = 0;
+        for (const QString &f : frames)
+            n += f.toUtf8().size();
+        return n;
+    }
+};
+
+Fixture *g_fixture = nullptr;
+int g_clients = 0;
+
+void BM_bare_qwebsocket_receive(benchmark::State &state)
+{
+    QWebSocket socket;
+    int received = 0;
+    QEventLoop loop;
+    QObject::connect(&socket, &QWebSocket::textMessageReceived, &loop, [&](const QString &) {
+        if (++received == FRAMES)
+            loop.quit();
+    });
+    socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(g_fixture->port)));
+    g_fixture->wait_for_clients(++g_clients);
+    for (auto _ : state) {
+        received = 0;
+        g_fixture->send();
+        loop.exec();
+    }
+    state.SetItemsProcessed(state.iterations() * FRAMES);
+    state.SetBytesProcessed(state.iterations() * g_fixture->bytes());
+    socket.close();
+}
+BENCHMARK(BM_bare_qwebsocket_receive)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_livestream_to_live_lapdata(benchmark::State &state)
+{
+    brimla::LapData::MetaMap meta;
+    for (const QString &name : brimla::dev::CarSimulator::base_channel_names())
+        meta.insert(name, brimla::make_channel_meta(brimla::ChannelMeta(name)));
+    for (int i = 1; i <= CHANNELS - int(meta.size()); ++i)
+        meta.insert(QStringLiteral("Analog%1").arg(i), brimla::make_channel_meta(brimla::ChannelMeta(QStringLiteral("Analog%1").arg(i))));
+    brimla::LapData lap(meta, brimla::SourceRef::live(EVENTDEVICE));
+
+    brimla::BrimlaLivestream livestream;
+    int received = 0;
+    QEventLoop loop;
+    QObject::connect(&livestream, &brimla::BrimlaLivestream::sensor_data, &loop, [&](const brimla::SensorData &data) {
+        if (data.has_values()) lap.append_lapdata(data.values());
+        if (++received == FRAMES)
+            loop.quit();
+    });
+    livestream.open_connection(QStringLiteral("ws://127.0.0.1:%1").arg(g_fixture->port), {});
+    g_fixture->wait_for_clients(++g_clients);
+
+    // Fill the window once, then measure.
+    g_fixture->send();
+    loop.exec();
+    received = 0;
+    g_fixture->send();
+    loop.exec();
+    for (auto _ : state) {
+        received = 0;
+        g_fixture->send();
+        loop.exec();
+    }
+    state.SetItemsProcessed(state.iterations() * FRAMES);
+    state.SetBytesProcessed(state.iterations() * g_fixture->bytes());
+
+    // Heap growth with the window full: what the next three windows of frames leave behind.
+    g_counting = true;
+    const long long before = g_live_bytes.load();
+    for (int window = 0; window < 3; ++window) {
+        received = 0;
+        g_fixture->send();
+        loop.exec();
+    }
+    g_counting = false;
+    const long long after = g_live_bytes.load();
+    state.counters["heap_growth_bytes_per_frame"] = double(after - before) / double(3 * FRAMES);
+    state.counters["lap_len"] = double(*lap.get_len(QStringLiteral("RPM")));
+    livestream.close_connection();
+}
+BENCHMARK(BM_livestream_to_live_lapdata)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    brimla::Logger::install();
+    Fixture fixture;
+    g_fixture = &fixture;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_fixture = nullptr;
+    return 0;
+}
+// The steps of the live path one by one, on one thread.
+namespace {
+
+brimla::LapData::MetaMap live_meta()
+{
+    brimla::LapData::MetaMap meta;
+    const QStringList base = brimla::dev::CarSimulator::base_channel_names();
+    for (const QString &name : base)
+        meta.insert(name, brimla::make_channel_meta(brimla::ChannelMeta(name)));
+    for (int i = 1; i <= CHANNELS - int(base.size()); ++i)
+        meta.insert(QStringLiteral("Analog%1").arg(i),
+                    brimla::make_channel_meta(brimla::ChannelMeta(QStringLiteral("Analog%1").arg(i))));
+    return meta;
+}
+
+void BM_step_trace_line(benchmark::State &state)
+{
+    const QStringList &frames = g_fixture->frames;
+    int i = 0;
+    for (auto _ : state)
+        brimla::Logger::log(brimla::LogLevel::Trace, QStringLiteral("BrimlaLivestream: ") + frames[i++ % FRAMES]);
+}
+BENCHMARK(BM_step_trace_line);
+
+void BM_step_qjsondocument_parse(benchmark::State &state)
+{
+    const QStringList &frames = g_fixture->frames;
+    int i = 0;
+    for (auto _ : state) {
+        auto doc = QJsonDocument::fromJson(frames[i++ % FRAMES].toUtf8());
+        benchmark::DoNotOptimize(doc);
+    }
+}
+BENCHMARK(BM_step_qjsondocument_parse);
+
+void BM_step_read_sensor_frame(benchmark::State &state)
+{
+    const QStringList &frames = g_fixture->frames;
+    brimla::SensorFrameReader reader;
+    int i = 0;
+    for (auto _ : state) {
+        brimla::SensorData data;
+        reader.read_sensor_frame(frames[i++ % FRAMES], &data);
+        benchmark::DoNotOptimize(data);
+    }
+}
+BENCHMARK(BM_step_read_sensor_frame);
+
+void BM_step_append_lapdata(benchmark::State &state)
+{
+    brimla::LapData lap(live_meta(), brimla::SourceRef::live(EVENTDEVICE));
+    brimla::SensorFrameReader reader;
+    std::vector<brimla::SensorData> data(100);
+    for (int k = 0; k < 100; ++k)
+        reader.read_sensor_frame(g_fixture->frames[k], &data[std::size_t(k)]);
+    int i = 0;
+    for (auto _ : state)
+        lap.append_lapdata(data[std::size_t(i++ % 100)].values());
+}
+BENCHMARK(BM_step_append_lapdata);
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "core/live/sensor_data.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace brimla {
+
+namespace {
+const std::vector<LiveSample> NO_SAMPLES;
+}
+
+LiveSample live_sample_from_json(const QJsonObject &sample)
+{
+    const QJsonValue name_value = sample.value(QLatin1String("name"));
+    if (!name_value.isString())
+        return {};
+    const QString name = name_value.toString();
+    if (name == QLatin1String("Position")) {
+        const QJsonValue lat = sample.value(QLatin1String("latitude"));
+        const QJsonValue lon = sample.value(QLatin1String("longitude"));
+        if (!lat.isDouble() || !lon.isDouble())
+            return {};
+        return {name, ChannelValue(lat.toDouble(), lon.toDouble())};
+    }
+    const QJsonValue value = sample.value(QLatin1String("value"));
+    switch (value.type()) {
+    case QJsonValue::Double: return {name, ChannelValue(value.toDouble())};
+    case QJsonValue::Bool: return {name, ChannelValue(value.toBool() ? 1.0 : 0.0)};
+    case QJsonValue::String: {
+        bool ok = false;
+        const double d = value.toString().trimmed().toDouble(&ok);
+        return {name, ok ? ChannelValue(d) : ChannelValue::empty_value()};
+    }
+    default: return {name, ChannelValue::empty_value()};
+    }
+}
+
+SensorData::SensorData(QVariant eventdevice_id, std::vector<LiveSample> values, QString frame_text)
+    : d(std::make_shared<Data>())
+{
+    d->eventdevice_id = std::move(eventdevice_id);
+    d->values = std::move(values);
+    d->has_values = true;
+    d->frame_text = std::move(frame_text);
+}
+
+SensorData::SensorData(const QJsonObject &body) : d(std::make_shared<Data>())
+{
+    d->eventdevice_id = body.value(QLatin1String("eventDeviceId")).toVariant();
+    const QJsonValue values = body.value(QLatin1String("values"));
+    d->has_values = values.isArray();
+    for (const QJsonValue &sample : values.toArray())
+        d->values.push_back(live_sample_from_json(sample.toObject()));
+    d->body = body;
+    d->body_read = true;
+}
+
+QVariant SensorData::eventdevice_id() const
+{
+    return d ? d->eventdevice_id : QVariant();
+}
+
+const std::vector<LiveSample> &SensorData::values() const
+{
+    return d ? d->values : NO_SAMPLES;
+}
+
+bool SensorData::has_values() const
+{
+    return d && d->has_values;
+}
+
+QJsonObject SensorData::body() const
+{
+    if (!d)
+        return {};
+    if (!d->body_read) {
+        d->body = QJsonDocument::fromJson(d->frame_text.toUtf8()).object().value(QLatin1String("body")).toObject();
+        d->body_read = true;
+    }
+    return d->body;
+}
+
+} // namespace brimla

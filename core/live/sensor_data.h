@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/data/channel_data.h"
+
+#include <QJsonObject>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace brimla {
+
+// One live sample: the channel's name and its value ("Position" as latitude, longitude).
+// A sample that cannot be read (no name, a "Position" without its coordinates) has an
+// empty name; a value that is not a number is the empty sample (true and false count as 1
+// and 0, a text holding a number as that number).
+struct LiveSample
+{
+    QString name;
+    ChannelValue value;
+};
+
+// Reads one element of a "values" list.
+LiveSample live_sample_from_json(const QJsonObject &sample);
+
+// The body of one sensor-data frame ("sensorData.<id>"), already read: the event device
+// and the samples of one moment. Cheap to copy (shared); the full body is read again on
+// demand for the rare reader that wants other members (QML reads `eventdevice_id` and
+// `body`). Read one object on one thread.
+class SensorData
+{
+    Q_GADGET
+    Q_PROPERTY(QVariant eventdevice_id READ eventdevice_id)
+    Q_PROPERTY(QJsonObject body READ body)
+
+public:
+    SensorData() = default;
+    SensorData(QVariant eventdevice_id, std::vector<LiveSample> values, QString frame_text);
+    explicit SensorData(const QJsonObject &body);
+
+    // "eventDeviceId" of the body; invalid when absent.
+    QVariant eventdevice_id() const;
+    // The "values" of the body, in order; empty when absent.
+    const std::vector<LiveSample> &values() const;
+    // Whether the body has a "values" list.
+    bool has_values() const;
+    // The whole body.
+    QJsonObject body() const;
+
+private:
+    struct Data
+    {
+        QVariant eventdevice_id;
+        std::vector<LiveSample> values;
+        bool has_values = false;
+        QString frame_text;       // the frame, when the body was not kept
+        mutable QJsonObject body; // read from frame_text on first use
+        mutable bool body_read = false;
+    };
+    std::shared_ptr<Data> d;
+};
+
+} // namespace brimla
+
+Q_DECLARE_METATYPE(brimla::SensorData)
