@@ -28,11 +28,7 @@ dev_app_id="$(awk -F= '/^\[/{section=$0} section=="[development1]" && $1=="app_i
 export BRIMLA_DEV_APP_ID="${BRIMLA_DEV_APP_ID:-$dev_app_id}"
 
 dev="$build/tools/dev_service/brimla-dev-service"
-dev_args=(--port "$rest_port")
-if "$dev" --help 2>/dev/null | grep -q -- '--ws-port'; then
-  dev_args+=(--ws-port "$ws_port")
-fi
-"$dev" "${dev_args[@]}" &
+"$dev" --port "$rest_port" --live-port "$ws_port" &
 dev_pid=$!
 trap 'kill "$dev_pid" 2>/dev/null || true; wait "$dev_pid" 2>/dev/null || true' EXIT
 

@@ -20,6 +20,7 @@ fail() { echo "tst_run_script: $1"; echo "--- output"; cat "$log"; exit 1; }
 [ "$status" -eq 124 ] || [ "$status" -eq 130 ] || [ "$status" -eq 0 ] || fail "run.sh ended with $status"
 grep -q "DevService: Listening on http://127.0.0.1:" "$log" || fail "the dev service did not start"
 grep -q "DevService: Demo account" "$log" || fail "no demo account printed"
+grep -q "DevService: Live telemetry on ws://127.0.0.1:" "$log" || fail "the live WebSocket did not start"
 grep -q "BrimlaApp: Connection profile development1: http://127.0.0.1:" "$log" || fail "not on the development profile"
 grep -q "AppMainFrame: startup" "$log" || fail "the main frame was not built"
 if grep -q "refused" "$log"; then fail "the profile was refused"; fi
