@@ -10,21 +10,6 @@ namespace brimla {
 
 namespace {
 
-bool is_number(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 ConfigMap parse_map(const QByteArray &text)
 {
     try {
@@ -39,7 +24,7 @@ int read_flash_rate(const ConfigMap &fields)
     const QVariant v = fields.value(QStringLiteral("flash_rate"));
     if (is_json_null(v))
         return 0;
-    if (!is_number(v))
+    if (!is_json_number(v))
         throw AlertFormatError("flash_rate is not a number");
     return int(std::trunc(v.toDouble()));
 }
@@ -117,7 +102,7 @@ QList<double> ColorAlertAction::read_color(const ConfigMap &fields)
         throw AlertFormatError("color is not a list of four numbers");
     QList<double> color;
     for (const QVariant &c : list->items()) {
-        if (!is_number(c))
+        if (!is_json_number(c))
             throw AlertFormatError("color is not a list of four numbers");
         color.append(c.toDouble());
     }

@@ -9,21 +9,6 @@ namespace brimla {
 
 namespace {
 
-bool is_number(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QVariant stored_or_null(const QVariant &v)
 {
     return is_json_null(v) ? json_null() : v;
@@ -53,7 +38,7 @@ QVariant read_threshold(const ConfigMap &map, const char *key)
     const QVariant v = required(map, key);
     if (is_json_null(v))
         return QVariant();
-    if (!is_number(v))
+    if (!is_json_number(v))
         throw AlertFormatError(std::string(key) + " is not a number");
     return v;
 }
@@ -61,7 +46,7 @@ QVariant read_threshold(const ConfigMap &map, const char *key)
 QVariant read_delay(const ConfigMap &map, const char *key)
 {
     const QVariant v = required(map, key);
-    if (!is_number(v))
+    if (!is_json_number(v))
         throw AlertFormatError(std::string(key) + " is not a number");
     return v;
 }
@@ -152,7 +137,7 @@ QByteArray AlertRule::to_json() const
 std::shared_ptr<AlertRule> AlertRule::from_dict(const ConfigMap &map)
 {
     const QVariant enabled = required(map, "enabled");
-    if (enabled.typeId() != QMetaType::Bool && !is_number(enabled))
+    if (enabled.typeId() != QMetaType::Bool && !is_json_number(enabled))
         throw AlertFormatError("enabled is not a boolean");
     const QVariant range_type = required(map, "range_type");
     if (!is_json_null(range_type) && range_type.typeId() != QMetaType::QString)

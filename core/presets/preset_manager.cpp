@@ -30,10 +30,8 @@ PresetManager::PresetManager(const QString &user_dir, const QString &base_dir, Q
     : QObject(parent)
     , m_presets_user_dir(QDir(user_dir).filePath(QStringLiteral("presets")))
     , m_base_dir(base_dir)
-    , m_store(std::make_shared<Store>())
 {
-    if (!QDir().mkpath(m_presets_user_dir))
-        log_error("PresetManager: Could not create the presets folder {}", m_presets_user_dir);
+    create_store_folder(QStringLiteral("PresetManager"), QStringLiteral("presets"), m_presets_user_dir);
 }
 
 PresetManager::~PresetManager()
@@ -41,40 +39,9 @@ PresetManager::~PresetManager()
     m_workers.stop_and_join();
 }
 
-void PresetManager::set_catalogue_base_url(const QString &base_url)
-{
-    QString url = base_url;
-    while (url.endsWith(QLatin1Char('/')))
-        url.chop(1);
-    std::lock_guard<std::mutex> guard(m_state_mutex);
-    m_catalogue_base_url = url;
-}
-
-QString PresetManager::catalogue_base_url() const
-{
-    std::lock_guard<std::mutex> guard(m_state_mutex);
-    return m_catalogue_base_url;
-}
-
 QString PresetManager::mappings_url() const
 {
     return catalogue_base_url() + QStringLiteral("/api/v1/mappings");
-}
-
-std::shared_ptr<const PresetManager::Store> PresetManager::snapshot() const
-{
-    std::lock_guard<std::mutex> guard(m_state_mutex);
-    return m_store;
-}
-
-void PresetManager::store_preset(const Preset &preset)
-{
-    std::lock_guard<std::mutex> guard(m_state_mutex);
-    auto next = std::make_shared<Store>(*m_store);
-    if (!next->presets.contains(preset.mapping_id))
-        next->ids.append(preset.mapping_id);
-    next->presets.insert(preset.mapping_id, preset);
-    m_store = std::move(next);
 }
 
 // --- set-up and synchronisation ---------------------------------------------
@@ -97,28 +64,6 @@ void PresetManager::seed_when_empty()
     } catch (const std::exception &e) {
         log_warning("PresetManager: Could not load default presets: {} {} {}", archive, m_presets_user_dir, e.what());
     }
-}
-
-void PresetManager::run_async(const char *what, ProgressCallback progress_cb, SuccessCallback success_cb,
-                              FailureCallback fail_cb, std::function<void(const ProgressCallback &)> work)
-{
-    m_workers.start([this, what, progress_cb = std::move(progress_cb), success_cb = std::move(success_cb),
-                     fail_cb = std::move(fail_cb), work = std::move(work)] {
-        const ProgressCallback posted = progress_cb ? ProgressCallback([this, progress_cb](const StoreProgress &p) {
-            post_to(this, [progress_cb, p] { progress_cb(p); });
-        })
-                                                    : ProgressCallback();
-        std::lock_guard<std::mutex> guard(m_update_lock);
-        try {
-            work(posted);
-            post_to(this, [success_cb] { success_cb(); });
-        } catch (const StoreStopped &) {
-        } catch (const std::exception &e) {
-            const QString error = QString::fromUtf8(e.what());
-            log_error("PresetManager: Error while {}: {}", what, error);
-            post_to(this, [fail_cb, error] { fail_cb(error); });
-        }
-    });
 }
 
 void PresetManager::_load_presets(ProgressCallback progress_cb, SuccessCallback success_cb, FailureCallback fail_cb)
@@ -160,9 +105,7 @@ void PresetManager::load_presets_now(const ProgressCallback &progress)
                 throw StoreError(QStringLiteral("not a JSON object"));
             Preset preset = Preset::from_dict(doc.object());
             set_local_image_path(preset);
-            if (!next->presets.contains(preset.mapping_id))
-                next->ids.append(preset.mapping_id);
-            next->presets.insert(preset.mapping_id, preset);
+            next->put(preset.mapping_id, preset);
             ++count;
             if (progress)
                 progress(StoreProgress{count, files.size(), preset.name});
@@ -171,8 +114,7 @@ void PresetManager::load_presets_now(const ProgressCallback &progress)
             log_warning("PresetManager: failed to read preset file {};\n{}", file, e.what());
         }
     }
-    std::lock_guard<std::mutex> guard(m_state_mutex);
-    m_store = next;
+    m_store.replace(next);
 }
 
 void PresetManager::refresh(ProgressCallback progress_cb, SuccessCallback success_cb, FailureCallback fail_cb)
@@ -291,8 +233,8 @@ void PresetManager::add_preset(const Preset &preset)
 std::optional<Preset> PresetManager::get_preset_by_id(qint64 id) const
 {
     const auto store = snapshot();
-    const auto it = store->presets.constFind(id);
-    if (it == store->presets.constEnd())
+    const auto it = store->records.constFind(id);
+    if (it == store->records.constEnd())
         return std::nullopt;
     return *it;
 }
@@ -302,7 +244,7 @@ QList<QPair<qint64, Preset>> PresetManager::get_presets_by_type(const QString &m
     const auto store = snapshot();
     QList<QPair<qint64, Preset>> found;
     for (qint64 id : store->ids) {
-        const Preset &p = store->presets[id];
+        const Preset &p = store->records[id];
         if (p.mapping_type == mapping_type)
             found.append({id, p});
     }

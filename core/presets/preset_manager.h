@@ -40,8 +40,8 @@ public:
     QString base_dir() const { return m_base_dir; }
 
     // Base address of the service whose preset catalogue is read. Production by default.
-    void set_catalogue_base_url(const QString &base_url);
-    QString catalogue_base_url() const;
+    void set_catalogue_base_url(const QString &base_url) { m_catalogue_base_url.set(base_url); }
+    QString catalogue_base_url() const { return m_catalogue_base_url.get(); }
     // The preset catalogue: the base address followed by "/api/v1/mappings".
     QString mappings_url() const;
     void set_retry_delay(double seconds) { m_retry_delay = seconds; }
@@ -64,14 +64,10 @@ public:
     Preset download_preset(qint64 id);
 
 private:
-    struct Store
-    {
-        QList<qint64> ids;
-        QHash<qint64, Preset> presets;
-    };
+    using Store = RecordSet<qint64, Preset>;
 
-    std::shared_ptr<const Store> snapshot() const;
-    void store_preset(const Preset &preset);
+    std::shared_ptr<const Store> snapshot() const { return m_store.snapshot(); }
+    void store_preset(const Preset &preset) { m_store.put(preset.mapping_id, preset); }
     void seed_when_empty();
     void load_presets_now(const ProgressCallback &progress);
     void refresh_now(const ProgressCallback &progress);
@@ -81,15 +77,18 @@ private:
     void download_preview(Preset &preset);
     void set_local_image_path(Preset &preset) const;
     void run_async(const char *what, ProgressCallback progress_cb, SuccessCallback success_cb,
-                   FailureCallback fail_cb, std::function<void(const ProgressCallback &)> work);
+                   FailureCallback fail_cb, std::function<void(const ProgressCallback &)> work)
+    {
+        run_store_work(this, m_workers, m_update_lock, QStringLiteral("PresetManager"), what, std::move(progress_cb),
+                       std::move(success_cb), std::move(fail_cb), std::move(work));
+    }
 
     QString m_presets_user_dir;
     QString m_base_dir;
     double m_retry_delay = RETRY_DELAY;
 
-    mutable std::mutex m_state_mutex;
-    QString m_catalogue_base_url = DEFAULT_CATALOGUE_BASE_URL;
-    std::shared_ptr<const Store> m_store;
+    CatalogueBaseUrl m_catalogue_base_url{DEFAULT_CATALOGUE_BASE_URL};
+    RecordSnapshots<qint64, Preset> m_store;
 
     std::mutex m_update_lock;
     StoreWorkers m_workers;

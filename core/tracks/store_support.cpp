@@ -17,6 +17,27 @@
 
 namespace brimla {
 
+void CatalogueBaseUrl::set(const QString &url)
+{
+    QString trimmed = url;
+    while (trimmed.endsWith(QLatin1Char('/')))
+        trimmed.chop(1);
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_url = trimmed;
+}
+
+QString CatalogueBaseUrl::get() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_url;
+}
+
+void create_store_folder(const QString &class_name, const QString &kind, const QString &path)
+{
+    if (!QDir().mkpath(path))
+        log_error(class_name + QStringLiteral(": Could not create the {} folder {}"), kind, path);
+}
+
 bool is_safe_record_id(const QString &id)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
@@ -99,6 +120,30 @@ void StoreWorkers::wait(std::chrono::milliseconds time)
 void post_to(QObject *context, std::function<void()> fn)
 {
     QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
+}
+
+void run_store_work(QObject *context, StoreWorkers &workers, std::mutex &update_lock, const QString &class_name,
+                    const char *what, ProgressCallback progress_cb, SuccessCallback success_cb,
+                    FailureCallback fail_cb, std::function<void(const ProgressCallback &)> work)
+{
+    workers.start([context, &update_lock, class_name, what, progress_cb = std::move(progress_cb),
+                   success_cb = std::move(success_cb), fail_cb = std::move(fail_cb), work = std::move(work)] {
+        // Progress from the worker is handed to the context's thread, in order.
+        const ProgressCallback posted = progress_cb ? ProgressCallback([context, progress_cb](const StoreProgress &p) {
+            post_to(context, [progress_cb, p] { progress_cb(p); });
+        })
+                                                    : ProgressCallback();
+        std::lock_guard<std::mutex> guard(update_lock);
+        try {
+            work(posted);
+            post_to(context, [success_cb] { success_cb(); });
+        } catch (const StoreStopped &) {
+        } catch (const std::exception &e) {
+            const QString error = QString::fromUtf8(e.what());
+            log_error(class_name + QStringLiteral(": Error while {}: {}"), what, error);
+            post_to(context, [fail_cb, error] { fail_cb(error); });
+        }
+    });
 }
 
 QJsonValue load_catalogue_json(const QString &class_name, const QString &url, int retries, double delay,

@@ -1,9 +1,12 @@
 #pragma once
 
 // Pieces shared by the local track and preset stores: their callbacks, the
-// background workers that refresh them, and the catalogue read with retries.
+// record snapshots their lookups answer from, the background workers that
+// refresh them, and the catalogue read with retries.
 
+#include <QHash>
 #include <QJsonValue>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,6 +16,7 @@
 #include <condition_variable>
 #include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -46,6 +50,73 @@ class StoreStopped : public StoreError
 public:
     StoreStopped() : StoreError(QStringLiteral("stopped")) {}
 };
+
+// The records of a store by key, with the keys in store order.
+template<typename Key, typename Record>
+struct RecordSet
+{
+    QList<Key> ids;
+    QHash<Key, Record> records;
+
+    // Replaces the record of the key; a new key goes to the end of the order.
+    void put(const Key &key, const Record &record)
+    {
+        if (!records.contains(key))
+            ids.append(key);
+        records.insert(key, record);
+    }
+};
+
+// The finished records of a store. Readers take a snapshot that no later change
+// touches; every change builds a new set and swaps it in under the lock, held
+// only briefly.
+template<typename Key, typename Record>
+class RecordSnapshots
+{
+public:
+    using Set = RecordSet<Key, Record>;
+
+    std::shared_ptr<const Set> snapshot() const
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_set;
+    }
+    // Stores one record in a copy of the current set.
+    void put(const Key &key, const Record &record)
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        auto next = std::make_shared<Set>(*m_set);
+        next->put(key, record);
+        m_set = std::move(next);
+    }
+    void replace(std::shared_ptr<const Set> next)
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_set = std::move(next);
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::shared_ptr<const Set> m_set = std::make_shared<const Set>();
+};
+
+// Base address of a service catalogue (scheme and host), kept without trailing
+// "/"; safe to read and set from any thread.
+class CatalogueBaseUrl
+{
+public:
+    explicit CatalogueBaseUrl(const QString &url) { set(url); }
+    void set(const QString &url);
+    QString get() const;
+
+private:
+    mutable std::mutex m_mutex;
+    QString m_url;
+};
+
+// Creates the store's folder; a failure is logged as
+// "<class_name>: Could not create the <kind> folder <path>".
+void create_store_folder(const QString &class_name, const QString &kind, const QString &path);
 
 // Ids of records become file names only in this form: [A-Za-z0-9_-]{1,64}.
 bool is_safe_record_id(const QString &id);
@@ -91,6 +162,14 @@ private:
 // Runs fn on the thread of the context object (the main loop for the stores),
 // after the events already queued there. Dropped when the context is gone.
 void post_to(QObject *context, std::function<void()> fn);
+
+// Runs the work on a worker thread of the store, one run at a time under
+// update_lock. Progress reaches the context's thread in order, then success, or
+// failure logged as "<class_name>: Error while <what>: <error>". A stop of the
+// workers ends the run without a report.
+void run_store_work(QObject *context, StoreWorkers &workers, std::mutex &update_lock, const QString &class_name,
+                    const char *what, ProgressCallback progress_cb, SuccessCallback success_cb,
+                    FailureCallback fail_cb, std::function<void(const ProgressCallback &)> work);
 
 // One catalogue read: up to `retries` attempts of a blocking GET asking for JSON,
 // logging each failure with the class name and waiting `delay` after each one.

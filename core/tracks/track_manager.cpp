@@ -57,10 +57,8 @@ TrackManager::TrackManager(const QString &user_dir, const QString &base_dir, QOb
     : QObject(parent)
     , m_tracks_user_dir(QDir(user_dir).filePath(QStringLiteral("venues")))
     , m_base_dir(base_dir)
-    , m_store(std::make_shared<Store>())
 {
-    if (!QDir().mkpath(m_tracks_user_dir))
-        log_error("TrackManager: Could not create the tracks folder {}", m_tracks_user_dir);
+    create_store_folder(QStringLiteral("TrackManager"), QStringLiteral("tracks"), m_tracks_user_dir);
 }
 
 TrackManager::~TrackManager()
@@ -68,40 +66,9 @@ TrackManager::~TrackManager()
     m_workers.stop_and_join();
 }
 
-void TrackManager::set_catalogue_base_url(const QString &base_url)
-{
-    QString url = base_url;
-    while (url.endsWith(QLatin1Char('/')))
-        url.chop(1);
-    std::lock_guard<std::mutex> guard(m_state_mutex);
-    m_catalogue_base_url = url;
-}
-
-QString TrackManager::catalogue_base_url() const
-{
-    std::lock_guard<std::mutex> guard(m_state_mutex);
-    return m_catalogue_base_url;
-}
-
 QString TrackManager::venues_url() const
 {
     return catalogue_base_url() + QStringLiteral("/api/v1/venues");
-}
-
-std::shared_ptr<const TrackManager::Store> TrackManager::snapshot() const
-{
-    std::lock_guard<std::mutex> guard(m_state_mutex);
-    return m_store;
-}
-
-void TrackManager::store_track(const TrackMap &track)
-{
-    std::lock_guard<std::mutex> guard(m_state_mutex);
-    auto next = std::make_shared<Store>(*m_store);
-    if (!next->tracks.contains(track.track_id))
-        next->ids.append(track.track_id);
-    next->tracks.insert(track.track_id, track);
-    m_store = std::move(next);
 }
 
 // --- set-up and synchronisation ---------------------------------------------
@@ -166,29 +133,6 @@ void TrackManager::report(const ProgressCallback &progress, bool on_worker, Stor
         progress(p);
 }
 
-void TrackManager::run_async(const char *what, ProgressCallback progress_cb, SuccessCallback success_cb,
-                             FailureCallback fail_cb, std::function<void(const ProgressCallback &)> work)
-{
-    m_workers.start([this, what, progress_cb = std::move(progress_cb), success_cb = std::move(success_cb),
-                     fail_cb = std::move(fail_cb), work = std::move(work)] {
-        // Progress from the worker is handed to the main loop, in order.
-        const ProgressCallback posted = progress_cb ? ProgressCallback([this, progress_cb](const StoreProgress &p) {
-            post_to(this, [progress_cb, p] { progress_cb(p); });
-        })
-                                                    : ProgressCallback();
-        std::lock_guard<std::mutex> guard(m_update_lock);
-        try {
-            work(posted);
-            post_to(this, [success_cb] { success_cb(); });
-        } catch (const StoreStopped &) {
-        } catch (const std::exception &e) {
-            const QString error = QString::fromUtf8(e.what());
-            log_error("TrackManager: Error while {}: {}", what, error);
-            post_to(this, [fail_cb, error] { fail_cb(error); });
-        }
-    });
-}
-
 void TrackManager::load_tracks(ProgressCallback progress_cb, SuccessCallback success_cb, FailureCallback fail_cb)
 {
     if (success_cb && fail_cb) {
@@ -224,9 +168,7 @@ void TrackManager::load_tracks_now(const ProgressCallback &progress)
                 throw StoreError(QStringLiteral("the track has no id"));
             if (rewrite)
                 write_record_file(path, track.to_dict());
-            if (!next->tracks.contains(track.track_id))
-                next->ids.append(track.track_id);
-            next->tracks.insert(track.track_id, track);
+            next->put(track.track_id, track);
             ++count;
             if (progress)
                 progress(StoreProgress{count, files.size(), track.name});
@@ -234,8 +176,8 @@ void TrackManager::load_tracks_now(const ProgressCallback &progress)
             log_warning("TrackManager: failed to read track file {};\n{}", file, e.what());
         }
     }
+    m_store.replace(next);
     std::lock_guard<std::mutex> guard(m_state_mutex);
-    m_store = next;
     m_track_ids_in_region = next->ids;
 }
 
@@ -339,8 +281,8 @@ QStringList TrackManager::track_ids() const
 std::optional<TrackMap> TrackManager::get_track_by_id(const QString &id) const
 {
     const auto store = snapshot();
-    const auto it = store->tracks.constFind(id);
-    if (id.isNull() || it == store->tracks.constEnd())
+    const auto it = store->records.constFind(id);
+    if (id.isNull() || it == store->records.constEnd())
         return std::nullopt;
     return *it;
 }
@@ -395,7 +337,7 @@ std::optional<TrackMap> TrackManager::find_track_by_short_id(qint64 short_id) co
 {
     const auto store = snapshot();
     for (const QString &id : store->ids) {
-        const TrackMap &t = store->tracks[id];
+        const TrackMap &t = store->records[id];
         if (t.short_id() == short_id)
             return t;
     }
@@ -408,7 +350,7 @@ QList<TrackMap> TrackManager::find_nearby_tracks(const GeoPoint &point, double r
     const auto store = snapshot();
     QList<TrackMap> found;
     for (const QString &id : store->ids) {
-        const TrackMap &t = store->tracks[id];
+        const TrackMap &t = store->records[id];
         const std::optional<GeoPoint> centre = t.centerpoint();
         if (centre && centre->withinCircle(point, radius_m))
             found.append(t);
@@ -422,7 +364,7 @@ QStringList TrackManager::sorted_by_name(const Store &store, const QStringList &
 {
     QStringList sorted = ids;
     std::stable_sort(sorted.begin(), sorted.end(), [&store](const QString &a, const QString &b) {
-        return QString::compare(store.tracks[a].name, store.tracks[b].name, Qt::CaseSensitive) < 0;
+        return QString::compare(store.records[a].name, store.records[b].name, Qt::CaseSensitive) < 0;
     });
     return sorted;
 }
@@ -433,8 +375,8 @@ QStringList TrackManager::filter_tracks_by_name(const QString &text, const std::
     const QString needle = text.trimmed().toLower();
     QStringList matches;
     for (const QString &id : ids.value_or(store->ids)) {
-        const auto it = store->tracks.constFind(id);
-        if (it != store->tracks.constEnd() && it->name.trimmed().toLower().contains(needle))
+        const auto it = store->records.constFind(id);
+        if (it != store->records.constEnd() && it->name.trimmed().toLower().contains(needle))
             matches.append(id);
     }
     return sorted_by_name(*store, matches);
@@ -456,7 +398,7 @@ QStringList TrackManager::filter_tracks_by_region(const QString &region_name)
             } else {
                 QStringList inside;
                 for (const QString &id : store->ids)
-                    if (region->withinRegion(store->tracks[id].centerpoint()))
+                    if (region->withinRegion(store->records[id].centerpoint()))
                         inside.append(id);
                 result = sorted_by_name(*store, inside);
             }

@@ -48,8 +48,8 @@ public:
 
     // Base address of the service whose venue catalogue is read (scheme and host,
     // no trailing "/"). Production by default.
-    void set_catalogue_base_url(const QString &base_url);
-    QString catalogue_base_url() const;
+    void set_catalogue_base_url(const QString &base_url) { m_catalogue_base_url.set(base_url); }
+    QString catalogue_base_url() const { return m_catalogue_base_url.get(); }
     // The venue catalogue: the base address followed by "/api/v1/venues".
     QString venues_url() const;
     // Seconds between catalogue read attempts (RETRY_DELAY by default).
@@ -100,29 +100,30 @@ signals:
     void venue_downloaded(const QString &venue_uri, const brimla::TrackMap &track);
 
 private:
-    struct Store
-    {
-        QStringList ids;
-        QHash<QString, TrackMap> tracks;
-    };
+    using Store = RecordSet<QString, TrackMap>;
 
-    std::shared_ptr<const Store> snapshot() const;
-    void store_track(const TrackMap &track);
+    std::shared_ptr<const Store> snapshot() const { return m_store.snapshot(); }
+    void store_track(const TrackMap &track) { m_store.put(track.track_id, track); }
     void load_tracks_now(const ProgressCallback &progress);
     void refresh_now(const ProgressCallback &progress);
     QStringList sorted_by_name(const Store &store, const QStringList &ids) const;
     void report(const ProgressCallback &progress, bool on_worker, StoreProgress p);
     void run_async(const char *what, ProgressCallback progress_cb, SuccessCallback success_cb,
-                   FailureCallback fail_cb, std::function<void(const ProgressCallback &)> work);
+                   FailureCallback fail_cb, std::function<void(const ProgressCallback &)> work)
+    {
+        run_store_work(this, m_workers, m_update_lock, QStringLiteral("TrackManager"), what, std::move(progress_cb),
+                       std::move(success_cb), std::move(fail_cb), std::move(work));
+    }
     void finish_venue_download(const QString &venue_uri, const std::optional<TrackMap> &track);
 
     QString m_tracks_user_dir;
     QString m_base_dir;
     double m_retry_delay = RETRY_DELAY;
 
+    CatalogueBaseUrl m_catalogue_base_url{DEFAULT_CATALOGUE_BASE_URL};
+    RecordSnapshots<QString, TrackMap> m_store;
+
     mutable std::mutex m_state_mutex; // guards the members below, held only briefly
-    QString m_catalogue_base_url = DEFAULT_CATALOGUE_BASE_URL;
-    std::shared_ptr<const Store> m_store;
     QStringList m_track_ids_in_region;
     QList<Region> m_regions;
     QHash<QString, QList<VenueCallback>> m_pending_venues; // main loop only

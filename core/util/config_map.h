@@ -123,6 +123,9 @@ private:
 inline QVariant json_null() { return QVariant::fromValue(nullptr); }
 // True for a JSON null or an invalid QVariant.
 bool is_json_null(const QVariant &value);
+// True for a number: a whole one of any integer type or one with a fraction
+// (double or float); a bool is not one.
+bool is_json_number(const QVariant &value);
 
 // The value with plain maps and lists turned into ConfigMap / ConfigList (new
 // objects); ConfigMap / ConfigList and scalars are returned as they are.

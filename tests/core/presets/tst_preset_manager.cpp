@@ -1,5 +1,6 @@
 #include "core/presets/preset_manager.h"
 #include "core/util/logger.h"
+#include "tests/core/common/store_outcome.h"
 #include "tools/dev_service/dev_catalogue.h"
 #include "tools/dev_service/dev_service.h"
 
@@ -14,45 +15,11 @@
 
 using namespace brimla;
 using namespace brimla::dev;
+using namespace brimla::test;
 
 namespace {
 
-struct Outcome
-{
-    bool done = false;
-    bool ok = false;
-    QString error;
-    QThread *thread = nullptr;
-    QList<StoreProgress> progress;
-
-    ProgressCallback progress_cb()
-    {
-        return [this](const StoreProgress &p) { progress.append(p); };
-    }
-    SuccessCallback success_cb()
-    {
-        return [this] {
-            done = ok = true;
-            thread = QThread::currentThread();
-        };
-    }
-    FailureCallback fail_cb()
-    {
-        return [this](const QString &e) {
-            done = true;
-            error = e;
-            thread = QThread::currentThread();
-        };
-    }
-};
-
-bool logged(const QString &text)
-{
-    for (const QString &line : Logger::history())
-        if (line.contains(text))
-            return true;
-    return false;
-}
+using Outcome = StoreOutcome;
 
 QJsonObject preset_record(qint64 id, const QString &type, const QString &image_url = QString())
 {

@@ -2,6 +2,7 @@
 #include "core/settings/system_settings.h"
 #include "core/util/json.h"
 #include "core/util/logger.h"
+#include "tests/core/common/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,24 +10,9 @@
 #include <QTest>
 
 using namespace brimla;
+using namespace brimla::test;
 
 namespace {
-
-QByteArray read_file(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-void write_file(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    f.write(text);
-}
 
 std::unique_ptr<BrimlaUserPrefs> open_store(const QString &dir, const QString &user_files = "/home/u/Documents")
 {

@@ -1,5 +1,6 @@
 #include "core/tracks/track_manager.h"
 #include "core/util/logger.h"
+#include "tests/core/common/store_outcome.h"
 #include "tools/dev_service/car_simulator.h"
 #include "tools/dev_service/dev_catalogue.h"
 #include "tools/dev_service/dev_service.h"
@@ -15,42 +16,11 @@
 
 using namespace brimla;
 using namespace brimla::dev;
+using namespace brimla::test;
 
 namespace {
 
-// What one store operation reported, and on which thread.
-struct Outcome
-{
-    bool done = false;
-    bool ok = false;
-    QString error;
-    QThread *thread = nullptr;
-    QList<StoreProgress> progress;
-    QList<QThread *> progress_threads;
-
-    ProgressCallback progress_cb()
-    {
-        return [this](const StoreProgress &p) {
-            progress.append(p);
-            progress_threads.append(QThread::currentThread());
-        };
-    }
-    SuccessCallback success_cb()
-    {
-        return [this] {
-            done = ok = true;
-            thread = QThread::currentThread();
-        };
-    }
-    FailureCallback fail_cb()
-    {
-        return [this](const QString &e) {
-            done = true;
-            error = e;
-            thread = QThread::currentThread();
-        };
-    }
-};
+using Outcome = StoreOutcome;
 
 QJsonObject venue(const QString &id, const QString &name, double lat, double lon,
                   const QString &created = QStringLiteral("2020-01-01T00:00:00Z"))
@@ -67,14 +37,6 @@ QJsonObject venue(const QString &id, const QString &name, double lat, double lon
                        {"start_finish", QJsonArray{lat, lon}},
                        {"track_map_array", outline},
                        {"sector_points", QJsonArray{}}};
-}
-
-bool logged(const QString &text)
-{
-    for (const QString &line : Logger::history())
-        if (line.contains(text))
-            return true;
-    return false;
 }
 
 QStringList archive_ids()
