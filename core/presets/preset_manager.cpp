@@ -274,16 +274,8 @@ QJsonArray PresetManager::fetch_preset_list(bool full_response)
         log_info("PresetManager: Fetching preset data: {}", url);
         const QJsonValue page_value = load_json(url);
         const QJsonObject page = page_value.toObject();
-        if (!total) {
-            const QJsonValue t = page.value(QLatin1String("total"));
-            bool ok = t.isDouble();
-            qint64 n = t.toInteger();
-            if (t.isString())
-                n = t.toString().trimmed().toLongLong(&ok);
-            if (!ok)
-                throw StoreError(brimla::format("PresetManager: preset list from {} has no total", url));
-            total = n;
-        }
+        if (!total)
+            total = catalogue_page_total(page, brimla::format("PresetManager: preset list from {} has no total", url));
         if (!page.value(QLatin1String("mappings")).isArray()) {
             log_error("PresetManager: Malformed venue JSON from url {}; json =  {} {}", url, json_text(page_value),
                       "Mapping list JSON: could not get preset list");

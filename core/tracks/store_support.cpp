@@ -166,4 +166,16 @@ QJsonValue load_catalogue_json(const QString &class_name, const QString &url, in
     throw StoreError(QStringLiteral("Error reading json doc from: ") + url);
 }
 
+qint64 catalogue_page_total(const QJsonObject &page, const QString &error_text)
+{
+    const QJsonValue t = page.value(QLatin1String("total"));
+    bool ok = t.isDouble();
+    qint64 n = t.toInteger();
+    if (t.isString())
+        n = t.toString().trimmed().toLongLong(&ok);
+    if (!ok)
+        throw StoreError(error_text);
+    return n;
+}
+
 } // namespace brimla

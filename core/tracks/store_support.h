@@ -171,6 +171,10 @@ void run_store_work(QObject *context, StoreWorkers &workers, std::mutex &update_
                     const char *what, ProgressCallback progress_cb, SuccessCallback success_cb,
                     FailureCallback fail_cb, std::function<void(const ProgressCallback &)> work);
 
+// The "total" of one catalogue page, a number or a numeric text; throws StoreError with
+// `error_text` when the page has none.
+qint64 catalogue_page_total(const QJsonObject &page, const QString &error_text);
+
 // One catalogue read: up to `retries` attempts of a blocking GET asking for JSON,
 // logging each failure with the class name and waiting `delay` after each one.
 // Throws StoreError "Error reading json doc from: <url>" after the last.

@@ -439,16 +439,8 @@ QJsonArray TrackManager::fetch_venue_list(bool full_response)
         log_info("TrackManager: Fetching venue data: {}", url);
         const QJsonValue page_value = load_json(url);
         const QJsonObject page = page_value.toObject();
-        if (!total) {
-            const QJsonValue t = page.value(QLatin1String("total"));
-            bool ok = t.isDouble();
-            qint64 n = t.toInteger();
-            if (t.isString())
-                n = t.toString().trimmed().toLongLong(&ok);
-            if (!ok)
-                throw StoreError(brimla::format("TrackManager: venue list from {} has no total", url));
-            total = n;
-        }
+        if (!total)
+            total = catalogue_page_total(page, brimla::format("TrackManager: venue list from {} has no total", url));
         if (!page.value(QLatin1String("venues")).isArray()) {
             log_error("TrackManager: Malformed venue JSON from url {}; json =  {} {}", url, json_text(page_value),
                       "Venue list JSON: could not get venue list");
