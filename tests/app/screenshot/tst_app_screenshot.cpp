@@ -2,6 +2,7 @@
 // loopback, in-process) on the development profile: a person signs in through
 // the dialog and sees the signed-in main frame. The screenshot is kept as
 // signed_in_main_frame.png in the test's build folder.
+#include "core/quick/item_tree.h"
 #include "app/application.h"
 #include "core/crash/crash_reporter.h"
 #include "tools/dev_service/dev_service.h"
@@ -24,14 +25,7 @@ using namespace brimla;
 namespace {
 QQuickItem *find_item(QQuickItem *item, const QString &name)
 {
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = find_item(child, name))
-            return found;
-    return nullptr;
+    return item ? tree_find_item(item, "objectName", name) : nullptr;
 }
 
 int count_near(const QImage &image, const QColor &color, const QRect &area, int tolerance = 6)

@@ -1,5 +1,6 @@
 // The main window as a user sees it: its first size, Escape, the tab strip and
 // the lazily added page tabs (sign-in answered by scripted collaborators).
+#include "core/quick/item_tree.h"
 #include "app/brimla_app.h"
 #include "app/main_frame/app_main_frame.h"
 #include "app/util/timer_factory.h"
@@ -26,14 +27,7 @@ using namespace brimla;
 namespace {
 QQuickItem *find_item(QQuickItem *item, const QString &name)
 {
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = find_item(child, name))
-            return found;
-    return nullptr;
+    return item ? tree_find_item(item, "objectName", name) : nullptr;
 }
 
 struct Shell

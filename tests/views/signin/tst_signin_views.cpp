@@ -1,4 +1,5 @@
 // The sign-in dialog and the upgrade prompt, rendered, against the dev service.
+#include "core/quick/item_tree.h"
 #include "core/util/logger.h"
 #include "service_client/brimla_request.h"
 #include "tools/dev_service/dev_service.h"
@@ -35,14 +36,7 @@ public slots:
 namespace {
 QQuickItem *find_item(QQuickItem *item, const QString &name)
 {
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = find_item(child, name))
-            return found;
-    return nullptr;
+    return item ? tree_find_item(item, "objectName", name) : nullptr;
 }
 
 struct Harness
