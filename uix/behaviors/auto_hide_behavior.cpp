@@ -1,7 +1,7 @@
 #include "uix/behaviors/auto_hide_behavior.h"
 
 #include "core/util/logger.h"
-#include "uix/clock/clock.h"
+#include "core/timing/clock.h"
 
 #include <QMouseEvent>
 #include <QQmlEngine>

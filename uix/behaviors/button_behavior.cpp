@@ -1,6 +1,6 @@
 #include "uix/behaviors/button_behavior.h"
 
-#include "uix/clock/clock.h"
+#include "core/timing/clock.h"
 
 #include <QMouseEvent>
 

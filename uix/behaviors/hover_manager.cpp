@@ -1,6 +1,6 @@
 #include "uix/behaviors/hover_manager.h"
 
-#include "uix/clock/clock.h"
+#include "core/timing/clock.h"
 
 #include <QMouseEvent>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "uix/button/fadeable_widget.h"
 
-#include "uix/clock/clock.h"
+#include "core/timing/clock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "uix/cache/object_cache.h"
 
 #include "core/util/logger.h"
-#include "uix/clock/clock.h"
+#include "core/timing/clock.h"
 
 #include <QQmlEngine>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Pull-to-refresh and load-more decisions of the refreshable lists. Scroll positions are
 // distances from the top of the content (y downwards), as Qt's Flickable reports them.
-#include "uix/clock/clock.h"
+#include "core/timing/clock.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

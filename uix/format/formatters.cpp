@@ -1,6 +1,6 @@
 #include "uix/format/formatters.h"
 
-#include "uix/clock/clock.h"
+#include "core/timing/clock.h"
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -1,7 +1,7 @@
 #pragma once
 // The one blink shared by every live indicator: opacity to 0.5 in 0.6 s, back to 1 in 0.5 s,
 // endlessly, updated every 1/15 s, so all indicators on screen blink in step.
-#include "uix/clock/clock.h"
+#include "core/timing/clock.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

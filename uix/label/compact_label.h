@@ -1,7 +1,7 @@
 #pragma once
 // Labels that draw only the box of their glyphs (no room for ascent or descent), used by the
 // digital read-outs of the gauges; ScaledCompactLabel fits its drawing into a target width.
-#include "uix/clock/clock.h"
+#include "core/timing/clock.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,6 +1,6 @@
 #pragma once
 // QML timers and eased animations on the toolkit's clock, so tests can drive them by hand.
-#include "uix/clock/clock.h"
+#include "core/timing/clock.h"
 
 #include <QEasingCurve>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "uix/behaviors/auto_hide_behavior.h"
 #include "uix/behaviors/hover_manager.h"
-#include "uix/clock/clock.h"
+#include "core/timing/clock.h"
 #include "uix/testing/render_harness.h"
 
 #include <QtTest>

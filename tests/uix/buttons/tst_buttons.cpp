@@ -1,6 +1,6 @@
 #include "uix/behaviors/button_behavior.h"
 #include "uix/button/fadeable_widget.h"
-#include "uix/clock/clock.h"
+#include "core/timing/clock.h"
 #include "uix/testing/render_harness.h"
 #include "uix/theme/theme.h"
 

@@ -1,4 +1,4 @@
-#include "uix/clock/clock.h"
+#include "core/timing/clock.h"
 #include "uix/testing/render_harness.h"
 
 #include <QtTest>

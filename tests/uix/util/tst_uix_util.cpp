@@ -1,5 +1,5 @@
 #include "uix/cache/object_cache.h"
-#include "uix/clock/clock.h"
+#include "core/timing/clock.h"
 #include "uix/geometry/geometry.h"
 #include "uix/text/markup.h"
 

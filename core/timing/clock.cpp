@@ -1,4 +1,4 @@
-#include "uix/clock/clock.h"
+#include "core/timing/clock.h"
 
 #include <QElapsedTimer>
 #include <QHash>
