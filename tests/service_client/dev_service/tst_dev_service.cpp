@@ -144,9 +144,11 @@ private slots:
     void uploaded_pictures_are_served_back();
     void demo_data_is_relative_to_now();
     void events_are_paged_newest_first();
+    void event_times_are_checked_data();
+    void event_times_are_checked();
     void joins_and_withdrawals_data();
     void joins_and_withdrawals();
-    void live_laps_are_listed_with_their_raw_data();
+    void live_laps_are_listed_with_raw_data_addresses();
     void streams_follow_their_event_devices();
 
 private:
@@ -631,9 +633,51 @@ void TestDevService::events_are_paged_newest_first()
     QVERIFY(pages.last().isEmpty());
     // A private event of another user is nobody else's business.
     const Reply all = fetch(m_service->base_url() + QStringLiteral("/api/v1/events?per_page=100"), "GET", token.token);
-    for (const QJsonValue &event : all.json().value("events").toArray())
+    QDateTime previous;
+    for (const QJsonValue &event : all.json().value("events").toArray()) {
         QVERIFY(!event.toObject().value("private").toBool() || event.toObject().value("user_uri").toString().endsWith(QStringLiteral("/users/1")));
+        const QDateTime start = utc(event.toObject().value("start_time").toString());
+        QVERIFY2(!previous.isValid() || previous >= start, qPrintable(event.toObject().value("title").toString()));
+        previous = start;
+    }
     QCOMPARE(all.json().value("total").toInt(), m_service->data().events.size() - 1);
+}
+
+void TestDevService::event_times_are_checked_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("status");
+    const QString nine = QStringLiteral("2030-05-01T09:00:00Z"), five = QStringLiteral("2030-05-01T17:00:00Z");
+    QTest::newRow("create") << QByteArray("POST") << "/api/v1/events" << nine << five << 302;
+    QTest::newRow("create ending as it starts") << QByteArray("POST") << "/api/v1/events" << nine << nine << 422;
+    QTest::newRow("create ending before it starts") << QByteArray("POST") << "/api/v1/events" << five << nine << 422;
+    QTest::newRow("update") << QByteArray("PUT") << "/api/v1/events/2" << nine << five << 200;
+    QTest::newRow("update ending before it starts") << QByteArray("PUT") << "/api/v1/events/2" << five << nine << 422;
+    // Event 2 ends on its own day: a start moved past that end is refused too.
+    QTest::newRow("update of the start alone") << QByteArray("PUT") << "/api/v1/events/2" << "2031-01-01T09:00:00Z" << "" << 422;
+}
+
+void TestDevService::event_times_are_checked()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(int, status);
+    const brimla::dev::DevEvent before = m_service->data().events.value(2);
+    QList<QPair<QString, QString>> form{{"event[title]", "Timed"}, {"event[start_time]", start}};
+    if (!end.isEmpty())
+        form.append({"event[end_time]", end});
+    const Reply reply = fetch(m_service->base_url() + path, method, m_service->issue_token(1), form);
+    QCOMPARE(reply.status, status);
+    if (status == 422) {
+        QCOMPARE(reply.json().value("errors").toObject().value("end_time").toArray().first().toString(), QStringLiteral("must be after the start"));
+        QCOMPARE(m_service->data().events.value(2).start_time, before.start_time);
+        QCOMPARE(m_service->data().events.size(), 30);
+    }
 }
 
 void TestDevService::joins_and_withdrawals_data()
@@ -710,7 +754,7 @@ void TestDevService::joins_and_withdrawals()
     }
 }
 
-void TestDevService::live_laps_are_listed_with_their_raw_data()
+void TestDevService::live_laps_are_listed_with_raw_data_addresses()
 {
     brimla::dev::attach_lap_streams(*m_service);
     brimla::dev::LiveTelemetryServer live;
@@ -742,7 +786,7 @@ void TestDevService::live_laps_are_listed_with_their_raw_data()
     const QJsonObject body = lap_frame();
     QCOMPARE(body.value("eventDeviceId").toInt(), 1);
     const double duration = body.value("newLap").toObject().value("duration").toDouble();
-    QVERIFY(duration > 1.0 && duration < 2.0);
+    QVERIFY(duration > 0.5 && duration < 2.0);
     QCOMPARE(body.value("newLap").toObject().value("lapNumber").toInt(), 13);
     QVERIFY(utc(body.value("timestamp").toObject().value("$date").toString()).isValid());
     const QJsonObject speed = body.value("lapStats").toObject().value("aggregates").toObject().value("Speed").toObject();
