@@ -43,6 +43,11 @@ bool valid_time(const QString &text)
     return QDateTime::fromString(text, Qt::ISODate).isValid();
 }
 
+bool ends_after_start(const QString &start, const QString &end)
+{
+    return QDateTime::fromString(end, Qt::ISODate) > QDateTime::fromString(start, Qt::ISODate);
+}
+
 std::optional<bool> flag_of(const QString &text, const QString &truth, const QString &falsity)
 {
     if (text == truth)
@@ -228,7 +233,7 @@ void DevService::register_rest_routes()
             errors.insert(QStringLiteral("start_time"), QJsonArray{QStringLiteral("is not a valid time")});
         if (!valid_time(end))
             errors.insert(QStringLiteral("end_time"), QJsonArray{QStringLiteral("is not a valid time")});
-        else if (valid_time(start) && QDateTime::fromString(end, Qt::ISODate) < QDateTime::fromString(start, Qt::ISODate))
+        else if (valid_time(start) && !ends_after_start(start, end))
             errors.insert(QStringLiteral("end_time"), QJsonArray{QStringLiteral("must be after the start")});
         qint64 venue_id = 0;
         if (const auto venue = call.form_value(QStringLiteral("event[venue_id]")); venue && !venue->isEmpty()) {
@@ -295,6 +300,9 @@ void DevService::register_rest_routes()
                 errors.insert(QStringLiteral("private"), QJsonArray{QStringLiteral("must be true or false")});
             updated.is_private = flag.value_or(updated.is_private);
         }
+        if (!errors.contains(QStringLiteral("start_time")) && !errors.contains(QStringLiteral("end_time"))
+            && !ends_after_start(updated.start_time, updated.end_time))
+            errors.insert(QStringLiteral("end_time"), QJsonArray{QStringLiteral("must be after the start")});
         if (!errors.isEmpty())
             return DevResponse::errors(errors);
         *it = updated;
