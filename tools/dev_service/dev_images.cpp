@@ -202,7 +202,7 @@ QByteArray picture_png(const QString &key, const QString &text, int width, int h
         }
     }
     const QString initials = initials_of(text);
-    canvas.text(initials, width / 2.0, horizon / 2.0, std::max(1, int(height * 0.08)), {1, 1, 1});
+    canvas.text(initials, width / 2.0, horizon / 2.0, std::max(1, int(height * 0.035)), {1, 1, 1});
     return canvas.png();
 }
 
