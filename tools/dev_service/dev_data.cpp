@@ -175,8 +175,8 @@ void DevData::seed(const QDateTime &anchor_time)
     // Event 1 is on now; 2 to 20 lie behind, 21 to 30 ahead. Events with entries in the past
     // (and the live one) have laps.
     const QList<EventSeed> seeds{
-        {1, 1, "Sunday Club Race", -120, 8, false, {{1, "11"}, {4, "41"}, {2, "12"}, {6, "77"}, {7, "23"}, {8, "88"}}},
-        {1, 2, "Spring Sprint", -7 * DAY, 8, false, {{1, "11"}, {6, "77"}, {7, "23"}}},
+        {1, 1, "Club Race Day", -120, 8, false, {{1, "11"}, {4, "41"}, {2, "12"}, {6, "77"}, {7, "23"}, {8, "88"}}},
+        {1, 2, "Sprint Race", -7 * DAY, 8, false, {{1, "11"}, {6, "77"}, {7, "23"}}},
         {2, 3, "Team Test Session", -3 * DAY, 6, false, {{4, "41"}, {5, "42"}, {1, "11"}}},
         {4, 1, "Evening Practice", -1 * DAY + 600, 4, false, {{6, "77"}, {7, "23"}, {1, "11"}}},
         {1, 1, "Private Setup Day", -14 * DAY, 6, true, {{1, "11"}}},
@@ -198,13 +198,13 @@ void DevData::seed(const QDateTime &anchor_time)
         {1, 1, "Midweek Practice", 2 * DAY, 4, false, {{1, "11"}, {6, "77"}}},
         {2, 2, "Club Race Round 4", 5 * DAY, 8, false, {{4, "41"}, {7, "23"}, {8, "88"}}},
         {4, 3, "Endurance 6 Hours", 9 * DAY, 8, false, {{6, "77"}}},
-        {1, 1, "Summer Sprint", 16 * DAY, 8, false, {}},
+        {1, 1, "Sprint Cup", 16 * DAY, 8, false, {}},
         {5, 2, "Driver Coaching Day", 23 * DAY, 6, false, {}},
-        {1, 3, "Autumn Trophy", 30 * DAY, 8, false, {}},
+        {1, 3, "Club Trophy", 30 * DAY, 8, false, {}},
         {6, 1, "Kenji's Track Night", 37 * DAY + 600, 4, false, {}},
         {1, 2, "Season Finale", 45 * DAY, 8, false, {}},
         {2, 3, "Team Planning Day", 52 * DAY, 6, true, {}},
-        {1, 1, "Winter Test", 60 * DAY, 6, true, {}},
+        {1, 1, "Pre-Season Test", 60 * DAY, 6, true, {}},
     };
 
     qint64 eventdevice_id = 1;
