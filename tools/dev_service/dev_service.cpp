@@ -391,6 +391,12 @@ bool DevService::visible(const DevEvent &event, const DevUser *viewer) const
     return !event.is_private || (viewer && viewer->id == event.user_id);
 }
 
+bool DevService::visible(const DevEventDevice &entry, const DevUser *viewer) const
+{
+    const auto event = m_data.events.constFind(entry.event_id);
+    return event != m_data.events.constEnd() && visible(*event, viewer);
+}
+
 bool DevService::visible(const DevPreset &preset, const DevUser *viewer) const
 {
     return !preset.is_private || (viewer && viewer->id == preset.user_id);

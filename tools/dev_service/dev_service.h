@@ -142,6 +142,9 @@ public:
     std::optional<DevLap> add_live_lap(qint64 eventdevice_id, const QDateTime &end_time);
     // Marks an event device as streaming or not (the live-streams list follows).
     void set_streaming(qint64 eventdevice_id, bool streaming);
+    // Whether the user (nullptr: nobody signed in) sees an event device, its laps and their
+    // data: everybody but for a private event, whose owner alone does.
+    bool visible(const DevEventDevice &entry, const DevUser *viewer) const;
 
     QHttpServer &http();
     // A route on a path pattern (anchored regular expression on the percent-encoded path).

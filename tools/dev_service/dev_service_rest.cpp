@@ -371,14 +371,14 @@ void DevService::register_rest_routes()
         if (auto error = bad_expand(call))
             return *error;
         const auto it = m_data.eventdevices.constFind(call.id());
-        if (it == m_data.eventdevices.constEnd())
+        if (it == m_data.eventdevices.constEnd() || !visible(*it, call.user))
             return DevResponse::not_found();
         return DevResponse::json(QJsonObject{{QStringLiteral("eventdevice"), eventdevice_json(*it)}});
     });
 
     add_route("PUT", QStringLiteral("/api/v1/eventdevices/(\\d+)"), [this](DevCall &call) {
         auto it = m_data.eventdevices.find(call.id());
-        if (it == m_data.eventdevices.end())
+        if (it == m_data.eventdevices.end() || !visible(*it, call.user))
             return DevResponse::not_found();
         if (it->user_id != call.user->id)
             return DevResponse::forbidden();
@@ -403,7 +403,7 @@ void DevService::register_rest_routes()
 
     add_route("DELETE", QStringLiteral("/api/v1/eventdevices/(\\d+)"), [this](DevCall &call) {
         const auto it = m_data.eventdevices.constFind(call.id());
-        if (it == m_data.eventdevices.constEnd())
+        if (it == m_data.eventdevices.constEnd() || !visible(*it, call.user))
             return DevResponse::not_found();
         const bool owns_event = m_data.events.value(it->event_id).user_id == call.user->id;
         if (it->user_id != call.user->id && !owns_event)
@@ -415,7 +415,7 @@ void DevService::register_rest_routes()
     add_route("GET", QStringLiteral("/api/v1/livestreams"), [this](DevCall &call) {
         QJsonArray entries;
         for (const DevEventDevice &entry : std::as_const(m_data.eventdevices)) {
-            if (entry.streaming)
+            if (entry.streaming && visible(entry, call.user))
                 entries.append(eventdevice_json(entry));
         }
         return page(call, QStringLiteral("eventdevices"), entries);
@@ -424,7 +424,8 @@ void DevService::register_rest_routes()
     // Laps
 
     add_route("GET", QStringLiteral("/api/v1/eventdevices/(\\d+)/laps"), [this](DevCall &call) {
-        if (!m_data.eventdevices.contains(call.id()))
+        const auto entry = m_data.eventdevices.constFind(call.id());
+        if (entry == m_data.eventdevices.constEnd() || !visible(*entry, call.user))
             return DevResponse::not_found();
         QJsonArray laps;
         for (const DevLap &lap : m_data.laps_of(call.id()))
@@ -436,7 +437,7 @@ void DevService::register_rest_routes()
         if (auto error = bad_expand(call))
             return *error;
         const auto it = m_data.laps.constFind(call.id());
-        if (it == m_data.laps.constEnd())
+        if (it == m_data.laps.constEnd() || !visible(m_data.eventdevices.value(it->eventdevice_id), call.user))
             return DevResponse::not_found();
         return DevResponse::json(QJsonObject{{QStringLiteral("lap"), lap_json(*it)}});
     });
@@ -732,16 +733,16 @@ void DevService::register_rest_routes()
 
     // Alert messages
 
-    const auto find_entry = [this](qint64 event_id, qint64 device_id) -> const DevEventDevice * {
+    const auto find_entry = [this](qint64 event_id, qint64 device_id, const DevUser *viewer) -> const DevEventDevice * {
         for (const DevEventDevice &entry : std::as_const(m_data.eventdevices)) {
-            if (entry.event_id == event_id && entry.device_id == device_id)
+            if (entry.event_id == event_id && entry.device_id == device_id && visible(entry, viewer))
                 return &entry;
         }
         return nullptr;
     };
 
     add_route("GET", QStringLiteral("/api/v1/events/(\\d+)/devices/(\\d+)/alertmessages"), [this, find_entry](DevCall &call) {
-        const DevEventDevice *entry = find_entry(call.id(1), call.id(2));
+        const DevEventDevice *entry = find_entry(call.id(1), call.id(2), call.user);
         if (!entry)
             return DevResponse::not_found();
         QJsonArray messages;
@@ -753,7 +754,7 @@ void DevService::register_rest_routes()
     });
 
     add_route("POST", QStringLiteral("/api/v1/events/(\\d+)/devices/(\\d+)/alertmessages"), [this, find_entry](DevCall &call) {
-        const DevEventDevice *entry = find_entry(call.id(1), call.id(2));
+        const DevEventDevice *entry = find_entry(call.id(1), call.id(2), call.user);
         if (!entry)
             return DevResponse::not_found();
         if (auto error = unknown_fields(call, {"alertmessage[message]", "alertmessage[priority]"}))

@@ -166,7 +166,7 @@ void attach_lap_streams(DevService &service, const LapStreamOptions &options)
                           const qint64 event_id = call.id(1), device_id = call.id(2), lap_number = call.id(3);
                           bool known = false;
                           for (const DevEventDevice &entry : service.data().eventdevices)
-                              if (entry.event_id == event_id && entry.device_id == device_id)
+                              if (entry.event_id == event_id && entry.device_id == device_id && service.visible(entry, call.user))
                                   for (const DevLap &lap : service.data().laps_of(entry.id))
                                       known = known || lap.lap_number == lap_number;
                           if (!known)

@@ -144,6 +144,7 @@ private slots:
     void uploaded_pictures_are_served_back();
     void demo_data_is_relative_to_now();
     void events_are_paged_newest_first();
+    void private_events_are_their_owners();
     void event_times_are_checked_data();
     void event_times_are_checked();
     void joins_and_withdrawals_data();
@@ -641,6 +642,44 @@ void TestDevService::events_are_paged_newest_first()
         previous = start;
     }
     QCOMPARE(all.json().value("total").toInt(), m_service->data().events.size() - 1);
+}
+
+// A private event's competitors, laps and lap data are its owner's alone.
+void TestDevService::private_events_are_their_owners()
+{
+    brimla::dev::attach_lap_streams(*m_service);
+    const brimla::dev::DevEvent event = m_service->data().events.value(5);
+    QVERIFY(event.is_private);
+    QCOMPARE(event.user_id, 1);
+    brimla::dev::DevEventDevice entry;
+    for (const brimla::dev::DevEventDevice &candidate : m_service->data().eventdevices)
+        if (candidate.event_id == event.id)
+            entry = candidate;
+    const brimla::dev::DevLap lap = m_service->data().laps_of(entry.id).first();
+    const QString base = m_service->base_url();
+    const QStringList addresses{
+        base + QStringLiteral("/api/v1/events/5"),
+        base + QStringLiteral("/api/v1/events/5/devices"),
+        base + QStringLiteral("/api/v1/eventdevices/%1").arg(entry.id),
+        base + QStringLiteral("/api/v1/eventdevices/%1/laps").arg(entry.id),
+        base + QStringLiteral("/api/v1/laps/%1").arg(lap.id),
+        base + QStringLiteral("/api/v1/events/5/devices/%1/alertmessages").arg(entry.device_id),
+        m_service->raw_data_uri(lap),
+    };
+    const QString owner = m_service->issue_token(1), other = m_service->issue_token(2);
+    for (const QString &address : addresses) {
+        QCOMPARE(fetch(address, "GET", owner).status, 200);
+        QCOMPARE(fetch(address, "GET", other).status, 404);
+    }
+    QCOMPARE(fetch(base + QStringLiteral("/api/v1/eventdevices/%1").arg(entry.id), "DELETE", other).status, 404);
+    QVERIFY(m_service->data().eventdevices.contains(entry.id));
+    // Nor does its stream show to others.
+    m_service->set_streaming(entry.id, true);
+    const auto streaming = [&](const QString &token) {
+        return fetch(base + QStringLiteral("/api/v1/livestreams"), "GET", token).json().value("total").toInt();
+    };
+    QCOMPARE(streaming(owner), 2);
+    QCOMPARE(streaming(other), 1);
 }
 
 void TestDevService::event_times_are_checked_data()
