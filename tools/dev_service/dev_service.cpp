@@ -235,6 +235,8 @@ qint64 DevService::add_account(const QString &email, const QString &password, co
     user.name = username;
     user.permalink = username;
     user.time_zone = QStringLiteral("UTC");
+    user.avatar_url = QStringLiteral("/avatars/%1.png").arg(user.id);
+    user.profile_image_url = QStringLiteral("/profiles/%1.png").arg(user.id);
     m_data.users.insert(user.id, user);
     return user.id;
 }

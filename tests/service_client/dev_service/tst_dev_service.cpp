@@ -511,6 +511,12 @@ void TestDevService::pictures_are_served()
     const QJsonObject preset = fetch(m_service->base_url() + QStringLiteral("/api/v1/presets/1"), "GET", token).json().value("preset").toObject();
     QVERIFY(!image_of(fetch(preset.value(QStringLiteral("preview_image_url")).toString())).isNull());
 
+    // An account added at start has its pictures as well.
+    const qint64 added = m_service->add_account(QStringLiteral("new@brimla.dev"), QStringLiteral("pw"), QStringLiteral("newcomer"));
+    const QJsonObject newcomer = m_service->user_json(m_service->data().users.value(added), nullptr);
+    QCOMPARE(image_of(fetch(newcomer.value(QStringLiteral("avatar_url")).toString())).size(), QSize(128, 128));
+    QCOMPARE(image_of(fetch(newcomer.value(QStringLiteral("profile_image_url")).toString())).size(), QSize(480, 270));
+
     QCOMPARE(fetch(m_service->base_url() + QStringLiteral("/avatars/nobody.png")).status, 404);
 }
 
