@@ -32,7 +32,23 @@ double clamp(double v, double lo, double hi)
     return std::max(lo, std::min(hi, v));
 }
 
+double fahrenheit(double celsius)
+{
+    return celsius * 1.8 + 32;
+}
+
+constexpr double PSI_PER_BAR = 14.5038;
+constexpr double KMH_PER_MPH = 1.609344;
+constexpr double FEET_PER_METRE = 3.28084;
+
 } // namespace
+
+double CarSimulator::pace(int lap, int variant)
+{
+    // The out lap is slow; the others scatter around the car's own pace.
+    const std::uint64_t key = std::uint64_t(std::max(0, lap)) * 7919 + std::uint64_t(std::max(0, variant)) * 104729 + 13;
+    return (lap <= 1 ? 1.06 : 1.0) + 0.004 * std::max(0, variant) + 0.011 * noise(key);
+}
 
 CarSimulator::CarSimulator(double centre_latitude, double centre_longitude)
     : m_lat0(centre_latitude), m_lon0(centre_longitude)
@@ -120,18 +136,21 @@ QStringList CarSimulator::base_channel_names()
     return names;
 }
 
-QList<SimSample> CarSimulator::sample(int lap, double t, int extra_channels, bool include_slow) const
+QList<SimSample> CarSimulator::sample(int lap, double t, int extra_channels, bool include_slow, int variant) const
 {
+    // The lap's pace stretches the reference lap: the car is where the reference lap is at
+    // t / pace, at its speed divided by the pace.
+    const double p = pace(lap, variant);
     double f = 0;
     const Point *b = nullptr;
-    const Point &a = point_at_time(t, &f, &b);
+    const Point &a = point_at_time(t / p, &f, &b);
     const auto mix = [f](double u, double v) { return u + (v - u) * f; };
     const double x = mix(a.x, b->x), y = mix(a.y, b->y);
     const double s = a.s + f * (b->s > a.s ? b->s - a.s : m_length - a.s);
-    const double v = mix(a.speed, b->speed);
+    const double v = mix(a.speed, b->speed) / p;
     const double kappa = mix(a.curvature, b->curvature);
     const double ds = b->s > a.s ? b->s - a.s : m_length - a.s;
-    const double accel = (b->speed * b->speed - a.speed * a.speed) / (2 * std::max(1e-6, ds));
+    const double accel = (b->speed * b->speed - a.speed * a.speed) / (2 * std::max(1e-6, ds)) / (p * p);
     const double kmh = v * 3.6;
     int gear = 0;
     while (gear < 5 && kmh > GEAR_TOP_KMH[gear])
@@ -141,8 +160,9 @@ QList<SimSample> CarSimulator::sample(int lap, double t, int extra_channels, boo
     const double lateral_g = v * v * kappa / 9.81;
     const double braking = accel < 0 ? clamp(-accel / BRAKING, 0, 1) : 0;
     const double throttle = accel > 0.2 ? clamp(0.35 + accel / ACCELERATION, 0, 1) : (braking > 0 ? 0 : 0.25);
-    const std::uint64_t tick = std::uint64_t(lap) * 1000003ULL + std::uint64_t(t * 100);
-    const double warm = 1.0 - std::exp(-(lap - 1 + t / m_lap_time) / 3.0); // 0 on the out lap, towards 1
+    const std::uint64_t tick = std::uint64_t(lap) * 1000003ULL + std::uint64_t(t * 100) + std::uint64_t(variant) * 0x5bd1e995ULL;
+    const double lap_fraction = t / (m_lap_time * p);
+    const double warm = 1.0 - std::exp(-(lap - 1 + lap_fraction) / 3.0); // 0 on the out lap, towards 1
 
     const double lat = m_lat0 + y / 111320.0;
     const double lon = m_lon0 + x / (111320.0 * std::cos(m_lat0 * PI / 180));
@@ -157,7 +177,7 @@ QList<SimSample> CarSimulator::sample(int lap, double t, int extra_channels, boo
         out.append(sample);
     };
     add("ElapsedTime", t / 60.0, 6);
-    add("Distance", s / 1000.0, 4);
+    add("Distance", s, 1);
     add("LapCount", lap, 0);
     SimSample position;
     position.name = QStringLiteral("Position");
@@ -166,28 +186,28 @@ QList<SimSample> CarSimulator::sample(int lap, double t, int extra_channels, boo
     position.longitude = lon;
     position.precision = 7;
     out.append(position);
-    add("Speed", kmh + 0.3 * noise(tick * 3 + 1), 1);
+    add("Speed", (kmh + 0.3 * noise(tick * 3 + 1)) / KMH_PER_MPH, 1);
     add("RPM", rpm + 25 * noise(tick * 3 + 2), 0);
     add("Gear", gear + 1, 0);
     add("TPS", throttle * 100, 1);
-    add("Brake", braking * 100, 1);
+    add("Brake", braking * 1200, 0); // line pressure, psi
     add("AccelX", accel / 9.81 + 0.02 * noise(tick * 5 + 1), 3);
     add("AccelY", lateral_g + 0.02 * noise(tick * 5 + 2), 3);
     add("AccelZ", 1.0 + 0.03 * noise(tick * 5 + 3), 3);
     add("Yaw", v * kappa * 180 / PI, 2);
     add("GPSHeading", heading, 1);
     add("Steering", clamp(kappa * 2600, -540, 540), 1);
-    add("GPSAltitude", 60 + 8 * std::sin(2 * PI * s / m_length), 1);
+    add("GPSAltitude", (60 + 8 * std::sin(2 * PI * s / m_length)) * FEET_PER_METRE, 1);
     add("GPSSats", 11 + int(2 * (noise(std::uint64_t(lap) * 77) + 1)), 0);
     if (include_slow) {
-        add("EngineTemp", 78 + 14 * warm + 2 * throttle, 1);
-        add("OilTemp", 84 + 22 * warm + 3 * throttle, 1);
-        add("IntakeTemp", 30 + 8 * warm, 1);
-        add("OilPress", 1.2 + rpm / 1900.0, 2);
-        add("FuelPress", 3.8 + 0.05 * noise(tick * 7 + 1), 2);
+        add("EngineTemp", fahrenheit(78 + 14 * warm + 2 * throttle), 1);
+        add("OilTemp", fahrenheit(84 + 22 * warm + 3 * throttle), 1);
+        add("IntakeTemp", fahrenheit(30 + 8 * warm), 1);
+        add("OilPress", (1.2 + rpm / 1900.0) * PSI_PER_BAR, 1);
+        add("FuelPress", (3.8 + 0.05 * noise(tick * 7 + 1)) * PSI_PER_BAR, 1);
         add("BrakePos", braking * 100, 1);
         add("Battery", 13.6 + 0.1 * noise(tick * 7 + 2), 2);
-        add("FuelLevel", clamp(98 - (lap - 1 + t / m_lap_time) * 3.1, 0, 100), 1);
+        add("FuelLevel", clamp(98 - (lap - 1 + lap_fraction) * 3.1, 0, 100), 1);
         const double tyre = 40 + 45 * warm;
         // Four zones across each tyre, inside edge hotter under load.
         const double tyre_load[4] = {std::max(0.0, lateral_g) + 0.7 * braking, std::max(0.0, -lateral_g) + 0.7 * braking,
@@ -197,18 +217,18 @@ QList<SimSample> CarSimulator::sample(int lap, double t, int extra_channels, boo
         for (int c = 0; c < 4; ++c) {
             for (int zone = 1; zone <= 4; ++zone)
                 add(QStringLiteral("TireTmp%1%2").arg(QLatin1String(corners[c])).arg(zone),
-                    tyre + 6 * tyre_load[c] + 1.5 * (zone - 2.5), 1);
+                    fahrenheit(tyre + 6 * tyre_load[c] + 1.5 * (zone - 2.5)), 1);
         }
         const double pressure = 1.7 + 0.35 * warm;
-        add("TPressLF", pressure, 2);
-        add("TPressRF", pressure + 0.02, 2);
-        add("TPressLR", pressure - 0.05, 2);
-        add("TPressRR", pressure - 0.03, 2);
+        add("TPressLF", pressure * PSI_PER_BAR, 1);
+        add("TPressRF", (pressure + 0.02) * PSI_PER_BAR, 1);
+        add("TPressLR", (pressure - 0.05) * PSI_PER_BAR, 1);
+        add("TPressRR", (pressure - 0.03) * PSI_PER_BAR, 1);
         const double brake_temp = 150 + 250 * warm + 380 * braking;
-        add("BrakeTmpLF", brake_temp, 0);
-        add("BrakeTmpRF", brake_temp * 0.98, 0);
-        add("BrakeTmpLR", brake_temp * 0.7, 0);
-        add("BrakeTmpRR", brake_temp * 0.69, 0);
+        add("BrakeTmpLF", fahrenheit(brake_temp), 0);
+        add("BrakeTmpRF", fahrenheit(brake_temp * 0.98), 0);
+        add("BrakeTmpLR", fahrenheit(brake_temp * 0.7), 0);
+        add("BrakeTmpRR", fahrenheit(brake_temp * 0.69), 0);
     }
     for (int i = 1; i <= extra_channels; ++i) {
         SimSample sample;

@@ -22,28 +22,37 @@ struct SimSample
 // A car driving laps of a closed track, fully deterministic: the same lap number and time
 // always give the same samples. The track is a smooth loop of about 3 km around a centre
 // point; the car brakes for corners and accelerates out of them within grip limits, and
-// the engine, tyres and brakes warm up with what it does.
+// the engine, tyres and brakes warm up with what it does. Each lap has a pace of its own
+// (within about 1 % of the reference lap; the out lap, lap 1, is slower), so lap times
+// differ from lap to lap; a variant number gives another car (its own pace and noise) on
+// the same laps. Values are in the units of the application's channel catalogue
+// (mph, metres, degrees Fahrenheit, psi, feet).
 class CarSimulator
 {
 public:
     explicit CarSimulator(double centre_latitude = 45.5946, double centre_longitude = -122.6944);
 
+    // The reference lap: every lap's time is this one scaled by the lap's pace.
     double lap_time_seconds() const { return m_lap_time; }
+    // The time of lap `lap` (1-based) of the car `variant`.
+    double lap_time_seconds(int lap, int variant = 0) const { return m_lap_time * pace(lap, variant); }
     double track_length_m() const { return m_length; }
 
     // Names of the channels `sample` answers, in the order it answers them.
     static QStringList base_channel_names();
 
-    // The samples of lap `lap` (1-based) at `t` seconds into it; `extra_channels` adds
-    // further analog channels "Analog1".."AnalogN". Slow channels (temperatures, pressures,
-    // voltages) are left out unless `include_slow` is set.
-    QList<SimSample> sample(int lap, double t, int extra_channels = 0, bool include_slow = true) const;
+    // The samples of lap `lap` (1-based; the "LapCount" channel) at `t` seconds into it, of
+    // the car `variant`; `extra_channels` adds further analog channels "Analog1".."AnalogN".
+    // Slow channels (temperatures, pressures, voltages) are left out unless `include_slow`.
+    QList<SimSample> sample(int lap, double t, int extra_channels = 0, bool include_slow = true, int variant = 0) const;
 
     // One JSON object {"values": [...]} of the samples, as a line of a lap stream or the
     // "values" of a live message.
     static QByteArray values_json(const QList<SimSample> &samples);
 
 private:
+    static double pace(int lap, int variant);
+
     struct Point
     {
         double x, y;     // metres east and north of the centre

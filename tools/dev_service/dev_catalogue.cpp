@@ -64,13 +64,7 @@ DevCatalogue::DevCatalogue(QObject *parent) : QObject(parent)
 void DevCatalogue::load_defaults()
 {
     init_catalogue_resources();
-    const QDir tracks(QStringLiteral(":/dev_catalogue/tracks"));
-    for (const QString &name : tracks.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
-        m_venues.append(read_object(tracks.filePath(name)));
-    // In the order of their numbers, as the service lists them.
-    std::stable_sort(m_venues.begin(), m_venues.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return id_text(a).toLongLong() < id_text(b).toLongLong();
-    });
+    m_venues = dev_default_tracks();
     const QDir presets(QStringLiteral(":/dev_catalogue/mappings"));
     for (const QString &name : presets.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         const QJsonObject mapping = read_object(presets.filePath(name));
@@ -102,26 +96,11 @@ void DevCatalogue::sync_service_venues()
     QMap<qint64, DevVenue> venues;
     for (const QJsonObject &r : std::as_const(m_venues)) {
         bool ok = false;
-        const qint64 id = id_text(r).toLongLong(&ok);
-        if (!ok)
-            continue;
-        DevVenue v;
-        v.id = id;
-        v.name = r.value(QLatin1String("name")).toString();
-        v.country_code = r.value(QLatin1String("country_code")).toString();
-        v.configuration = r.value(QLatin1String("configuration")).toString();
-        v.track_map_array = r.value(QLatin1String("track_map_array")).toArray();
-        if (!v.track_map_array.isEmpty()) {
-            v.latitude = v.track_map_array.first().toArray().at(0).toDouble();
-            v.longitude = v.track_map_array.first().toArray().at(1).toDouble();
+        id_text(r).toLongLong(&ok);
+        if (ok) {
+            const DevVenue venue = venue_from_track(r);
+            venues.insert(venue.id, venue);
         }
-        v.length = r.value(QLatin1String("length")).toDouble();
-        v.start_finish = r.value(QLatin1String("start_finish")).toArray();
-        v.finish = r.value(QLatin1String("finish")).toArray();
-        v.sector_points = r.value(QLatin1String("sector_points")).toArray();
-        v.created = r.value(QLatin1String("created")).toString();
-        v.updated = r.value(QLatin1String("updated")).toString();
-        venues.insert(id, v);
     }
     m_service->data().venues = venues;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -26,7 +27,8 @@ struct DevChannel
     QJsonObject to_json() const;
 };
 
-// The one list of channels every generated event device sends.
+// The one list of channels every generated event device sends: the simulated car's
+// channels, with the metadata of the application's channel catalogue.
 const QList<DevChannel> &dev_channels();
 
 struct DevUser
@@ -63,6 +65,13 @@ struct DevVenue
     QString created;
     QString updated;
 };
+
+// A venue from a track record of the installed default tracks ("id", "name",
+// "track_map_array", ...); its centre is the outline's first point.
+DevVenue venue_from_track(const QJsonObject &track);
+
+// The installed default tracks, in the order of their ids.
+const QList<QJsonObject> &dev_default_tracks();
 
 struct DevEvent
 {
@@ -176,7 +185,9 @@ public:
     }
 
     // Generated events, devices, event devices, laps, users, follows, venues and presets.
-    void seed();
+    // Times are relative to `anchor` (UTC): one event is on now with a competitor streaming,
+    // others lie in the past weeks and in the weeks ahead. The same anchor gives the same data.
+    void seed(const QDateTime &anchor);
 
     const DevUser *user_by_email(const QString &email) const;
     QList<DevLap> laps_of(qint64 eventdevice_id) const;

@@ -1,5 +1,7 @@
 #include "tools/dev_service/dev_service.h"
 
+#include "tools/dev_service/lap_stream.h"
+
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QHttpServer>
@@ -161,10 +163,23 @@ QStringList DevCall::form_values(const QString &key) const
     return values;
 }
 
-DevService::DevService(QObject *parent) : QObject(parent), m_http(std::make_unique<QHttpServer>())
+namespace {
+
+QDateTime this_minute()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()), Qt::UTC);
+}
+
+} // namespace
+
+DevService::DevService(QObject *parent) : DevService(this_minute(), parent) {}
+
+DevService::DevService(const QDateTime &anchor, QObject *parent)
+    : QObject(parent), m_anchor(anchor.toUTC()), m_http(std::make_unique<QHttpServer>())
 {
     qRegisterMetaType<DevRecordedRequest>();
-    m_data.seed();
+    m_data.seed(m_anchor);
     // Generated accounts get passwords nobody knows until set_password().
     for (DevUser &user : m_data.users)
         user.password = random_secret(16);
@@ -180,6 +195,8 @@ DevService::DevService(QObject *parent) : QObject(parent), m_http(std::make_uniq
     m_registering_rest = true;
     register_rest_routes();
     m_registering_rest = false;
+    register_page_routes();
+    register_image_routes();
 }
 
 DevService::~DevService() = default;
@@ -218,6 +235,8 @@ qint64 DevService::add_account(const QString &email, const QString &password, co
     user.name = username;
     user.permalink = username;
     user.time_zone = QStringLiteral("UTC");
+    user.avatar_url = QStringLiteral("/avatars/%1.png").arg(user.id);
+    user.profile_image_url = QStringLiteral("/profiles/%1.png").arg(user.id);
     m_data.users.insert(user.id, user);
     return user.id;
 }
@@ -345,6 +364,7 @@ DevResponse DevService::page(DevCall &call, const QString &payload_name, const Q
         slice.append(items.at(i));
     QJsonObject answer{{payload_name, slice}, {QStringLiteral("total"), items.size()}};
     const QString path = base_url() + call.request.url().path(QUrl::FullyEncoded);
+    // Page addresses name the position only: clients send their filters with every page.
     const auto page_uri = [&](qint64 at) {
         QString address = path + QStringLiteral("?start=") + QString::number(at);
         if (per_page_value)
@@ -371,6 +391,12 @@ DevResponse DevService::created(const QString &uri, const QString &wrapper, cons
 bool DevService::visible(const DevEvent &event, const DevUser *viewer) const
 {
     return !event.is_private || (viewer && viewer->id == event.user_id);
+}
+
+bool DevService::visible(const DevEventDevice &entry, const DevUser *viewer) const
+{
+    const auto event = m_data.events.constFind(entry.event_id);
+    return event != m_data.events.constEnd() && visible(*event, viewer);
 }
 
 bool DevService::visible(const DevPreset &preset, const DevUser *viewer) const
@@ -404,8 +430,8 @@ QJsonObject DevService::user_json(const DevUser &user, const DevUser *viewer) co
         {QStringLiteral("username"), user.username},
         {QStringLiteral("name"), user.name},
         {QStringLiteral("description"), user.description},
-        {QStringLiteral("avatar_url"), user.avatar_url},
-        {QStringLiteral("profile_image_url"), user.profile_image_url},
+        {QStringLiteral("avatar_url"), address(user.avatar_url)},
+        {QStringLiteral("profile_image_url"), address(user.profile_image_url)},
         {QStringLiteral("permalink"), user.permalink},
         {QStringLiteral("links"), QJsonArray::fromStringList(user.links)},
         {QStringLiteral("friendships_uri"), uri(QStringLiteral("/api/v1/users/%1/friendships").arg(user.id))},
@@ -434,7 +460,7 @@ QJsonObject DevService::event_json(const DevEvent &event) const
         {QStringLiteral("end_time"), event.end_time},
         {QStringLiteral("private"), event.is_private},
         {QStringLiteral("user_uri"), uri(QStringLiteral("/api/v1/users/%1").arg(event.user_id))},
-        {QStringLiteral("user_avatar_url"), owner.avatar_url},
+        {QStringLiteral("user_avatar_url"), address(owner.avatar_url)},
     };
     if (event.venue_id != 0) {
         json.insert(QStringLiteral("venue_id"), event.venue_id);
@@ -454,7 +480,7 @@ QJsonObject DevService::device_json(const DevDevice &device) const
         {QStringLiteral("serial"), device.serial},
         {QStringLiteral("name"), device.name},
         {QStringLiteral("private"), device.is_private},
-        {QStringLiteral("avatar_url"), device.avatar_url},
+        {QStringLiteral("avatar_url"), address(device.avatar_url)},
     };
 }
 
@@ -476,8 +502,8 @@ QJsonObject DevService::eventdevice_json(const DevEventDevice &entry) const
         {QStringLiteral("laps_uri"), uri(QStringLiteral("/api/v1/eventdevices/%1/laps").arg(entry.id))},
         {QStringLiteral("user_uri"), uri(QStringLiteral("/api/v1/users/%1").arg(entry.user_id))},
         {QStringLiteral("event_uri"), uri(QStringLiteral("/api/v1/events/%1").arg(entry.event_id))},
-        {QStringLiteral("avatar_url"), device.avatar_url},
-        {QStringLiteral("user_avatar_url"), owner.avatar_url},
+        {QStringLiteral("avatar_url"), address(device.avatar_url)},
+        {QStringLiteral("user_avatar_url"), address(owner.avatar_url)},
         {QStringLiteral("event_title"), event.title},
         {QStringLiteral("device_id"), entry.device_id},
         {QStringLiteral("event_id"), entry.event_id},
@@ -492,18 +518,55 @@ QString DevService::raw_data_path(const DevLap &lap) const
 
 QJsonObject DevService::lap_json(const DevLap &lap) const
 {
-    const double base = 60.0 + (lap.eventdevice_id % 5);
+    const DevEventDevice entry = m_data.eventdevices.value(lap.eventdevice_id);
     return QJsonObject{
         {QStringLiteral("URI"), uri(QStringLiteral("/api/v1/laps/%1").arg(lap.id))},
         {QStringLiteral("raw_data_uri"), raw_data_uri(lap)},
         {QStringLiteral("lap_number"), lap.lap_number},
         {QStringLiteral("end_time"), lap.end_time},
-        {QStringLiteral("aggregates"), QJsonObject{
-             {QStringLiteral("Speed"), QJsonObject{{QStringLiteral("min"), base}, {QStringLiteral("max"), base + 120},
-                                                   {QStringLiteral("avg"), base + 55}}},
-         }},
+        {QStringLiteral("aggregates"), simulated_lap_aggregates(lap.lap_number, car_variant(entry.event_id, entry.device_id))},
         {QStringLiteral("lap_time"), lap.lap_time},
     };
+}
+
+QString DevService::address(const QString &path_or_url) const
+{
+    return path_or_url.startsWith(QLatin1Char('/')) ? base_url() + path_or_url : path_or_url;
+}
+
+std::optional<DevLap> DevService::add_live_lap(qint64 eventdevice_id, const QDateTime &end_time)
+{
+    const auto entry = m_data.eventdevices.constFind(eventdevice_id);
+    if (entry == m_data.eventdevices.constEnd())
+        return std::nullopt;
+    int last = 0;
+    for (const DevLap &lap : std::as_const(m_data.laps))
+        if (lap.eventdevice_id == eventdevice_id)
+            last = qMax(last, lap.lap_number);
+    DevLap lap;
+    lap.id = DevData::next_id(m_data.laps);
+    lap.eventdevice_id = eventdevice_id;
+    lap.lap_number = last + 1;
+    lap.lap_time = simulated_lap_minutes(lap.lap_number, car_variant(entry->event_id, entry->device_id));
+    lap.end_time = end_time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+    m_data.laps.insert(lap.id, lap);
+    return lap;
+}
+
+void DevService::set_streaming(qint64 eventdevice_id, bool streaming)
+{
+    const auto entry = m_data.eventdevices.find(eventdevice_id);
+    if (entry != m_data.eventdevices.end())
+        entry->streaming = streaming;
+}
+
+void DevService::remove_eventdevice(qint64 id)
+{
+    if (!m_data.eventdevices.remove(id))
+        return;
+    m_data.laps.removeIf([id](const auto &lap) { return lap.value().eventdevice_id == id; });
+    m_data.alertmessages.removeIf([id](const auto &message) { return message.value().eventdevice_id == id; });
+    emit eventdevice_removed(id);
 }
 
 QJsonObject DevService::friendship_json(const DevFriendship &friendship) const
@@ -533,7 +596,7 @@ QJsonObject DevService::preset_json(const DevPreset &preset) const
         {QStringLiteral("rating"), preset.ratings.isEmpty() ? 0.0 : sum / preset.ratings.size()},
         {QStringLiteral("rating_count"), preset.ratings.size()},
         {QStringLiteral("user_uri"), uri(QStringLiteral("/api/v1/users/%1").arg(preset.user_id))},
-        {QStringLiteral("preview_image_url"), preset.preview_image_url},
+        {QStringLiteral("preview_image_url"), address(preset.preview_image_url)},
         {QStringLiteral("updated"), preset.updated},
         {QStringLiteral("created"), preset.created},
     };

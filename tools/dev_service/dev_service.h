@@ -3,6 +3,7 @@
 #include "tools/dev_service/dev_data.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QList>
@@ -72,14 +73,15 @@ struct DevCall
     QStringList form_values(const QString &key) const;
 };
 
-// The loopback dev service: the service's REST API on in-memory, generated data.
-// Tests start it in-process on port 0 and read the port back; the program
+// The loopback dev service: the service's REST API on in-memory, generated data, the
+// pictures its records point to and the web pages the application opens (sign-up,
+// pricing). Tests start it in-process on port 0 and read the port back; the program
 // brimla-dev-service runs it on a given port.
 //
 // Other parts extend it: routes registered on http() take precedence over the REST routes,
 // and add_route() registers further routes with the same sign-in check and recording.
 // Raw-data addresses of laps (raw_data_uri()) are not served here: they answer 404 until a
-// route for them is registered.
+// route for them is registered (attach_lap_streams()).
 class DevService : public QObject
 {
     Q_OBJECT
@@ -87,8 +89,13 @@ class DevService : public QObject
 public:
     using Handler = std::function<DevResponse(DevCall &call)>;
 
+    // The generated data's times are relative to `anchor` (default: now, to the minute).
     explicit DevService(QObject *parent = nullptr);
+    explicit DevService(const QDateTime &anchor, QObject *parent = nullptr);
     ~DevService() override;
+
+    // The moment the generated data is relative to.
+    QDateTime anchor() const { return m_anchor; }
 
     // Listens on the address and port (0: a free port); answers the port, 0 on failure.
     quint16 listen(quint16 port = 0, const QHostAddress &address = QHostAddress::LocalHost);
@@ -127,6 +134,17 @@ public:
     // Where a lap's samples are fetched: "/event/<event id>/device/<device id>/lap/<lap number>".
     QString raw_data_path(const DevLap &lap) const;
     QString raw_data_uri(const DevLap &lap) const { return base_url() + raw_data_path(lap); }
+    // An address the service hands out: a path ("/avatars/...") made absolute, anything else as it is.
+    QString address(const QString &path_or_url) const;
+
+    // A lap completed on an event device's live stream: the next lap number after its laps,
+    // ending at `end_time`, with the simulated lap's time. Nothing for an unknown device.
+    std::optional<DevLap> add_live_lap(qint64 eventdevice_id, const QDateTime &end_time);
+    // Marks an event device as streaming or not (the live-streams list follows).
+    void set_streaming(qint64 eventdevice_id, bool streaming);
+    // Whether the user (nullptr: nobody signed in) sees an event device, its laps and their
+    // data: everybody but for a private event, whose owner alone does.
+    bool visible(const DevEventDevice &entry, const DevUser *viewer) const;
 
     QHttpServer &http();
     // A route on a path pattern (anchored regular expression on the percent-encoded path).
@@ -146,6 +164,10 @@ public:
 
 signals:
     void request_received(const brimla::dev::DevRecordedRequest &request);
+    // An event device left its event (withdrawn, or its event deleted).
+    void eventdevice_removed(qint64 eventdevice_id);
+    // A message was sent to the device of an event device.
+    void alertmessage_created(qint64 eventdevice_id, const QJsonObject &message);
 
 private:
     struct Route
@@ -160,6 +182,14 @@ private:
 
     void handle(const QHttpServerRequest &request, DevResponse &response);
     void register_rest_routes();
+    void register_page_routes();
+    void register_image_routes();
+    // The path of an uploaded picture of an owner (a user, device or preset) in a folder
+    // ("avatars", ...); the picture (Base64 text of a PNG or JPEG) is kept and served there.
+    // Other data leaves the generated picture at that path.
+    QString store_upload(const QString &folder, qint64 owner_id, const QString &name, const QString &base64);
+    std::optional<DevResponse> eventdevice_conflict(const DevEventDevice &entry) const;
+    void remove_eventdevice(qint64 id);
     DevResponse page(DevCall &call, const QString &payload_name, const QJsonArray &items);
     DevResponse created(const QString &uri, const QString &wrapper, const QJsonObject &object);
     bool visible(const DevEvent &event, const DevUser *viewer) const;
@@ -167,6 +197,8 @@ private:
     QString uri(const QString &path) const { return base_url() + path; }
 
     DevData m_data;
+    QDateTime m_anchor;
+    QHash<QString, QByteArray> m_uploads; // path to picture bytes
     std::unique_ptr<QHttpServer> m_http;
     QList<Route> m_routes;
     QHash<QString, qint64> m_tokens;

@@ -43,6 +43,11 @@ bool valid_time(const QString &text)
     return QDateTime::fromString(text, Qt::ISODate).isValid();
 }
 
+bool ends_after_start(const QString &start, const QString &end)
+{
+    return QDateTime::fromString(end, Qt::ISODate) > QDateTime::fromString(start, Qt::ISODate);
+}
+
 std::optional<bool> flag_of(const QString &text, const QString &truth, const QString &falsity)
 {
     if (text == truth)
@@ -50,6 +55,18 @@ std::optional<bool> flag_of(const QString &text, const QString &truth, const QSt
     if (text == falsity)
         return false;
     return std::nullopt;
+}
+
+// Events, newest start first (then by id).
+QList<const DevEvent *> newest_first(const QMap<qint64, DevEvent> &events)
+{
+    QList<const DevEvent *> list;
+    for (const DevEvent &event : events)
+        list.append(&event);
+    std::stable_sort(list.begin(), list.end(), [](const DevEvent *a, const DevEvent *b) {
+        return QDateTime::fromString(a->start_time, Qt::ISODate) > QDateTime::fromString(b->start_time, Qt::ISODate);
+    });
+    return list;
 }
 
 } // namespace
@@ -133,9 +150,11 @@ void DevService::register_rest_routes()
         if (const auto value = call.form_value(QStringLiteral("user[name]")))
             user.name = *value;
         if (const auto value = call.form_value(QStringLiteral("user[avatar_name]")))
-            user.avatar_url = QStringLiteral("/avatars/") + *value;
+            user.avatar_url = store_upload(QStringLiteral("avatars"), user.id, *value,
+                                           call.form_value(QStringLiteral("user[avatar_data]")).value_or(QString()));
         if (const auto value = call.form_value(QStringLiteral("user[profile_image_name]")))
-            user.profile_image_url = QStringLiteral("/profiles/") + *value;
+            user.profile_image_url = store_upload(QStringLiteral("profiles"), user.id, *value,
+                                                  call.form_value(QStringLiteral("user[profile_image_data]")).value_or(QString()));
         if (const auto value = call.form_value(QStringLiteral("user[description]")))
             user.description = *value;
         if (const auto value = call.form_value(QStringLiteral("user[permalink]")))
@@ -168,9 +187,9 @@ void DevService::register_rest_routes()
 
     add_route("GET", QStringLiteral("/api/v1/users/(\\d+)/events"), [this](DevCall &call) {
         QJsonArray events;
-        for (const DevEvent &event : std::as_const(m_data.events)) {
-            if (event.user_id == call.id() && visible(event, call.user))
-                events.append(event_json(event));
+        for (const DevEvent *event : newest_first(m_data.events)) {
+            if (event->user_id == call.id() && visible(*event, call.user))
+                events.append(event_json(*event));
         }
         return page(call, QStringLiteral("events"), events);
     });
@@ -194,9 +213,9 @@ void DevService::register_rest_routes()
     add_route("GET", QStringLiteral("/api/v1/events"), [this](DevCall &call) {
         const QString title = call.query_value(QStringLiteral("title")).value_or(QString());
         QJsonArray events;
-        for (const DevEvent &event : std::as_const(m_data.events)) {
-            if (visible(event, call.user) && (title.isEmpty() || event.title.contains(title, Qt::CaseInsensitive)))
-                events.append(event_json(event));
+        for (const DevEvent *event : newest_first(m_data.events)) {
+            if (visible(*event, call.user) && (title.isEmpty() || event->title.contains(title, Qt::CaseInsensitive)))
+                events.append(event_json(*event));
         }
         return page(call, QStringLiteral("events"), events);
     });
@@ -214,7 +233,7 @@ void DevService::register_rest_routes()
             errors.insert(QStringLiteral("start_time"), QJsonArray{QStringLiteral("is not a valid time")});
         if (!valid_time(end))
             errors.insert(QStringLiteral("end_time"), QJsonArray{QStringLiteral("is not a valid time")});
-        else if (valid_time(start) && QDateTime::fromString(end, Qt::ISODate) < QDateTime::fromString(start, Qt::ISODate))
+        else if (valid_time(start) && !ends_after_start(start, end))
             errors.insert(QStringLiteral("end_time"), QJsonArray{QStringLiteral("must be after the start")});
         qint64 venue_id = 0;
         if (const auto venue = call.form_value(QStringLiteral("event[venue_id]")); venue && !venue->isEmpty()) {
@@ -281,6 +300,9 @@ void DevService::register_rest_routes()
                 errors.insert(QStringLiteral("private"), QJsonArray{QStringLiteral("must be true or false")});
             updated.is_private = flag.value_or(updated.is_private);
         }
+        if (!errors.contains(QStringLiteral("start_time")) && !errors.contains(QStringLiteral("end_time"))
+            && !ends_after_start(updated.start_time, updated.end_time))
+            errors.insert(QStringLiteral("end_time"), QJsonArray{QStringLiteral("must be after the start")});
         if (!errors.isEmpty())
             return DevResponse::errors(errors);
         *it = updated;
@@ -295,14 +317,12 @@ void DevService::register_rest_routes()
             return DevResponse::forbidden();
         const qint64 event_id = it->id;
         m_data.events.remove(event_id);
-        for (auto entry = m_data.eventdevices.begin(); entry != m_data.eventdevices.end();) {
-            if (entry->event_id == event_id) {
-                m_data.laps.removeIf([id = entry->id](const auto &lap) { return lap.value().eventdevice_id == id; });
-                entry = m_data.eventdevices.erase(entry);
-            } else {
-                ++entry;
-            }
-        }
+        QList<qint64> entries;
+        for (const DevEventDevice &entry : std::as_const(m_data.eventdevices))
+            if (entry.event_id == event_id)
+                entries.append(entry.id);
+        for (const qint64 id : std::as_const(entries))
+            remove_eventdevice(id);
         return DevResponse::json(QJsonObject{});
     });
 
@@ -330,15 +350,18 @@ void DevService::register_rest_routes()
         const auto device = m_data.devices.constFind(device_id);
         if (device == m_data.devices.constEnd() || device->user_id != call.user->id)
             return DevResponse::error(QStringLiteral("device_id"), QStringLiteral("is not one of your devices"));
-        if (!call.form_value(QStringLiteral("eventdevice[name]")))
-            return DevResponse::error(QStringLiteral("name"), QStringLiteral("is missing"));
         DevEventDevice entry;
         entry.id = DevData::next_id(m_data.eventdevices);
         entry.event_id = event->id;
         entry.device_id = device_id;
         entry.user_id = call.user->id;
-        entry.name = *call.form_value(QStringLiteral("eventdevice[name]"));
+        // Without a name of its own the entry carries the device's.
+        entry.name = call.form_value(QStringLiteral("eventdevice[name]")).value_or(QString());
+        if (entry.name.trimmed().isEmpty())
+            entry.name = device->name;
         entry.comp_number = call.form_value(QStringLiteral("eventdevice[comp_number]")).value_or(QString());
+        if (auto conflict = eventdevice_conflict(entry))
+            return *conflict;
         m_data.eventdevices.insert(entry.id, entry);
         return created(uri(QStringLiteral("/api/v1/eventdevices/%1").arg(entry.id)), QStringLiteral("eventdevice"),
                        eventdevice_json(entry));
@@ -348,49 +371,51 @@ void DevService::register_rest_routes()
         if (auto error = bad_expand(call))
             return *error;
         const auto it = m_data.eventdevices.constFind(call.id());
-        if (it == m_data.eventdevices.constEnd())
+        if (it == m_data.eventdevices.constEnd() || !visible(*it, call.user))
             return DevResponse::not_found();
         return DevResponse::json(QJsonObject{{QStringLiteral("eventdevice"), eventdevice_json(*it)}});
     });
 
     add_route("PUT", QStringLiteral("/api/v1/eventdevices/(\\d+)"), [this](DevCall &call) {
         auto it = m_data.eventdevices.find(call.id());
-        if (it == m_data.eventdevices.end())
+        if (it == m_data.eventdevices.end() || !visible(*it, call.user))
             return DevResponse::not_found();
         if (it->user_id != call.user->id)
             return DevResponse::forbidden();
         if (auto error = unknown_fields(call, {"eventdevice[device_id]", "eventdevice[name]", "eventdevice[comp_number]"}))
             return *error;
+        DevEventDevice updated = *it;
         if (const auto value = call.form_value(QStringLiteral("eventdevice[device_id]"))) {
             const auto device = m_data.devices.constFind(value->toLongLong());
             if (device == m_data.devices.constEnd() || device->user_id != call.user->id)
                 return DevResponse::error(QStringLiteral("device_id"), QStringLiteral("is not one of your devices"));
-            it->device_id = device->id;
+            updated.device_id = device->id;
         }
         if (const auto value = call.form_value(QStringLiteral("eventdevice[name]")))
-            it->name = *value;
+            updated.name = value->trimmed().isEmpty() ? m_data.devices.value(updated.device_id).name : *value;
         if (const auto value = call.form_value(QStringLiteral("eventdevice[comp_number]")))
-            it->comp_number = *value;
+            updated.comp_number = *value;
+        if (auto conflict = eventdevice_conflict(updated))
+            return *conflict;
+        *it = updated;
         return DevResponse::json(QJsonObject{{QStringLiteral("eventdevice"), eventdevice_json(*it)}});
     });
 
     add_route("DELETE", QStringLiteral("/api/v1/eventdevices/(\\d+)"), [this](DevCall &call) {
         const auto it = m_data.eventdevices.constFind(call.id());
-        if (it == m_data.eventdevices.constEnd())
+        if (it == m_data.eventdevices.constEnd() || !visible(*it, call.user))
             return DevResponse::not_found();
         const bool owns_event = m_data.events.value(it->event_id).user_id == call.user->id;
         if (it->user_id != call.user->id && !owns_event)
             return DevResponse::forbidden();
-        const qint64 id = it->id;
-        m_data.eventdevices.remove(id);
-        m_data.laps.removeIf([id](const auto &lap) { return lap.value().eventdevice_id == id; });
+        remove_eventdevice(it->id);
         return DevResponse::json(QJsonObject{});
     });
 
     add_route("GET", QStringLiteral("/api/v1/livestreams"), [this](DevCall &call) {
         QJsonArray entries;
         for (const DevEventDevice &entry : std::as_const(m_data.eventdevices)) {
-            if (entry.streaming)
+            if (entry.streaming && visible(entry, call.user))
                 entries.append(eventdevice_json(entry));
         }
         return page(call, QStringLiteral("eventdevices"), entries);
@@ -399,7 +424,8 @@ void DevService::register_rest_routes()
     // Laps
 
     add_route("GET", QStringLiteral("/api/v1/eventdevices/(\\d+)/laps"), [this](DevCall &call) {
-        if (!m_data.eventdevices.contains(call.id()))
+        const auto entry = m_data.eventdevices.constFind(call.id());
+        if (entry == m_data.eventdevices.constEnd() || !visible(*entry, call.user))
             return DevResponse::not_found();
         QJsonArray laps;
         for (const DevLap &lap : m_data.laps_of(call.id()))
@@ -411,7 +437,7 @@ void DevService::register_rest_routes()
         if (auto error = bad_expand(call))
             return *error;
         const auto it = m_data.laps.constFind(call.id());
-        if (it == m_data.laps.constEnd())
+        if (it == m_data.laps.constEnd() || !visible(m_data.eventdevices.value(it->eventdevice_id), call.user))
             return DevResponse::not_found();
         return DevResponse::json(QJsonObject{{QStringLiteral("lap"), lap_json(*it)}});
     });
@@ -445,8 +471,10 @@ void DevService::register_rest_routes()
         device.name = name;
         device.serial = QStringLiteral("BL-%1").arg(device.id, 4, 10, QLatin1Char('0'));
         device.is_private = *flag;
+        device.avatar_url = QStringLiteral("/devices/%1.png").arg(device.id);
         if (const auto avatar = call.form_value(QStringLiteral("device[avatar_name]")))
-            device.avatar_url = QStringLiteral("/devices/") + *avatar;
+            device.avatar_url = store_upload(QStringLiteral("devices"), device.id, *avatar,
+                                             call.form_value(QStringLiteral("device[avatar_data]")).value_or(QString()));
         m_data.devices.insert(device.id, device);
         return created(uri(QStringLiteral("/api/v1/devices/%1").arg(device.id)), QStringLiteral("device"), device_json(device));
     });
@@ -480,7 +508,8 @@ void DevService::register_rest_routes()
             it->is_private = *flag;
         }
         if (const auto avatar = call.form_value(QStringLiteral("device[avatar_name]")))
-            it->avatar_url = QStringLiteral("/devices/") + *avatar;
+            it->avatar_url = store_upload(QStringLiteral("devices"), it->id, *avatar,
+                                          call.form_value(QStringLiteral("device[avatar_data]")).value_or(QString()));
         return DevResponse::json(QJsonObject{{QStringLiteral("device"), device_json(*it)}});
     });
 
@@ -585,7 +614,8 @@ void DevService::register_rest_routes()
         preset.type = *call.form_value(QStringLiteral("preset[type]"));
         preset.is_private = *flag;
         preset.preview_image_name = *call.form_value(QStringLiteral("preset[preview_image_name]"));
-        preset.preview_image_url = QStringLiteral("/previews/") + preset.preview_image_name;
+        preset.preview_image_url = store_upload(QStringLiteral("previews"), preset.id, preset.preview_image_name,
+                                                *call.form_value(QStringLiteral("preset[preview_image_data]")));
         preset.created = preset.updated = now_iso();
         m_data.presets.insert(preset.id, preset);
         return created(uri(QStringLiteral("/api/v1/presets/%1").arg(preset.id)), QStringLiteral("preset"), preset_json(preset));
@@ -632,7 +662,8 @@ void DevService::register_rest_routes()
         }
         if (const auto value = call.form_value(QStringLiteral("preset[preview_image_name]"))) {
             updated.preview_image_name = *value;
-            updated.preview_image_url = QStringLiteral("/previews/") + *value;
+            updated.preview_image_url = store_upload(QStringLiteral("previews"), updated.id, *value,
+                                                     call.form_value(QStringLiteral("preset[preview_image_data]")).value_or(QString()));
         }
         updated.updated = now_iso();
         *it = updated;
@@ -693,25 +724,25 @@ void DevService::register_rest_routes()
         if (!m_data.venues.contains(call.id()))
             return DevResponse::not_found();
         QJsonArray events;
-        for (const DevEvent &event : std::as_const(m_data.events)) {
-            if (event.venue_id == call.id() && visible(event, call.user))
-                events.append(event_json(event));
+        for (const DevEvent *event : newest_first(m_data.events)) {
+            if (event->venue_id == call.id() && visible(*event, call.user))
+                events.append(event_json(*event));
         }
         return page(call, QStringLiteral("events"), events);
     });
 
     // Alert messages
 
-    const auto find_entry = [this](qint64 event_id, qint64 device_id) -> const DevEventDevice * {
+    const auto find_entry = [this](qint64 event_id, qint64 device_id, const DevUser *viewer) -> const DevEventDevice * {
         for (const DevEventDevice &entry : std::as_const(m_data.eventdevices)) {
-            if (entry.event_id == event_id && entry.device_id == device_id)
+            if (entry.event_id == event_id && entry.device_id == device_id && visible(entry, viewer))
                 return &entry;
         }
         return nullptr;
     };
 
     add_route("GET", QStringLiteral("/api/v1/events/(\\d+)/devices/(\\d+)/alertmessages"), [this, find_entry](DevCall &call) {
-        const DevEventDevice *entry = find_entry(call.id(1), call.id(2));
+        const DevEventDevice *entry = find_entry(call.id(1), call.id(2), call.user);
         if (!entry)
             return DevResponse::not_found();
         QJsonArray messages;
@@ -723,7 +754,7 @@ void DevService::register_rest_routes()
     });
 
     add_route("POST", QStringLiteral("/api/v1/events/(\\d+)/devices/(\\d+)/alertmessages"), [this, find_entry](DevCall &call) {
-        const DevEventDevice *entry = find_entry(call.id(1), call.id(2));
+        const DevEventDevice *entry = find_entry(call.id(1), call.id(2), call.user);
         if (!entry)
             return DevResponse::not_found();
         if (auto error = unknown_fields(call, {"alertmessage[message]", "alertmessage[priority]"}))
@@ -737,6 +768,7 @@ void DevService::register_rest_routes()
             return DevResponse::error(QStringLiteral("priority"), QStringLiteral("must be a whole number"));
         DevAlertMessage message{DevData::next_id(m_data.alertmessages), entry->id, call.user->id, text, priority, now_iso(), QString()};
         m_data.alertmessages.insert(message.id, message);
+        emit alertmessage_created(entry->id, alertmessage_json(message));
         return created(uri(QStringLiteral("/api/v1/alertmessages/%1").arg(message.id)), QStringLiteral("alertmessage"),
                        alertmessage_json(message));
     });
@@ -807,6 +839,31 @@ void DevService::register_rest_routes()
             return DevResponse::not_found();
         return DevResponse::json(QJsonObject{{QStringLiteral("logfile"), logfile_json(*it)}});
     });
+}
+
+} // namespace brimla::dev
+
+namespace brimla::dev {
+
+// What the service refuses of an entry in an event: a device entered twice, a competitor
+// number taken by another entry, or one that is not letters and digits.
+std::optional<DevResponse> DevService::eventdevice_conflict(const DevEventDevice &entry) const
+{
+    static const QRegularExpression alphanumeric(QStringLiteral("^[A-Za-z0-9]*$"));
+    QJsonObject errors;
+    for (const DevEventDevice &other : m_data.eventdevices) {
+        if (other.id == entry.id || other.event_id != entry.event_id)
+            continue;
+        if (other.device_id == entry.device_id)
+            errors.insert(QStringLiteral("device_id"), QJsonArray{QStringLiteral("is already entered in this event")});
+        if (!entry.comp_number.isEmpty() && other.comp_number.compare(entry.comp_number, Qt::CaseInsensitive) == 0)
+            errors.insert(QStringLiteral("comp_number"), QJsonArray{QStringLiteral("is already taken in this event")});
+    }
+    if (!alphanumeric.match(entry.comp_number).hasMatch())
+        errors.insert(QStringLiteral("comp_number"), QJsonArray{QStringLiteral("only letters and digits are accepted")});
+    if (errors.isEmpty())
+        return std::nullopt;
+    return DevResponse::errors(errors);
 }
 
 } // namespace brimla::dev

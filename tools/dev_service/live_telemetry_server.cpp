@@ -2,6 +2,7 @@
 
 #include "tools/dev_service/car_simulator.h"
 #include "tools/dev_service/dev_service.h"
+#include "tools/dev_service/lap_stream.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -72,6 +73,10 @@ void LiveTelemetryServer::set_required_authorization(const QString &value)
 void LiveTelemetryServer::attach(DevService &service)
 {
     m_service = &service;
+    connect(&service, &DevService::eventdevice_removed, this, [this](qint64 id) { end_stream(int(id)); });
+    connect(&service, &DevService::alertmessage_created, this, [this](qint64 id, const QJsonObject &message) {
+        publish(QStringLiteral("alertmessage.%1").arg(id), message);
+    });
     for (const DevEventDevice &entry : service.data().eventdevices)
         if (entry.streaming)
             start_stream(int(entry.id), int(entry.device_id));
@@ -88,6 +93,15 @@ void LiveTelemetryServer::start_stream(int eventdevice_id, int device_id)
     Stream stream;
     stream.device_id = device_id;
     stream.started_ms = QDateTime::currentMSecsSinceEpoch();
+    if (m_service) {
+        const auto entry = m_service->data().eventdevices.constFind(eventdevice_id);
+        if (entry != m_service->data().eventdevices.constEnd()) {
+            stream.event_id = entry->event_id;
+            for (const DevLap &lap : m_service->data().laps_of(eventdevice_id))
+                stream.lap = qMax(stream.lap, lap.lap_number + 1);
+        }
+        m_service->set_streaming(eventdevice_id, true);
+    }
     m_streams.insert(eventdevice_id, stream);
     publish(QStringLiteral("telemetryStreamStarted"), {{"eventDeviceId", eventdevice_id}, {"deviceId", device_id}});
     if (!m_tick.isActive())
@@ -101,6 +115,8 @@ void LiveTelemetryServer::end_stream(int eventdevice_id)
         return;
     const int device_id = it->device_id;
     m_streams.erase(it);
+    if (m_service)
+        m_service->set_streaming(eventdevice_id, false);
     publish(QStringLiteral("telemetryStreamEnded"), {{"eventDeviceId", eventdevice_id}, {"deviceId", device_id}});
     if (m_streams.isEmpty())
         m_tick.stop();
@@ -113,10 +129,15 @@ QList<int> LiveTelemetryServer::streaming_devices() const
     return ids;
 }
 
+int LiveTelemetryServer::variant_of(const Stream &stream) const
+{
+    return stream.event_id != 0 ? car_variant(stream.event_id, stream.device_id) : 0;
+}
+
 QJsonObject LiveTelemetryServer::sensor_body(int eventdevice_id, const Stream &stream) const
 {
     QJsonArray values;
-    for (const SimSample &s : m_car->sample(stream.lap, stream.t)) {
+    for (const SimSample &s : m_car->sample(stream.lap, stream.t, 0, true, variant_of(stream))) {
         if (s.is_position)
             values.append(QJsonObject{{"name", s.name}, {"latitude", s.latitude}, {"longitude", s.longitude}});
         else
@@ -132,7 +153,7 @@ void LiveTelemetryServer::send_sensor_burst(int eventdevice_id, int count)
     const QByteArray id_member = "{\"eventDeviceId\":" + QByteArray::number(eventdevice_id) + ',';
     for (int i = 0; i < count; ++i) {
         stream.t += 1.0 / m_sample_rate;
-        const QByteArray values = CarSimulator::values_json(m_car->sample(stream.lap, stream.t));
+        const QByteArray values = CarSimulator::values_json(m_car->sample(stream.lap, stream.t, 0, true, variant_of(stream)));
         const QString text = QString::fromUtf8(frame_text(address, id_member + values.mid(1)));
         for (const Client &c : std::as_const(m_clients))
             if (c.addresses.contains(address))
@@ -154,24 +175,42 @@ void LiveTelemetryServer::send_to(QWebSocket *socket, const QString &address, co
         QString::fromUtf8(frame_text(address, QJsonDocument(body).toJson(QJsonDocument::Compact))));
 }
 
+void LiveTelemetryServer::complete_lap(int eventdevice_id, Stream &stream)
+{
+    const double minutes = m_car->lap_time_seconds(stream.lap, variant_of(stream)) / 60.0;
+    const QDateTime end = QDateTime::currentDateTimeUtc();
+    int number = stream.lap;
+    if (m_service && stream.event_id != 0) {
+        if (const auto lap = m_service->add_live_lap(eventdevice_id, end))
+            number = lap->lap_number;
+    }
+    publish(QStringLiteral("event.%1").arg(eventdevice_id),
+            {{"eventDeviceId", eventdevice_id},
+             {"newLap", QJsonObject{{"duration", minutes}, {"lapNumber", number}}},
+             {"timestamp", QJsonObject{{"$date", end.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"))}}},
+             {"lapStats", QJsonObject{{"aggregates", simulated_lap_aggregates(stream.lap, variant_of(stream))}}}});
+    stream.lap = number + 1;
+}
+
+void LiveTelemetryServer::complete_lap_now(int eventdevice_id)
+{
+    const auto it = m_streams.find(eventdevice_id);
+    if (it == m_streams.end())
+        return;
+    it->t = 0;
+    complete_lap(eventdevice_id, *it);
+}
+
 void LiveTelemetryServer::on_tick()
 {
     const double dt = 1.0 / m_sample_rate;
     for (auto it = m_streams.begin(); it != m_streams.end(); ++it) {
         Stream &stream = it.value();
         stream.t += dt;
-        if (stream.t >= m_car->lap_time_seconds()) {
-            stream.t -= m_car->lap_time_seconds();
-            const double minutes = m_car->lap_time_seconds() / 60.0;
-            publish(QStringLiteral("event.%1").arg(it.key()),
-                    {{"eventDeviceId", it.key()},
-                     {"newLap", QJsonObject{{"duration", minutes}, {"lapNumber", stream.lap}}},
-                     {"timestamp",
-                      QJsonObject{{"$date", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}}},
-                     {"lapStats", QJsonObject{{"aggregates", QJsonObject{{"lapTime", minutes},
-                                                                         {"maxSpeed", 259.2},
-                                                                         {"lapNumber", stream.lap}}}}}});
-            ++stream.lap;
+        const double lap_time = m_car->lap_time_seconds(stream.lap, variant_of(stream));
+        if (stream.t >= lap_time) {
+            stream.t -= lap_time;
+            complete_lap(it.key(), stream);
         }
         publish(QStringLiteral("sensorData.%1").arg(it.key()), sensor_body(it.key(), stream));
     }

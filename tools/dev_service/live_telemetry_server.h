@@ -30,6 +30,11 @@ class DevService;
 // each completed lap, and "telemetryStreamStarted" / "telemetryStreamEnded" when a stream
 // starts or ends. Frames go to the connections registered for their address.
 //
+// Attached to the service, a stream goes on from the event device's last recorded lap, each
+// lap completed on it becomes one of the device's laps (listed with its raw-data address,
+// whose samples are the ones the stream sent), messages sent to the device go out on
+// "alertmessage.<id>", and a stream ends when its event device leaves its event.
+//
 // Failure switches for tests: drop every connection, stop answering (no pong, nothing
 // read) on the current connections, send a malformed or any raw frame.
 class LiveTelemetryServer : public QObject
@@ -60,6 +65,8 @@ public:
     void end_stream(int eventdevice_id);
     QList<int> streaming_devices() const;
 
+    // Completes the lap that the device's stream drives now, as if its time had run out.
+    void complete_lap_now(int eventdevice_id);
     // Sends `count` sensor frames of the device at once (for throughput measurements).
     void send_sensor_burst(int eventdevice_id, int count);
     // Sends a frame {"type":"rec","address":...,"body":...} to the connections registered
@@ -97,10 +104,14 @@ private:
     struct Stream
     {
         int device_id = 0;
-        int lap = 1;
-        double t = 0;
+        qint64 event_id = 0; // 0: not an event device of the service
+        int lap = 1;         // the device's lap being driven
+        double t = 0;        // seconds into it
         qint64 started_ms = 0;
     };
+    // The simulated car that the stream's device drives.
+    int variant_of(const Stream &stream) const;
+    void complete_lap(int eventdevice_id, Stream &stream);
 
     void on_tcp_connection();
     void on_handshake_data(QTcpSocket *socket);

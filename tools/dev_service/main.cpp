@@ -1,9 +1,11 @@
 // brimla-dev-service: the loopback dev service as a program.
 //   brimla-dev-service [--port 3000] [--live-port 9090]
 // The demo account's e-mail and password come from BRIMLA_DEV_EMAIL and BRIMLA_DEV_PASSWORD;
-// without a password one is generated and printed at start. BRIMLA_DEV_APP_ID, when set,
-// is the only application identifier the sign-in accepts.
+// without a password the one kept in the user's data folder of the program is used, made
+// on the first start. Either way it is printed at start. BRIMLA_DEV_APP_ID, when set, is the
+// only application identifier the sign-in accepts.
 #include "tools/dev_service/dev_catalogue.h"
+#include "tools/dev_service/dev_password.h"
 #include "tools/dev_service/dev_service.h"
 #include "tools/dev_service/lap_stream.h"
 #include "tools/dev_service/live_telemetry_server.h"
@@ -11,7 +13,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QRandomGenerator>
+#include <QStandardPaths>
 
 int main(int argc, char **argv)
 {
@@ -39,13 +41,9 @@ int main(int argc, char **argv)
     QString email = qEnvironmentVariable("BRIMLA_DEV_EMAIL");
     if (email.isEmpty())
         email = QStringLiteral("racer@brimla.dev");
-    QString password = qEnvironmentVariable("BRIMLA_DEV_PASSWORD");
-    const bool generated = password.isEmpty();
-    if (generated) {
-        static const char alphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-        for (int i = 0; i < 16; ++i)
-            password += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof(alphabet) - 1))]);
-    }
+    const brimla::dev::DemoPassword demo = brimla::dev::demo_password(
+        qEnvironmentVariable("BRIMLA_DEV_PASSWORD"), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QString &password = demo.password;
     if (!service.set_password(email, password))
         service.add_account(email, password, email.section(QLatin1Char('@'), 0, 0));
 
@@ -58,9 +56,18 @@ int main(int argc, char **argv)
     if (!live.listen(QHostAddress::LocalHost, quint16(parser.value(live_port_option).toUInt())))
         return 1;
     qInfo().noquote() << QStringLiteral("DevService: Live telemetry on %1").arg(live.url().toString());
-    if (generated)
-        qInfo().noquote() << QStringLiteral("DevService: Demo account %1, password %2").arg(email, password);
-    else
-        qInfo().noquote() << QStringLiteral("DevService: Demo account %1 (password from BRIMLA_DEV_PASSWORD)").arg(email);
+    switch (demo.source) {
+    case brimla::dev::DemoPassword::Source::Environment:
+        qInfo().noquote() << QStringLiteral("DevService: Demo account %1, password %2 (from BRIMLA_DEV_PASSWORD)").arg(email, password);
+        break;
+    case brimla::dev::DemoPassword::Source::Stored:
+        qInfo().noquote() << QStringLiteral("DevService: Demo account %1, password %2 (kept in %3)").arg(email, password, demo.file);
+        break;
+    case brimla::dev::DemoPassword::Source::Generated:
+        qInfo().noquote() << QStringLiteral("DevService: Demo account %1, password %2 (%3)")
+                                 .arg(email, password,
+                                      demo.kept ? QStringLiteral("new, kept in %1").arg(demo.file) : QStringLiteral("for this run only"));
+        break;
+    }
     return app.exec();
 }

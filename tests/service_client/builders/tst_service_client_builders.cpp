@@ -183,7 +183,7 @@ void TestBuilders::builder_wire_forms_data()
     QTest::newRow("events get paged, titled") << Call([](auto &t, auto &, Outcome &o) {
         make_events_get(t, {.start = 0, .per_page = 1000, .expand = false, .quiet = "1", .title = "Day 1",
                             .success_callback = on_page(o), .failure_callback = on_failure(o)});
-    }) << QByteArray("GET") << "/api/v1/events" << "expand=False&quiet=1&start=0&per_page=100&title=Day+1" << QByteArray() << "page" << "11";
+    }) << QByteArray("GET") << "/api/v1/events" << "expand=False&quiet=1&start=0&per_page=100&title=Day+1" << QByteArray() << "page" << "2";
     QTest::newRow("events get, no expand") << Call([](auto &t, auto &, Outcome &o) {
         make_events_get(t, {.per_page = 0, .expand = std::nullopt, .success_callback = on_page(o), .failure_callback = on_failure(o)});
     }) << QByteArray("GET") << "/api/v1/events" << "per_page=0" << QByteArray() << "page" << "0";
@@ -233,13 +233,13 @@ void TestBuilders::builder_wire_forms_data()
         make_device_create(t, {.name = "Kart", .private_ = true, .avatar_name = "k.jpg", .failure_callback = on_failure(o),
                                .redirect_callback = on_create(o)});
     }) << QByteArray("POST") << "/api/v1/devices" << "" << QByteArray("device%5Bname%5D=Kart&device%5Bprivate%5D=1") << "redirect"
-       << "{base}/api/v1/devices/6";
+       << "{base}/api/v1/devices/9";
     QTest::newRow("device create with avatar") << Call([](auto &t, auto &, Outcome &o) {
         make_device_create(t, {.name = "Kart", .avatar_name = "k.jpg", .avatar_data = "QUJD", .failure_callback = on_failure(o),
                                .redirect_callback = on_create(o)});
     }) << QByteArray("POST") << "/api/v1/devices" << ""
        << QByteArray("device%5Bname%5D=Kart&device%5Bprivate%5D=0&device%5Bavatar_name%5D=k.jpg&device%5Bavatar_data%5D=QUJD")
-       << "redirect" << "{base}/api/v1/devices/6";
+       << "redirect" << "{base}/api/v1/devices/9";
     QTest::newRow("device update") << Call([](auto &t, auto &b, Outcome &o) {
         make_device_update(t, {.device_uri = b + "/api/v1/devices/2", .name = "Car", .private_ = false, .avatar_data = "QUJD",
                                .success_callback = on_update(o), .failure_callback = on_failure(o)});
@@ -252,14 +252,14 @@ void TestBuilders::builder_wire_forms_data()
     // Event devices and live streams
     QTest::newRow("eventdevices get by id") << Call([](auto &t, auto &, Outcome &o) {
         make_eventdevices_get(t, {.event_id = qlonglong(1), .success_callback = on_page(o), .failure_callback = on_failure(o)});
-    }) << QByteArray("GET") << "/api/v1/events/1/devices" << "expand=True" << QByteArray() << "page" << "2";
+    }) << QByteArray("GET") << "/api/v1/events/1/devices" << "expand=True" << QByteArray() << "page" << "6";
     QTest::newRow("eventdevices get by endpoint") << Call([](auto &t, auto &b, Outcome &o) {
         make_eventdevices_get(t, {.endpoint = b + "/api/v1/events/2/devices", .start = 1, .per_page = 5,
                                   .success_callback = on_page(o), .failure_callback = on_failure(o)});
-    }) << QByteArray("GET") << "/api/v1/events/2/devices" << "expand=True&start=1&per_page=5" << QByteArray() << "page" << "1";
+    }) << QByteArray("GET") << "/api/v1/events/2/devices" << "expand=True&start=1&per_page=5" << QByteArray() << "page" << "2";
     QTest::newRow("livestreams get") << Call([](auto &t, auto &, Outcome &o) {
         make_livestreams_get(t, {.per_page = 10, .success_callback = on_page(o), .failure_callback = on_failure(o)});
-    }) << QByteArray("GET") << "/api/v1/livestreams" << "expand=True&per_page=10" << QByteArray() << "page" << "2";
+    }) << QByteArray("GET") << "/api/v1/livestreams" << "expand=True&per_page=10" << QByteArray() << "page" << "1";
     QTest::newRow("eventdevice get") << Call([](auto &t, auto &b, Outcome &o) {
         make_eventdevice_get(t, {.eventdevice_uri = b + "/api/v1/eventdevices/2", .success_callback = on_record<BrimlaEventDevice>(o),
                                  .failure_callback = on_failure(o)});
@@ -269,12 +269,12 @@ void TestBuilders::builder_wire_forms_data()
                                     .failure_callback = on_failure(o), .redirect_callback = on_create(o)});
     }) << QByteArray("POST") << "/api/v1/events/2/devices" << ""
        << QByteArray("eventdevice%5Bdevice_id%5D=2&eventdevice%5Bname%5D=Car+2&eventdevice%5Bcomp_number%5D=") << "redirect"
-       << "{base}/api/v1/eventdevices/21";
+       << "{base}/api/v1/eventdevices/39";
     QTest::newRow("eventdevice create without number") << Call([](auto &t, auto &, Outcome &o) {
         make_eventdevice_create(t, {.event_id = qlonglong(2), .device_id = qlonglong(2), .name = "",
                                     .failure_callback = on_failure(o), .redirect_callback = on_create(o)});
     }) << QByteArray("POST") << "/api/v1/events/2/devices" << ""
-       << QByteArray("eventdevice%5Bdevice_id%5D=2&eventdevice%5Bname%5D=") << "redirect" << "{base}/api/v1/eventdevices/21";
+       << QByteArray("eventdevice%5Bdevice_id%5D=2&eventdevice%5Bname%5D=") << "redirect" << "{base}/api/v1/eventdevices/39";
     QTest::newRow("eventdevice update") << Call([](auto &t, auto &b, Outcome &o) {
         make_eventdevice_update(t, {.eventdevice_uri = b + "/api/v1/eventdevices/3", .comp_number = "7",
                                     .success_callback = on_update(o), .failure_callback = on_failure(o)});
@@ -528,12 +528,12 @@ void TestBuilders::create_answered_201_with_location()
     QString location;
     make_device_create(m_token, {.name = "Kart", .redirect_callback = [&](const BrimlaRedirect &redirect) { location = redirect.location; }});
     QTRY_VERIFY(!location.isEmpty());
-    QCOMPARE(location, m_service->base_url() + QStringLiteral("/api/v1/devices/6"));
+    QCOMPARE(location, m_service->base_url() + QStringLiteral("/api/v1/devices/9"));
 
     m_service->set_create_status(303);
     location.clear();
     make_device_create(m_token, {.name = "Kart 2", .redirect_callback = [&](const BrimlaRedirect &redirect) { location = redirect.location; }});
-    QTRY_COMPARE(location, m_service->base_url() + QStringLiteral("/api/v1/devices/7"));
+    QTRY_COMPARE(location, m_service->base_url() + QStringLiteral("/api/v1/devices/10"));
 }
 
 void TestBuilders::create_answers_from_other_servers_data()

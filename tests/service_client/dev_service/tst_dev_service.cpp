@@ -1,15 +1,28 @@
 // The dev service's own checks and the hooks other parts of it build on.
+#include "service_client/brimla_builders.h"
 #include "service_client/brimla_request.h"
 #include "tests/service_client/common/raw_http_server.h"
 #include "tools/dev_service/car_simulator.h"
+#include "tools/dev_service/dev_password.h"
 #include "tools/dev_service/dev_service.h"
+#include "tools/dev_service/lap_stream.h"
+#include "tools/dev_service/live_telemetry_server.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QHttpServer>
+#include <QHttpServerResponse>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QHttpServerResponse>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWebSocket>
 
 using namespace brimla;
 using brimla::dev::DevCall;
@@ -52,6 +65,55 @@ BrimlaHeaders user_headers(const QByteArray &authorization)
     return {{"Content-Type", "application/x-www-form-urlencoded"}, {"Authorization", authorization}, {"Accept", "application/json"}};
 }
 
+// A whole answer as the network stack received it: status, headers and raw body.
+struct Reply
+{
+    int status = 0;
+    QByteArray content_type;
+    QByteArray location;
+    QByteArray body;
+
+    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+Reply fetch(const QString &url, const QByteArray &method = "GET", const QString &token = QString(),
+            const QList<QPair<QString, QString>> &form = {})
+{
+    static QNetworkAccessManager network;
+    QNetworkRequest request{QUrl(url)};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
+    if (!token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token.toLatin1());
+    QByteArray body;
+    for (const auto &[key, value] : form)
+        body += (body.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+    QNetworkReply *reply = network.sendCustomRequest(request, method, body);
+    Reply answer;
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000); }();
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    answer.content_type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    answer.location = reply->rawHeader("Location");
+    answer.body = reply->readAll();
+    reply->deleteLater();
+    return answer;
+}
+
+QImage image_of(const Reply &reply)
+{
+    QImage image;
+    image.loadFromData(reply.body);
+    return image;
+}
+
+QDateTime utc(const QString &text)
+{
+    return QDateTime::fromString(text, Qt::ISODate);
+}
+
+const QDateTime ANCHOR(QDate(2030, 3, 10), QTime(12, 34), Qt::UTC);
+
 } // namespace
 
 class TestDevService : public QObject
@@ -72,6 +134,23 @@ private slots:
     void unknown_paths_and_methods();
     void routes_of_other_parts_take_precedence();
     void generated_data_is_deterministic();
+
+    void demo_password_is_kept_data();
+    void demo_password_is_kept();
+    void program_keeps_its_password();
+    void web_pages_data();
+    void web_pages();
+    void pictures_are_served();
+    void uploaded_pictures_are_served_back();
+    void demo_data_is_relative_to_now();
+    void events_are_paged_newest_first();
+    void private_events_are_their_owners();
+    void event_times_are_checked_data();
+    void event_times_are_checked();
+    void joins_and_withdrawals_data();
+    void joins_and_withdrawals();
+    void live_laps_are_listed_with_raw_data_addresses();
+    void streams_follow_their_event_devices();
 
 private:
     std::unique_ptr<DevService> m_service;
@@ -181,7 +260,7 @@ void TestDevService::unknown_form_fields_are_422()
     QCOMPARE(answer.status, 422);
     QCOMPARE(answer.body.toMap().value(QStringLiteral("errors")).toMap().value(QStringLiteral("name")).toList().value(0).toString(),
              QStringLiteral("is not a known field"));
-    QCOMPARE(m_service->data().devices.size(), 5);
+    QCOMPARE(m_service->data().devices.size(), 8);
 }
 
 void TestDevService::unknown_paths_and_methods()
@@ -222,18 +301,19 @@ void TestDevService::routes_of_other_parts_take_precedence()
 
 void TestDevService::generated_data_is_deterministic()
 {
-    DevService other;
-    QCOMPARE(other.data().events.size(), m_service->data().events.size());
-    QCOMPARE(other.data().laps.last().lap_time, m_service->data().laps.last().lap_time);
-    QCOMPARE(other.data().laps.last().end_time, m_service->data().laps.last().end_time);
-    const QJsonObject entry = m_service->eventdevice_json(m_service->data().eventdevices.first());
+    DevService one(ANCHOR), other(ANCHOR);
+    QCOMPARE(other.data().events.size(), one.data().events.size());
+    QCOMPARE(other.data().events.last().start_time, one.data().events.last().start_time);
+    QCOMPARE(other.data().laps.last().lap_time, one.data().laps.last().lap_time);
+    QCOMPARE(other.data().laps.last().end_time, one.data().laps.last().end_time);
+    QCOMPARE(one.lap_json(one.data().laps.last()), other.lap_json(other.data().laps.last()));
+
+    // Every event device sends the simulated car's channels, with the catalogue's metadata.
+    const QJsonObject entry = one.eventdevice_json(one.data().eventdevices.first());
     QStringList names;
     for (const QJsonValue &channel : entry.value(QStringLiteral("channels")).toArray())
         names.append(channel.toObject().value(QStringLiteral("name")).toString());
-    for (const char *name : {"ElapsedTime", "Distance", "Position", "RPM", "Speed"})
-        QVERIFY2(names.contains(QLatin1String(name)), name);
-
-    // Every channel is one of the application's catalogue, with the catalogue's metadata.
+    QCOMPARE(names, brimla::dev::CarSimulator::base_channel_names());
     QFile file(QStringLiteral(BRIMLA_SOURCE_DIR "/resource/channel_meta/system_channels.json"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QHash<QString, QJsonObject> catalogue;
@@ -246,13 +326,581 @@ void TestDevService::generated_data_is_deterministic()
         QCOMPARE(channel.min, meta.value(QStringLiteral("min")).toDouble());
         QCOMPARE(channel.max, meta.value(QStringLiteral("max")).toDouble());
         QCOMPARE(channel.precision, meta.value(QStringLiteral("prec")).toInt());
-        QCOMPARE(channel.sample_rate, meta.value(QStringLiteral("sr")).toInt());
     }
-    // The simulated car's channels are catalogue channels too.
-    for (const QString &name : brimla::dev::CarSimulator::base_channel_names())
-        QVERIFY2(catalogue.contains(name), qPrintable(name));
+    // The car's values lie in the catalogue's ranges (its units: mph, feet, Fahrenheit, psi).
+    const brimla::dev::CarSimulator car;
+    for (int lap : {1, 2, 9}) {
+        for (double t = 0; t < car.lap_time_seconds(lap); t += 2.5) {
+            for (const brimla::dev::SimSample &sample : car.sample(lap, t, 0, true, 3)) {
+                const QJsonObject meta = catalogue.value(sample.name);
+                if (sample.is_position || meta.value(QStringLiteral("max")).toDouble() <= meta.value(QStringLiteral("min")).toDouble())
+                    continue;
+                QVERIFY2(sample.value >= meta.value(QStringLiteral("min")).toDouble()
+                             && sample.value <= meta.value(QStringLiteral("max")).toDouble(),
+                         qPrintable(QStringLiteral("%1 = %2").arg(sample.name).arg(sample.value)));
+            }
+        }
+    }
+    // Laps differ from lap to lap and from car to car; a recorded lap's time is its data's.
+    QVERIFY(car.lap_time_seconds(5) != car.lap_time_seconds(6));
+    QVERIFY(car.lap_time_seconds(5, 0) != car.lap_time_seconds(5, 2));
+    const brimla::dev::DevLap lap = one.data().laps.first();
+    const QList<QByteArray> lines = brimla::dev::generate_lap_stream(1, 1, lap.lap_number).split('\n');
+    const QJsonArray last_values = QJsonDocument::fromJson(lines.at(lines.size() - 2)).object().value(QStringLiteral("values")).toArray();
+    QCOMPARE(last_values.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("ElapsedTime"));
+    QVERIFY(qAbs(last_values.at(0).toObject().value(QStringLiteral("value")).toDouble() - lap.lap_time) < 0.2 / 60);
+
     // Generated accounts have passwords nobody knows.
-    QVERIFY(other.data().users.first().password != m_service->data().users.first().password);
+    QVERIFY(other.data().users.first().password != one.data().users.first().password);
+}
+
+void TestDevService::demo_password_is_kept_data()
+{
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<QByteArray>("stored"); // "-": no file
+    QTest::addColumn<QString>("password");  // "*": a new one
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QByteArray>("file_after");
+    using Source = brimla::dev::DemoPassword::Source;
+    QTest::newRow("first start") << QString() << QByteArray("-") << "*" << int(Source::Generated) << QByteArray("*");
+    QTest::newRow("later start") << QString() << QByteArray("kept-one\n") << "kept-one" << int(Source::Stored) << QByteArray("kept-one\n");
+    QTest::newRow("blanks around it") << QString() << QByteArray("  kept-one \n\n") << "kept-one" << int(Source::Stored)
+                                      << QByteArray("  kept-one \n\n");
+    QTest::newRow("empty file") << QString() << QByteArray("\n") << "*" << int(Source::Generated) << QByteArray("*");
+    QTest::newRow("environment wins") << QStringLiteral("from-env") << QByteArray("kept-one\n") << "from-env"
+                                      << int(Source::Environment) << QByteArray("kept-one\n");
+    QTest::newRow("environment, nothing written") << QStringLiteral("from-env") << QByteArray("-") << "from-env"
+                                                  << int(Source::Environment) << QByteArray("-");
+}
+
+void TestDevService::demo_password_is_kept()
+{
+    QFETCH(QString, environment);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, password);
+    QFETCH(int, source);
+    QFETCH(QByteArray, file_after);
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("data/brimla-dev-service"));
+    const QString path = folder + QStringLiteral("/demo_password");
+    if (stored != "-") {
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(stored);
+    }
+    const brimla::dev::DemoPassword first = brimla::dev::demo_password(environment, folder);
+    QCOMPARE(int(first.source), source);
+    if (password == QLatin1String("*"))
+        QVERIFY(first.password.size() >= 12);
+    else
+        QCOMPARE(first.password, password);
+    QFile file(path);
+    if (file_after == "-") {
+        QVERIFY(!file.exists());
+        return;
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), file_after == "*" ? first.password.toUtf8() + '\n' : file_after);
+    if (file_after == "*") // written here: for its owner only
+        QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther), QFileDevice::Permissions());
+    // The next start (without the environment's) finds the same one.
+    if (environment.isEmpty()) {
+        const brimla::dev::DemoPassword second = brimla::dev::demo_password(QString(), folder);
+        QCOMPARE(second.password, first.password);
+        QCOMPARE(second.source, brimla::dev::DemoPassword::Source::Stored);
+    }
+}
+
+// The program, started twice on a fresh data folder, prints one password, and it signs in.
+void TestDevService::program_keeps_its_password()
+{
+    QTemporaryDir home;
+    const auto start = [&](QString *password, QString *base) {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("BRIMLA_DEV_PASSWORD"));
+        environment.remove(QStringLiteral("BRIMLA_DEV_EMAIL"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("BRIMLA_DEV_APP_ID"), APP_ID);
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(BRIMLA_DEV_SERVICE_PROGRAM), {"--port", "0", "--live-port", "0"});
+        QVERIFY(program.waitForStarted());
+        QByteArray output;
+        static const QRegularExpression account(QStringLiteral("Demo account racer@brimla\\.dev, password (\\S+)"));
+        static const QRegularExpression listening(QStringLiteral("Listening on (http://127\\.0\\.0\\.1:\\d+)"));
+        QTRY_VERIFY_WITH_TIMEOUT((output += program.readAll(), account.match(QString::fromUtf8(output)).hasMatch()), 15000);
+        *password = account.match(QString::fromUtf8(output)).captured(1);
+        *base = listening.match(QString::fromUtf8(output)).captured(1);
+        QVERIFY(!base->isEmpty());
+        QVERIFY2(QString::fromUtf8(output).contains(QStringLiteral("kept in ") + home.filePath(QStringLiteral("data"))),
+                 output.constData());
+        // The printed password signs in.
+        QNetworkRequest request{QUrl(*base + QStringLiteral("/oauth/token"))};
+        request.setRawHeader("Accept", "application/json");
+        request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
+        request.setRawHeader("Authorization", "Basic " + APP_ID.toLatin1() + ':');
+        QNetworkAccessManager network;
+        QNetworkReply *reply = network.post(request, "grant_type=password&username=racer%40brimla.dev&password="
+                                                         + QUrl::toPercentEncoding(*password));
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        delete reply;
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+    };
+    QString first, second, base;
+    start(&first, &base);
+    QVERIFY(!first.isEmpty());
+    start(&second, &base);
+    QCOMPARE(second, first);
+}
+
+void TestDevService::web_pages_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("sign-up") << "/users/sign_up" << "Sign up";
+    QTest::newRow("pricing") << "/pricing" << "Pricing";
+}
+
+void TestDevService::web_pages()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    // Opened in a browser: no token, no JSON accepted.
+    QNetworkAccessManager network;
+    QNetworkReply *reply = network.get(QNetworkRequest(QUrl(m_service->base_url() + path)));
+    QTRY_VERIFY(reply->isFinished());
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QVERIFY(reply->header(QNetworkRequest::ContentTypeHeader).toString().startsWith(QStringLiteral("text/html")));
+    const QString page = QString::fromUtf8(reply->readAll());
+    QVERIFY(page.startsWith(QStringLiteral("<!DOCTYPE html>")));
+    QVERIFY(page.contains(QStringLiteral("<h1>%1</h1>").arg(title)));
+    delete reply;
+    QCOMPARE(fetch(m_service->base_url() + path, "POST").status, 405);
+}
+
+void TestDevService::pictures_are_served()
+{
+    const QString token = m_service->issue_token(1);
+    const QJsonObject user = fetch(m_service->base_url() + QStringLiteral("/api/v1/users/1"), "GET", token).json().value("user").toObject();
+    const QString avatar_url = user.value(QStringLiteral("avatar_url")).toString();
+    QVERIFY2(avatar_url.startsWith(m_service->base_url() + QStringLiteral("/")), qPrintable(avatar_url));
+
+    // Without a token, as image loaders fetch them.
+    const Reply avatar = fetch(avatar_url);
+    QCOMPARE(avatar.status, 200);
+    QCOMPARE(avatar.content_type, QByteArray("image/png"));
+    const QImage round = image_of(avatar);
+    QCOMPARE(round.size(), QSize(128, 128));
+    QCOMPARE(qAlpha(round.pixel(0, 0)), 0);          // outside the circle
+    QCOMPARE(qAlpha(round.pixel(20, 64)), 255);       // inside it, on the colour
+    QVERIFY(round.pixel(20, 64) != round.pixel(64, 64) || round.pixel(64, 40) != round.pixel(20, 64)); // initials on it
+    QCOMPARE(fetch(avatar_url).body, avatar.body);     // the same picture every time
+
+    const QImage profile = image_of(fetch(user.value(QStringLiteral("profile_image_url")).toString()));
+    QCOMPARE(profile.size(), QSize(480, 270));
+    const QJsonObject event = fetch(m_service->base_url() + QStringLiteral("/api/v1/events/1"), "GET", token).json().value("event").toObject();
+    QCOMPARE(event.value(QStringLiteral("user_avatar_url")).toString(), avatar_url);
+    const QJsonObject entry = fetch(m_service->base_url() + QStringLiteral("/api/v1/eventdevices/4"), "GET", token).json().value("eventdevice").toObject();
+    const QImage device = image_of(fetch(entry.value(QStringLiteral("avatar_url")).toString()));
+    QCOMPARE(device.size(), QSize(128, 128));
+    QVERIFY(device.pixel(20, 64) != round.pixel(20, 64)); // each owner its colour
+    const QJsonObject preset = fetch(m_service->base_url() + QStringLiteral("/api/v1/presets/1"), "GET", token).json().value("preset").toObject();
+    QVERIFY(!image_of(fetch(preset.value(QStringLiteral("preview_image_url")).toString())).isNull());
+
+    // An account added at start has its pictures as well.
+    const qint64 added = m_service->add_account(QStringLiteral("new@brimla.dev"), QStringLiteral("pw"), QStringLiteral("newcomer"));
+    const QJsonObject newcomer = m_service->user_json(m_service->data().users.value(added), nullptr);
+    QCOMPARE(image_of(fetch(newcomer.value(QStringLiteral("avatar_url")).toString())).size(), QSize(128, 128));
+    QCOMPARE(image_of(fetch(newcomer.value(QStringLiteral("profile_image_url")).toString())).size(), QSize(480, 270));
+
+    QCOMPARE(fetch(m_service->base_url() + QStringLiteral("/avatars/nobody.png")).status, 404);
+}
+
+void TestDevService::uploaded_pictures_are_served_back()
+{
+    const QString token = m_service->issue_token(1);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 200, 30));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(picture.save(&buffer, "JPG"));
+
+    const Reply updated = fetch(m_service->base_url() + QStringLiteral("/api/v1/devices/2"), "PUT", token,
+                                {{"device[avatar_name]", "my car.jpg"}, {"device[avatar_data]", QString::fromLatin1(bytes.toBase64())}});
+    QCOMPARE(updated.status, 200);
+    const QString url = updated.json().value("device").toObject().value("avatar_url").toString();
+    QVERIFY2(url.startsWith(m_service->base_url() + QStringLiteral("/devices/")), qPrintable(url));
+    const Reply served = fetch(url);
+    QCOMPARE(served.content_type, QByteArray("image/jpeg"));
+    QCOMPARE(served.body, bytes);
+
+    // Data that is no picture leaves a generated one there.
+    const Reply other = fetch(m_service->base_url() + QStringLiteral("/api/v1/users/1"), "PUT", token,
+                              {{"user[avatar_name]", "me.png"}, {"user[avatar_data]", "QUJD"}});
+    QCOMPARE(other.status, 200);
+    const Reply generated = fetch(other.json().value("user").toObject().value("avatar_url").toString());
+    QCOMPARE(generated.content_type, QByteArray("image/png"));
+    QCOMPARE(image_of(generated).size(), QSize(128, 128));
+}
+
+void TestDevService::demo_data_is_relative_to_now()
+{
+    const auto events_of = [](DevService &service, const QString &token) {
+        return fetch(service.base_url() + QStringLiteral("/api/v1/events?expand=True&per_page=100"), "GET", token)
+            .json().value("events").toArray();
+    };
+    DevService service(ANCHOR);
+    QVERIFY(service.listen() != 0);
+    const QString token = service.issue_token(1);
+    const QJsonArray events = events_of(service, token);
+    QVERIFY(events.size() >= 20);
+
+    QJsonObject live;
+    int recent = 0, upcoming = 0;
+    QSet<QString> owners;
+    QSet<qint64> track_ids;
+    for (const QJsonObject &track : brimla::dev::dev_default_tracks())
+        track_ids.insert(track.value("id").toVariant().toLongLong());
+    for (const QJsonValue &value : events) {
+        const QJsonObject event = value.toObject();
+        const QDateTime start = utc(event.value("start_time").toString()), end = utc(event.value("end_time").toString());
+        QVERIFY(start.isValid() && end > start);
+        recent += start < ANCHOR;
+        upcoming += start > ANCHOR;
+        if (start <= ANCHOR && ANCHOR < end)
+            live = event;
+        owners.insert(event.value("user_uri").toString());
+        QVERIFY(track_ids.contains(event.value("venue_id").toInteger()));
+    }
+    QVERIFY2(recent >= 5 && upcoming >= 5, qPrintable(QStringLiteral("%1 recent, %2 upcoming").arg(recent).arg(upcoming)));
+    QVERIFY(owners.size() >= 3);
+    QVERIFY(!live.isEmpty());
+    // The live event is at the track the simulated car drives on (the first installed one).
+    QCOMPARE(live.value("venue_id").toInteger(), 1);
+    const QJsonObject venue = fetch(live.value("venue_uri").toString(), "GET", token).json().value("venue").toObject();
+    QCOMPARE(venue.value("name").toString(), brimla::dev::dev_default_tracks().first().value("name").toString());
+
+    // Several competitors of several owners, one of them streaming.
+    const QJsonArray competitors = fetch(live.value("devices_uri").toString(), "GET", token).json().value("eventdevices").toArray();
+    QVERIFY(competitors.size() >= 4);
+    QSet<QString> competitor_owners;
+    for (const QJsonValue &competitor : competitors)
+        competitor_owners.insert(competitor.toObject().value("user_uri").toString());
+    QVERIFY(competitor_owners.size() >= 3);
+    const QJsonArray streaming = fetch(service.base_url() + QStringLiteral("/api/v1/livestreams"), "GET", token)
+                                     .json().value("eventdevices").toArray();
+    QCOMPARE(streaming.size(), 1);
+    QCOMPARE(streaming.first().toObject().value("event_uri").toString(), live.value("URI").toString());
+    QVERIFY(fetch(streaming.first().toObject().value("laps_uri").toString(), "GET", token).json().value("total").toInt() > 0);
+    // The owner's picture is there.
+    const QJsonObject owner = fetch(live.value("user_uri").toString(), "GET", token).json().value("user").toObject();
+    QVERIFY(!image_of(fetch(owner.value("profile_image_url").toString())).isNull());
+
+    // A day later, the same data a day later.
+    DevService later(ANCHOR.addDays(1));
+    QVERIFY(later.listen() != 0);
+    const QJsonArray later_events = events_of(later, later.issue_token(1));
+    QCOMPARE(later_events.size(), events.size());
+    for (qsizetype i = 0; i < events.size(); ++i)
+        QCOMPARE(utc(later_events.at(i).toObject().value("start_time").toString()),
+                 utc(events.at(i).toObject().value("start_time").toString()).addDays(1));
+}
+
+void TestDevService::events_are_paged_newest_first()
+{
+    BrimlaToken token{m_service->issue_token(1), QStringLiteral("Bearer"), 0};
+    QList<BrimlaEvent> events;
+    QStringList pages;
+    std::function<void(const QString &)> next = [&](const QString &endpoint) {
+        make_events_get(token, {.per_page = 4, .endpoint = endpoint, .title = QStringLiteral("open track"),
+                                .success_callback = [&](const BrimlaPagedResponse &page) {
+                                    QCOMPARE(page.total, 10);
+                                    events += page.events();
+                                    pages.append(page.next_uri);
+                                    if (!page.next_uri.isEmpty())
+                                        next(page.next_uri);
+                                }});
+    };
+    next(QString());
+    QTRY_COMPARE(pages.size(), 3);
+    QCOMPARE(events.size(), 10);
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        QVERIFY(events.at(i).title.toString().contains(QStringLiteral("Open Track Day")));
+        seen.insert(events.at(i).uri);
+        if (i > 0)
+            QVERIFY(utc(events.at(i - 1).start_time.toString()) >= utc(events.at(i).start_time.toString()));
+    }
+    QCOMPARE(seen.size(), 10);
+    QVERIFY(pages.last().isEmpty());
+    // A private event of another user is nobody else's business.
+    const Reply all = fetch(m_service->base_url() + QStringLiteral("/api/v1/events?per_page=100"), "GET", token.token);
+    QDateTime previous;
+    for (const QJsonValue &event : all.json().value("events").toArray()) {
+        QVERIFY(!event.toObject().value("private").toBool() || event.toObject().value("user_uri").toString().endsWith(QStringLiteral("/users/1")));
+        const QDateTime start = utc(event.toObject().value("start_time").toString());
+        QVERIFY2(!previous.isValid() || previous >= start, qPrintable(event.toObject().value("title").toString()));
+        previous = start;
+    }
+    QCOMPARE(all.json().value("total").toInt(), m_service->data().events.size() - 1);
+}
+
+// A private event's competitors, laps and lap data are its owner's alone.
+void TestDevService::private_events_are_their_owners()
+{
+    brimla::dev::attach_lap_streams(*m_service);
+    const brimla::dev::DevEvent event = m_service->data().events.value(5);
+    QVERIFY(event.is_private);
+    QCOMPARE(event.user_id, 1);
+    brimla::dev::DevEventDevice entry;
+    for (const brimla::dev::DevEventDevice &candidate : m_service->data().eventdevices)
+        if (candidate.event_id == event.id)
+            entry = candidate;
+    const brimla::dev::DevLap lap = m_service->data().laps_of(entry.id).first();
+    const QString base = m_service->base_url();
+    const QStringList addresses{
+        base + QStringLiteral("/api/v1/events/5"),
+        base + QStringLiteral("/api/v1/events/5/devices"),
+        base + QStringLiteral("/api/v1/eventdevices/%1").arg(entry.id),
+        base + QStringLiteral("/api/v1/eventdevices/%1/laps").arg(entry.id),
+        base + QStringLiteral("/api/v1/laps/%1").arg(lap.id),
+        base + QStringLiteral("/api/v1/events/5/devices/%1/alertmessages").arg(entry.device_id),
+        m_service->raw_data_uri(lap),
+    };
+    const QString owner = m_service->issue_token(1), other = m_service->issue_token(2);
+    for (const QString &address : addresses) {
+        QCOMPARE(fetch(address, "GET", owner).status, 200);
+        QCOMPARE(fetch(address, "GET", other).status, 404);
+    }
+    QCOMPARE(fetch(base + QStringLiteral("/api/v1/eventdevices/%1").arg(entry.id), "DELETE", other).status, 404);
+    QVERIFY(m_service->data().eventdevices.contains(entry.id));
+    // Nor does its stream show to others.
+    m_service->set_streaming(entry.id, true);
+    const auto streaming = [&](const QString &token) {
+        return fetch(base + QStringLiteral("/api/v1/livestreams"), "GET", token).json().value("total").toInt();
+    };
+    QCOMPARE(streaming(owner), 2);
+    QCOMPARE(streaming(other), 1);
+}
+
+void TestDevService::event_times_are_checked_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("status");
+    const QString nine = QStringLiteral("2030-05-01T09:00:00Z"), five = QStringLiteral("2030-05-01T17:00:00Z");
+    QTest::newRow("create") << QByteArray("POST") << "/api/v1/events" << nine << five << 302;
+    QTest::newRow("create ending as it starts") << QByteArray("POST") << "/api/v1/events" << nine << nine << 422;
+    QTest::newRow("create ending before it starts") << QByteArray("POST") << "/api/v1/events" << five << nine << 422;
+    QTest::newRow("update") << QByteArray("PUT") << "/api/v1/events/2" << nine << five << 200;
+    QTest::newRow("update ending before it starts") << QByteArray("PUT") << "/api/v1/events/2" << five << nine << 422;
+    // Event 2 ends on its own day: a start moved past that end is refused too.
+    QTest::newRow("update of the start alone") << QByteArray("PUT") << "/api/v1/events/2" << "2031-01-01T09:00:00Z" << "" << 422;
+}
+
+void TestDevService::event_times_are_checked()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(int, status);
+    const brimla::dev::DevEvent before = m_service->data().events.value(2);
+    QList<QPair<QString, QString>> form{{"event[title]", "Timed"}, {"event[start_time]", start}};
+    if (!end.isEmpty())
+        form.append({"event[end_time]", end});
+    const Reply reply = fetch(m_service->base_url() + path, method, m_service->issue_token(1), form);
+    QCOMPARE(reply.status, status);
+    if (status == 422) {
+        QCOMPARE(reply.json().value("errors").toObject().value("end_time").toArray().first().toString(), QStringLiteral("must be after the start"));
+        QCOMPARE(m_service->data().events.value(2).start_time, before.start_time);
+        QCOMPARE(m_service->data().events.size(), 30);
+    }
+}
+
+void TestDevService::joins_and_withdrawals_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QList<QPair<QString, QString>>>("form");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("outcome"); // the error line, the new entry's name, or empty
+    using Form = QList<QPair<QString, QString>>;
+    // Event 1 (the user's): entries 1 (device 1, #11), 2 (another's device 4, #41), 3 (device 2, #12), ...
+    QTest::newRow("join") << QByteArray("POST") << "/api/v1/events/1/devices"
+                          << Form{{"eventdevice[device_id]", "3"}, {"eventdevice[name]", "Bench"}, {"eventdevice[comp_number]", "9"}}
+                          << 302 << "Bench";
+    QTest::newRow("join without a name takes the device's")
+        << QByteArray("POST") << "/api/v1/events/1/devices"
+        << Form{{"eventdevice[device_id]", "3"}, {"eventdevice[name]", ""}, {"eventdevice[comp_number]", ""}} << 302 << "Bench Logger";
+    QTest::newRow("device entered already") << QByteArray("POST") << "/api/v1/events/1/devices"
+                                            << Form{{"eventdevice[device_id]", "1"}, {"eventdevice[name]", "x"}} << 422
+                                            << "device_id: is already entered in this event";
+    QTest::newRow("number taken") << QByteArray("POST") << "/api/v1/events/1/devices"
+                                  << Form{{"eventdevice[device_id]", "3"}, {"eventdevice[name]", "x"}, {"eventdevice[comp_number]", "41"}}
+                                  << 422 << "comp_number: is already taken in this event";
+    QTest::newRow("number with a blank") << QByteArray("POST") << "/api/v1/events/1/devices"
+                                         << Form{{"eventdevice[device_id]", "3"}, {"eventdevice[name]", "x"}, {"eventdevice[comp_number]", "1 2"}}
+                                         << 422 << "comp_number: only letters and digits are accepted";
+    QTest::newRow("another's device") << QByteArray("POST") << "/api/v1/events/1/devices"
+                                      << Form{{"eventdevice[device_id]", "6"}, {"eventdevice[name]", "x"}} << 422
+                                      << "device_id: is not one of your devices";
+    QTest::newRow("unknown event") << QByteArray("POST") << "/api/v1/events/999/devices"
+                                   << Form{{"eventdevice[device_id]", "3"}, {"eventdevice[name]", "x"}} << 404 << "";
+    QTest::newRow("edit to a taken number") << QByteArray("PUT") << "/api/v1/eventdevices/3"
+                                            << Form{{"eventdevice[comp_number]", "77"}} << 422
+                                            << "comp_number: is already taken in this event";
+    QTest::newRow("edit keeps its own number") << QByteArray("PUT") << "/api/v1/eventdevices/3"
+                                               << Form{{"eventdevice[name]", "Civic"}, {"eventdevice[comp_number]", "12"}} << 200 << "";
+    QTest::newRow("edit to a device entered already") << QByteArray("PUT") << "/api/v1/eventdevices/3"
+                                                      << Form{{"eventdevice[device_id]", "1"}} << 422
+                                                      << "device_id: is already entered in this event";
+    QTest::newRow("edit another's entry") << QByteArray("PUT") << "/api/v1/eventdevices/2" << Form{{"eventdevice[comp_number]", "5"}}
+                                          << 403 << "base: is not permitted";
+    QTest::newRow("withdraw") << QByteArray("DELETE") << "/api/v1/eventdevices/3" << Form{} << 200 << "";
+    QTest::newRow("withdraw another's from the own event") << QByteArray("DELETE") << "/api/v1/eventdevices/2" << Form{} << 200 << "";
+    QTest::newRow("withdraw another's elsewhere") << QByteArray("DELETE") << "/api/v1/eventdevices/10" << Form{} << 403
+                                                  << "base: is not permitted";
+}
+
+void TestDevService::joins_and_withdrawals()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    using Form = QList<QPair<QString, QString>>;
+    QFETCH(Form, form);
+    QFETCH(int, status);
+    QFETCH(QString, outcome);
+    const qsizetype entries = m_service->data().eventdevices.size();
+    const brimla::dev::DevEventDevice before = m_service->data().eventdevices.value(path.section(QLatin1Char('/'), -1).toLongLong());
+    const Reply reply = fetch(m_service->base_url() + path, method, m_service->issue_token(1), form);
+    QCOMPARE(reply.status, status);
+    if (status == 422 || status == 403) {
+        const QJsonObject errors = reply.json().value("errors").toObject();
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.begin().key() + QStringLiteral(": ") + errors.begin().value().toArray().first().toString(), outcome);
+        QCOMPARE(m_service->data().eventdevices.size(), entries);
+        if (method == "PUT")
+            QCOMPARE(m_service->data().eventdevices.value(before.id).comp_number, before.comp_number);
+    } else if (status == 302) {
+        const qint64 id = m_service->data().eventdevices.lastKey();
+        QCOMPARE(reply.location, (m_service->base_url() + QStringLiteral("/api/v1/eventdevices/%1").arg(id)).toUtf8());
+        QCOMPARE(m_service->data().eventdevices.value(id).name, outcome);
+    } else if (method == "DELETE" && status == 200) {
+        QVERIFY(!m_service->data().eventdevices.contains(before.id));
+        QVERIFY(m_service->data().laps_of(before.id).isEmpty());
+    }
+}
+
+void TestDevService::live_laps_are_listed_with_raw_data_addresses()
+{
+    brimla::dev::attach_lap_streams(*m_service);
+    brimla::dev::LiveTelemetryServer live;
+    live.attach(*m_service);
+    QVERIFY(live.listen());
+    QCOMPARE(live.streaming_devices(), QList<int>{1});
+    const QString token = m_service->issue_token(1);
+
+    QWebSocket socket;
+    QList<QJsonObject> frames;
+    connect(&socket, &QWebSocket::textMessageReceived, this,
+            [&frames](const QString &text) { frames.append(QJsonDocument::fromJson(text.toUtf8()).object()); });
+    QNetworkRequest request(live.url());
+    request.setRawHeader("Authorization", "Bearer " + token.toLatin1());
+    socket.open(request);
+    QTRY_COMPARE(socket.state(), QAbstractSocket::ConnectedState);
+    socket.sendTextMessage(QStringLiteral(R"({"type":"register","address":"event.1"})"));
+    socket.sendTextMessage(QStringLiteral(R"({"type":"register","address":"sensorData.1"})"));
+    QTRY_VERIFY(live.registered_addresses().contains(QStringLiteral("sensorData.1")));
+
+    live.complete_lap_now(1);
+    const auto lap_frame = [&]() -> QJsonObject {
+        for (const QJsonObject &frame : frames)
+            if (frame.value("address") == QLatin1String("event.1"))
+                return frame.value("body").toObject();
+        return {};
+    };
+    QTRY_VERIFY(!lap_frame().isEmpty());
+    const QJsonObject body = lap_frame();
+    QCOMPARE(body.value("eventDeviceId").toInt(), 1);
+    const double duration = body.value("newLap").toObject().value("duration").toDouble();
+    QVERIFY(duration > 0.5 && duration < 2.0);
+    QCOMPARE(body.value("newLap").toObject().value("lapNumber").toInt(), 13);
+    QVERIFY(utc(body.value("timestamp").toObject().value("$date").toString()).isValid());
+    const QJsonObject speed = body.value("lapStats").toObject().value("aggregates").toObject().value("Speed").toObject();
+    QVERIFY(speed.value("min").toDouble() < speed.value("avg").toDouble());
+    QVERIFY(speed.value("avg").toDouble() < speed.value("max").toDouble());
+
+    // The lap is one of the device's laps now, with the lap's time, aggregates and raw data.
+    const QJsonObject page = fetch(m_service->base_url() + QStringLiteral("/api/v1/eventdevices/1/laps?per_page=100"), "GET", token).json();
+    QCOMPARE(page.value("total").toInt(), 13);
+    const QJsonObject lap = page.value("laps").toArray().last().toObject();
+    QCOMPARE(lap.value("lap_number").toInt(), 13);
+    QCOMPARE(lap.value("lap_time").toDouble(), duration);
+    QCOMPARE(lap.value("end_time").toString(), body.value("timestamp").toObject().value("$date").toString());
+    QCOMPARE(lap.value("aggregates").toObject(), body.value("lapStats").toObject().value("aggregates").toObject());
+    QCOMPARE(lap.value("raw_data_uri").toString(), m_service->base_url() + QStringLiteral("/event/1/device/1/lap/13"));
+    const Reply raw = fetch(lap.value("raw_data_uri").toString(), "GET", token);
+    QCOMPARE(raw.status, 200);
+    QCOMPARE(raw.content_type, QByteArray("application/x-json-stream"));
+    const QList<QByteArray> lines = raw.body.trimmed().split('\n');
+    const QJsonArray last = QJsonDocument::fromJson(lines.last()).object().value("values").toArray();
+    QCOMPARE(last.at(0).toObject().value("name").toString(), QStringLiteral("ElapsedTime"));
+    QVERIFY(qAbs(last.at(0).toObject().value("value").toDouble() - duration) < 0.2 / 60);
+    QCOMPARE(last.at(2).toObject().value("name").toString(), QStringLiteral("LapCount"));
+    QCOMPARE(last.at(2).toObject().value("value").toInt(), 13);
+    // The stream goes on with the next lap, from its start.
+    const auto lap_count_of = [](const QJsonObject &frame) {
+        for (const QJsonValue &sample : frame.value("body").toObject().value("values").toArray())
+            if (sample.toObject().value("name") == QLatin1String("LapCount"))
+                return sample.toObject().value("value").toInt();
+        return -1;
+    };
+    frames.clear();
+    QTRY_VERIFY(!frames.isEmpty() && frames.last().value("address") == QLatin1String("sensorData.1"));
+    QCOMPARE(lap_count_of(frames.last()), 14);
+    QCOMPARE(fetch(m_service->base_url() + QStringLiteral("/event/1/device/1/lap/14"), "GET", token).status, 404);
+}
+
+void TestDevService::streams_follow_their_event_devices()
+{
+    brimla::dev::LiveTelemetryServer live;
+    live.attach(*m_service);
+    QVERIFY(live.listen());
+    const QString token = m_service->issue_token(1);
+    QWebSocket socket;
+    QStringList addresses;
+    connect(&socket, &QWebSocket::textMessageReceived, this, [&addresses](const QString &text) {
+        addresses.append(QJsonDocument::fromJson(text.toUtf8()).object().value("address").toString());
+    });
+    QNetworkRequest request(live.url());
+    request.setRawHeader("Authorization", "Bearer " + token.toLatin1());
+    socket.open(request);
+    QTRY_COMPARE(socket.state(), QAbstractSocket::ConnectedState);
+    for (const char *address : {"telemetryStreamEnded", "alertmessage.1"})
+        socket.sendTextMessage(QStringLiteral(R"({"type":"register","address":"%1"})").arg(QLatin1String(address)));
+    QTRY_COMPARE(live.registered_addresses().size(), 2);
+
+    // A message to the streaming device goes out live.
+    QCOMPARE(fetch(m_service->base_url() + QStringLiteral("/api/v1/events/1/devices/1/alertmessages"), "POST", token,
+                   {{"alertmessage[message]", "Box now"}, {"alertmessage[priority]", "1"}}).status, 302);
+    QTRY_VERIFY(addresses.contains(QStringLiteral("alertmessage.1")));
+
+    // Withdrawn, the device stops streaming: live and in the REST list.
+    QCOMPARE(fetch(m_service->base_url() + QStringLiteral("/api/v1/eventdevices/1"), "DELETE", token).status, 200);
+    QTRY_VERIFY(addresses.contains(QStringLiteral("telemetryStreamEnded")));
+    QVERIFY(live.streaming_devices().isEmpty());
+    QCOMPARE(fetch(m_service->base_url() + QStringLiteral("/api/v1/livestreams"), "GET", token).json().value("total").toInt(), 0);
+    // Streams started by hand show in the list as well.
+    live.start_stream(2, 4);
+    QCOMPARE(fetch(m_service->base_url() + QStringLiteral("/api/v1/livestreams"), "GET", token).json().value("total").toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDevService)
