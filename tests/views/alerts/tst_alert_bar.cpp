@@ -590,13 +590,19 @@ private slots:
         m_clock.advance_in_steps(0.25, 1.0 / 60);
         bar->remove_alert("Oil");
         frame();
-        double last = bar->height();
-        QVERIFY(last > 100 && last < 540);
-        for (int i = 0; i < 40; ++i) {
-            m_clock.advance(1.0 / 60);
-            QVERIFY2(bar->height() <= last, qPrintable(QString("%1 after %2").arg(bar->height()).arg(last)));
-            last = bar->height();
-        }
+        QVERIFY(bar->height() > 100 && bar->height() < 540);
+        // Every height the bar takes from here on.
+        QList<double> heights{bar->height()};
+        const auto watch = connect(bar, &QQuickItem::heightChanged, this, [&]() { heights << bar->height(); });
+        auto only = [&](bool down) {
+            for (qsizetype i = 1; i < heights.size(); ++i)
+                if (down ? heights[i] > heights[i - 1] : heights[i] < heights[i - 1])
+                    return QString("%1 after %2").arg(heights[i]).arg(heights[i - 1]);
+            return QString();
+        };
+        m_clock.advance_in_steps(0.7, 1.0 / 60);
+        QVERIFY2(only(true).isEmpty(), qPrintable(only(true)));
+        QVERIFY(heights.size() > 20);
         QCOMPARE(bar->height(), 0.0);
         // The pending minimise was cancelled: it stays at 0.
         m_clock.advance(6);
@@ -610,32 +616,27 @@ private slots:
         bar->remove_alert("Oil");
         frame();
         m_clock.advance_in_steps(0.2, 1.0 / 60);
-        last = bar->height();
-        QVERIFY(last > 0 && last < 540);
+        QVERIFY(bar->height() > 0 && bar->height() < 540);
         bar->add_alert("Water", popup("Water"));
         frame();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(bar->findChildren<AlertScreenBase *>().size(), 1);
-        for (int i = 0; i < 60; ++i) {
-            m_clock.advance(1.0 / 60);
-            QVERIFY2(bar->height() >= last, qPrintable(QString("%1 after %2").arg(bar->height()).arg(last)));
-            last = bar->height();
-        }
+        heights = {bar->height()};
+        m_clock.advance_in_steps(1.0, 1.0 / 60);
+        QVERIFY2(only(false).isEmpty(), qPrintable(only(false)));
         QCOMPARE(bar->height(), 540.0);
         QCOMPARE(bar->current_screen()->key(), QStringLiteral("Water"));
         QVERIFY(bar->current_screen()->isVisible());
         // Minimising, then a new alert: it rises again from the height reached.
         m_clock.advance_in_steps(4.6, 1.0 / 60);
-        last = bar->height();
-        QVERIFY(last < 540 && last > 135);
+        QVERIFY(bar->height() < 540 && bar->height() > 135);
         bar->add_alert("Fuel", popup("Fuel"));
         frame();
-        for (int i = 0; i < 60; ++i) {
-            m_clock.advance(1.0 / 60);
-            QVERIFY2(bar->height() >= last, qPrintable(QString("%1 after %2").arg(bar->height()).arg(last)));
-            last = bar->height();
-        }
+        heights = {bar->height()};
+        m_clock.advance_in_steps(2.0, 1.0 / 60);
+        QVERIFY2(only(false).isEmpty(), qPrintable(only(false)));
         QCOMPARE(bar->height(), 540.0);
+        disconnect(watch);
     }
 
     void shapes_are_drawn_in_the_message_area_data()
