@@ -156,7 +156,7 @@ private:
     double m_dwell_time = 2;
     double m_minimize_time = 5;
 
-    // The alerts shown (the map of the Part's bar, in the order added) and the screen manager's
+    // The alerts shown (by key, in the order added) and the screen manager's
     // screens (those shown and one still sinking away with the bar).
     QList<QPointer<AlertScreenBase>> m_alerts;
     QList<QPointer<AlertScreenBase>> m_screens;

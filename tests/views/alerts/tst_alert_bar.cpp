@@ -107,7 +107,7 @@ PopupAlertActionPtr popup(const QString &message, const std::optional<QString> &
 QQuickItem *find(QQuickItem *root, const char *name) { return tree_find_item(root, "objectName", QString(name)); }
 
 // The child of the shown screen with that name.
-QQuickItem *part(PopupAlertViewBase *bar, const char *name)
+QQuickItem *shown_child(PopupAlertViewBase *bar, const char *name)
 {
     return bar->current_screen() ? find(bar->current_screen(), name) : nullptr;
 }
@@ -278,7 +278,7 @@ private slots:
         QVERIFY(std::abs(alpha_at(0.9) - 0.5) < 0.1);
         QVERIFY(std::abs(alpha_at(1.1) - 0.0) < 0.05);
         // What the user sees: the white message is gone, then back.
-        QQuickItem *label = part(bar, "alert_message");
+        QQuickItem *label = shown_child(bar, "alert_message");
         QVERIFY(label);
         const QRect text_area = RenderHarness::item_rect(label);
         QCOMPARE(RenderHarness::count_color(shot(), Qt::white, 40, text_area), 0);
@@ -322,8 +322,8 @@ private slots:
         bar->add_alert("Oil", action, &source, false, 12);
         frame();
         m_clock.advance_in_steps(0.5, 1.0 / 60);
-        QQuickItem *no = part(bar, "alert_no");
-        QQuickItem *ok = part(bar, "alert_ok_yes");
+        QQuickItem *no = shown_child(bar, "alert_no");
+        QQuickItem *ok = shown_child(bar, "alert_ok_yes");
         QVERIFY(no && ok);
         QCOMPARE(no->isVisible(), shows_no);
         QCOMPARE(no->width(), shows_no ? 300.0 : 0.0);
@@ -660,7 +660,7 @@ private slots:
         bar->add_alert("Oil", popup("", s, {0.0, 1.0, 0.0, 1.0}));
         frame();
         m_clock.advance_in_steps(0.5, 1.0 / 60);
-        QQuickItem *area = part(bar, "alert_message_area");
+        QQuickItem *area = shown_child(bar, "alert_message_area");
         QVERIFY(area);
         const QRect r = RenderHarness::item_rect(area);
         QCOMPARE(r.size(), QSize(600, 270));
@@ -714,7 +714,7 @@ private slots:
         bar->add_alert("Oil", popup(message));
         frame();
         m_clock.advance_in_steps(0.5, 1.0 / 60);
-        QQuickItem *label = part(bar, "alert_message");
+        QQuickItem *label = shown_child(bar, "alert_message");
         QVERIFY(label);
         QCOMPARE(label->property("text").toString(), message);
         QCOMPARE(label->property("textFormat").toInt(), int(Qt::PlainText));
