@@ -69,6 +69,8 @@ QEasingCurve EasedAnimation::easing_curve(const QString& name)
         return QEasingCurve(QEasingCurve::InBack);
     if (name == QLatin1String("out_quad"))
         return QEasingCurve(QEasingCurve::OutQuad);
+    if (name == QLatin1String("in_out_expo"))
+        return QEasingCurve(QEasingCurve::InOutExpo);
     return QEasingCurve(QEasingCurve::Linear);
 }
 
