@@ -170,6 +170,9 @@ private slots:
         UserPrefs *prefs = m_settings->userPrefs();
         prefs->set_pref("dashboard_preferences", "alerts_minimize_time", 5);
         prefs->set_pref("dashboard_preferences", "alerts_dwell_time", 2);
+        // A writer still logging while the test runner moves to the next case races with
+        // QtTest's message handler: every save is on disk before a case ends.
+        prefs->wait_for_saves();
     }
     void cleanupTestCase()
     {
