@@ -16,7 +16,10 @@
 #include <QWebSocket>
 
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -81,15 +84,44 @@ QByteArray json_string(const QString &text)
     return out;
 }
 
-QString id_text(const QVariant &id)
+} // namespace
+
+std::optional<QVariant> checked_eventdevice_id(const QVariant &id)
 {
-    if (id.typeId() == QMetaType::Double) {
+    if (!id.isValid() || id.isNull())
+        return QVariant();
+    switch (id.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // Only whole numbers inside the range of qint64 convert; 2^63 itself is outside.
         const double d = id.toDouble();
-        if (d == double(qint64(d)))
-            return QString::number(qint64(d));
+        constexpr double limit = 9223372036854775808.0; // 2^63
+        if (!std::isfinite(d) || d != std::trunc(d) || d < -limit || d >= limit)
+            return std::nullopt;
+        return QVariant(qint64(d));
     }
-    return id.toString();
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+    case QMetaType::UInt:
+    case QMetaType::UShort: {
+        const qulonglong u = id.toULongLong();
+        if (u > qulonglong(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return QVariant(qint64(u));
+    }
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::Int:
+    case QMetaType::Short:
+        return QVariant(id.toLongLong());
+    case QMetaType::QString:
+        return id;
+    default:
+        return std::nullopt;
+    }
 }
+
+namespace {
 
 QString json_text(const QJsonValue &value)
 {
@@ -602,16 +634,22 @@ void BrimlaLivestream::handle_frame(const QString &text)
     } else if (address.startsWith(QLatin1String("event"))) {
         log_debug("BrimlaLivestream: ws_event: {}", detail::json_text(body));
         emit eventdevice(body);
-    } else if (address == QLatin1String("telemetryStreamStarted")) {
-        const QVariant eventdevice_id = body.value(QLatin1String("eventDeviceId")).toVariant();
-        const QVariant device_id = body.value(QLatin1String("deviceId")).toVariant();
-        log_debug("BrimlaLivestream: Telemetry stream started: {} {}", eventdevice_id, device_id);
-        emit telemetry_stream_started(eventdevice_id, device_id);
-    } else if (address == QLatin1String("telemetryStreamEnded")) {
-        const QVariant eventdevice_id = body.value(QLatin1String("eventDeviceId")).toVariant();
-        const QVariant device_id = body.value(QLatin1String("deviceId")).toVariant();
-        log_debug("BrimlaLivestream: telemetry stream ended: {} {}", eventdevice_id, device_id);
-        emit telemetry_stream_ended(eventdevice_id, device_id);
+    } else if (address == QLatin1String("telemetryStreamStarted") || address == QLatin1String("telemetryStreamEnded")) {
+        const std::optional<QVariant> eventdevice_id =
+            detail::checked_eventdevice_id(body.value(QLatin1String("eventDeviceId")).toVariant());
+        const std::optional<QVariant> device_id =
+            detail::checked_eventdevice_id(body.value(QLatin1String("deviceId")).toVariant());
+        if (!eventdevice_id || !device_id) {
+            log_error("BrimlaLivestream: Refused a {} frame with an id outside the integer range: {}", address, text);
+            return;
+        }
+        if (address == QLatin1String("telemetryStreamStarted")) {
+            log_debug("BrimlaLivestream: Telemetry stream started: {} {}", *eventdevice_id, *device_id);
+            emit telemetry_stream_started(*eventdevice_id, *device_id);
+        } else {
+            log_debug("BrimlaLivestream: telemetry stream ended: {} {}", *eventdevice_id, *device_id);
+            emit telemetry_stream_ended(*eventdevice_id, *device_id);
+        }
     } else {
         log_debug("BrimlaLivestream: ws_list_telemetry_sessions: {}", detail::json_text(body));
         emit list_telemetry_sessions_received(body);
@@ -640,23 +678,34 @@ void BrimlaLivestream::send_frame(const QByteArray &frame)
     QMetaObject::invokeMethod(worker, [worker, frame] { worker->send_now(frame); }, Qt::QueuedConnection);
 }
 
-void BrimlaLivestream::send_device_frames(const QString &type, const QVariant &eventdevice_id)
+void BrimlaLivestream::send_device_frames(const QString &type, const QString &id)
 {
-    const QString id = detail::id_text(eventdevice_id);
     for (const QString &prefix : detail::DEVICE_ADDRESSES)
         send_frame(registration_frame(type, prefix + id));
 }
 
 void BrimlaLivestream::register_sensor_data(const QVariant &eventdevice_id)
 {
-    log_info("BrimlaLivestream: registering sensor data for eventdevice_id {}", detail::id_text(eventdevice_id));
-    send_device_frames(QStringLiteral("register"), eventdevice_id);
+    const std::optional<QVariant> id = detail::checked_eventdevice_id(eventdevice_id);
+    if (!id || !id->isValid()) {
+        log_error("BrimlaLivestream: not registering an event device id outside the integer range: {}",
+                  eventdevice_id);
+        return;
+    }
+    log_info("BrimlaLivestream: registering sensor data for eventdevice_id {}", *id);
+    send_device_frames(QStringLiteral("register"), id->toString());
 }
 
 void BrimlaLivestream::unregister_sensor_data(const QVariant &eventdevice_id)
 {
-    log_info("BrimlaLivestream: unregistering sensor data for eventdevice_id {}", detail::id_text(eventdevice_id));
-    send_device_frames(QStringLiteral("unregister"), eventdevice_id);
+    const std::optional<QVariant> id = detail::checked_eventdevice_id(eventdevice_id);
+    if (!id || !id->isValid()) {
+        log_error("BrimlaLivestream: not unregistering an event device id outside the integer range: {}",
+                  eventdevice_id);
+        return;
+    }
+    log_info("BrimlaLivestream: unregistering sensor data for eventdevice_id {}", *id);
+    send_device_frames(QStringLiteral("unregister"), id->toString());
 }
 
 void BrimlaLivestream::list_telemetry_sessions()

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <limits>
 #include <memory>
 
 using brimla::BrimlaLivestream;
@@ -94,6 +95,7 @@ private slots:
     void ping_frames();
     void events_in_arrival_order_on_the_main_thread();
     void list_telemetry_sessions_answers_only_own_address();
+    void ids_outside_the_integer_range_are_refused();
     void malformed_and_non_json_frames_keep_the_connection_data();
     void malformed_and_non_json_frames_keep_the_connection();
     void dropped_connection_reconnects_and_registers_again();
@@ -278,6 +280,42 @@ void tst_BrimlaLivestream::list_telemetry_sessions_answers_only_own_address()
     ls.list_telemetry_sessions();
     QTRY_COMPARE(log.events.size(), 3);
     QCOMPARE(log.events, QStringList({"started:12:1", "started:4:2", "sessions:[4,12]"}));
+}
+
+void tst_BrimlaLivestream::ids_outside_the_integer_range_are_refused()
+{
+    BrimlaLivestream ls;
+    ls.set_timing(fast_timing());
+    EventLog log(ls);
+    open(ls);
+    QTRY_COMPARE(m_server->received_frames().size(), 2);
+    m_server->clear_received_frames();
+    // Found by fuzzing: ids that no 64-bit integer holds.
+    for (const char *id : {"1e300", "18446744073709551615", "9223372036854775808", "-1e19", "4.5", "true"})
+        m_server->send_raw_frame(QStringLiteral(R"({"address":"telemetryStreamStarted","body":{"eventDeviceId":%1,"deviceId":7}})")
+                                     .arg(id));
+    m_server->send_raw_frame(R"({"address":"telemetryStreamEnded","body":{"eventDeviceId":42,"deviceId":1e300}})");
+    m_server->send_raw_frame(R"({"address":"telemetryStreamStarted","body":{"eventDeviceId":42,"deviceId":7}})");
+    QTRY_COMPARE(log.events, QStringList{"started:42:7"});
+    int refused = 0;
+    for (const QString &line : brimla::Logger::history())
+        refused += line.contains(" ERROR BrimlaLivestream: Refused a telemetryStream") ? 1 : 0;
+    QCOMPARE(refused, 7);
+
+    // Registrations of such ids send nothing; the ends of the range itself are ids.
+    ls.register_sensor_data(QVariant(1e300));
+    ls.register_sensor_data(QVariant(std::numeric_limits<qulonglong>::max()));
+    ls.unregister_sensor_data(QVariant(9223372036854775808.0));
+    ls.register_sensor_data(QVariant(std::numeric_limits<qlonglong>::max()));
+    ls.register_sensor_data(QVariant(-9223372036854775808.0));
+    // Frames arrive in the order sent, so frames of the refused ids would stand first.
+    QTRY_COMPARE(m_server->received_frames().size(), 10);
+    QCOMPARE(m_server->received_frames(),
+             device_frames("register", "9223372036854775807") + device_frames("register", "-9223372036854775808"));
+    QCOMPARE(history_count("BrimlaLivestream: not registering an event device id outside the integer range: 1e+300"), 1);
+    QCOMPARE(history_count("BrimlaLivestream: not unregistering an event device id outside the integer range: "
+                           "9223372036854776000"),
+             1);
 }
 
 void tst_BrimlaLivestream::malformed_and_non_json_frames_keep_the_connection_data()
