@@ -125,6 +125,7 @@ private slots:
     void initTestCase();
     void sample_and_hold();
     void position_and_other_values();
+    void repeated_keys_take_the_last_value();
     void unreadable_streams_fail_data();
     void unreadable_streams_fail();
     void recorded_lap_over_http();
@@ -195,6 +196,22 @@ void tst_LapData::position_and_other_values()
         QJsonObject{{"name", "Position"}, {"latitude", 45.1}, {"longitude", -122.2}});
     QCOMPARE(name, QString("Position"));
     QCOMPARE(value, ChannelValue(45.1, -122.2));
+}
+
+void tst_LapData::repeated_keys_take_the_last_value()
+{
+    // As every JSON reader here takes a repeated key, live samples (parse_lapdata) included.
+    const QByteArray stream = R"({"values":[{"name":"RPM","value":1},{"name":"Speed","value":9}],)"
+                              R"("values":[{"name":"RPM","value":1000,"value":2000},)"
+                              R"({"name":"Oil","name":"Position","latitude":1,"longitude":2,"latitude":3}]})";
+    const auto columns = parse_lap_stream(stream);
+    QCOMPARE(columns.size(), size_t(2));
+    QCOMPARE(columns[0].name, QString("RPM"));
+    QCOMPARE(columns[0].values.front().value, 2000.0);
+    QCOMPARE(columns[1].name, QString("Position"));
+    QCOMPARE(columns[1].values.front(), ChannelValue(3, 2));
+    const QJsonObject sample = QJsonDocument::fromJson(R"({"name":"RPM","value":1000,"value":2000})").object();
+    QCOMPARE(LapData::parse_lapdata(sample).second.value, 2000.0);
 }
 
 void tst_LapData::unreadable_streams_fail_data()

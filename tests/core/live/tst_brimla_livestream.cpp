@@ -1,4 +1,5 @@
 #include "core/live/brimla_livestream.h"
+#include "core/live/sensor_frame_reader.h"
 #include "core/util/logger.h"
 #include "tools/dev_service/dev_service.h"
 #include "tools/dev_service/live_telemetry_server.h"
@@ -96,6 +97,8 @@ private slots:
     void events_in_arrival_order_on_the_main_thread();
     void list_telemetry_sessions_answers_only_own_address();
     void ids_outside_the_integer_range_are_refused();
+    void both_frame_readers_agree_on_repeated_keys_data();
+    void both_frame_readers_agree_on_repeated_keys();
     void malformed_and_non_json_frames_keep_the_connection_data();
     void malformed_and_non_json_frames_keep_the_connection();
     void dropped_connection_reconnects_and_registers_again();
@@ -316,6 +319,67 @@ void tst_BrimlaLivestream::ids_outside_the_integer_range_are_refused()
     QCOMPARE(history_count("BrimlaLivestream: not unregistering an event device id outside the integer range: "
                            "9223372036854776000"),
              1);
+}
+
+void tst_BrimlaLivestream::both_frame_readers_agree_on_repeated_keys_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QString>("expected"); // the samples, or "no sensor data"
+    // Found by fuzzing: the fast reader took the first of a repeated key, the JSON body the last.
+    QTest::newRow("value twice") << R"({"address":"sensorData.1","body":{"eventDeviceId":1,"values":[{"name":"RPM","value":1000,"value":2000}]}})"
+                                 << "1|RPM=2000";
+    QTest::newRow("name twice") << R"({"address":"sensorData.1","body":{"eventDeviceId":1,"values":[{"name":"RPM","value":5,"name":"Speed"}]}})"
+                                << "1|Speed=5";
+    QTest::newRow("values twice") << R"({"address":"sensorData.1","body":{"values":[{"name":"RPM","value":1}],"eventDeviceId":1,"values":[{"name":"Speed","value":2}]}})"
+                                  << "1|Speed=2";
+    QTest::newRow("body twice") << R"({"address":"sensorData.1","body":{"eventDeviceId":1,"values":[{"name":"A","value":1}]},"body":{"eventDeviceId":2,"values":[{"name":"B","value":2}]}})"
+                                << "2|B=2";
+    QTest::newRow("eventDeviceId twice") << R"({"address":"sensorData.1","body":{"eventDeviceId":1,"eventDeviceId":3,"values":[]}})"
+                                         << "3|";
+    QTest::newRow("latitude twice") << R"({"address":"sensorData.1","body":{"eventDeviceId":1,"values":[{"name":"Position","latitude":1,"longitude":2,"latitude":3}]}})"
+                                    << "1|Position=3,2";
+    QTest::newRow("address twice") << R"({"address":"sensorData.1","body":{"eventDeviceId":1,"values":[]},"address":"event.1"})"
+                                   << "no sensor data";
+    QTest::newRow("address twice, sensor last") << R"({"address":"event.1","address":"sensorData.1","body":{"eventDeviceId":1,"values":[{"name":"A","value":7}]}})"
+                                                << "1|A=7";
+}
+
+void tst_BrimlaLivestream::both_frame_readers_agree_on_repeated_keys()
+{
+    QFETCH(QString, frame);
+    QFETCH(QString, expected);
+    const auto describe = [](const brimla::SensorData &data) {
+        QStringList samples;
+        for (const brimla::LiveSample &sample : data.values())
+            samples << sample.name + "="
+                           + (sample.value.is_position()
+                                  ? QString("%1,%2").arg(sample.value.latitude()).arg(sample.value.longitude)
+                                  : QString::number(sample.value.value));
+        return data.eventdevice_id().toString() + "|" + samples.join(";");
+    };
+    // The fast reader.
+    brimla::SensorFrameReader reader;
+    brimla::SensorData fast;
+    const QString fast_result = reader.read_sensor_frame(frame, &fast) ? describe(fast) : QString("no sensor data");
+    // The full reader, as the client reads any frame the fast one declines.
+    const QJsonObject message = QJsonDocument::fromJson(frame.toUtf8()).object();
+    const QString full_result = message.value("address").toString().startsWith("sensorData")
+                                    ? describe(brimla::SensorData(message.value("body").toObject()))
+                                    : QString("no sensor data");
+    QCOMPARE(full_result, expected);
+    QCOMPARE(fast_result, expected); // it takes these frames itself, and reads them alike
+
+    // And what the client delivers.
+    BrimlaLivestream ls;
+    ls.set_timing(fast_timing());
+    QSignalSpy sensor(&ls, &BrimlaLivestream::sensor_data);
+    QSignalSpy event(&ls, &BrimlaLivestream::eventdevice);
+    open(ls);
+    QTRY_COMPARE(m_server->received_frames().size(), 2);
+    m_server->send_raw_frame(frame);
+    QTRY_COMPARE(sensor.size() + event.size(), 1);
+    QCOMPARE(sensor.isEmpty() ? QString("no sensor data") : describe(sensor.first().first().value<brimla::SensorData>()),
+             expected);
 }
 
 void tst_BrimlaLivestream::malformed_and_non_json_frames_keep_the_connection_data()
