@@ -104,6 +104,7 @@ private slots:
     void dropped_connection_reconnects_and_registers_again();
     void silent_peer_is_dropped_after_the_pong_timeout();
     void refused_and_unreachable_servers_are_retried();
+    void an_outage_logs_one_warning();
     void close_connection_ends_both_threads();
     void streams_of_the_dev_service();
     void destructor_joins_the_thread();
@@ -510,6 +511,60 @@ void tst_BrimlaLivestream::refused_and_unreachable_servers_are_retried()
              QStringList({"error", "close", "warning:Reconnecting: Your local internet is unstable"}));
     unreachable.register_sensor_data(1);
     QTRY_VERIFY(history_count("BrimlaLivestream: Web socket is closed") >= 5);
+}
+
+void tst_BrimlaLivestream::an_outage_logs_one_warning()
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    // The client's own lines by level ("BrimlaLivestream: " and "BrimlaLiveStream: ").
+    const auto lines = [](const QString &level) {
+        QStringList out;
+        for (const QString &line : brimla::Logger::history())
+            if (line.contains(" " + level + " BrimlaLive"))
+                out << line.mid(line.indexOf("BrimlaLive"));
+        return out;
+    };
+    BrimlaLivestream ls;
+    BrimlaLivestream::Timing timing = fast_timing();
+    timing.reconnect_delay_ms = 20;
+    ls.set_timing(timing);
+    ls.open_connection(QString("ws://127.0.0.1:%1").arg(port), HEADERS);
+    QTRY_VERIFY_WITH_TIMEOUT(history_count("BrimlaLiveStream: Starting livestream") >= 6, 10000);
+    // The sign-in state's list request every 5 s, during the outage.
+    for (int i = 0; i < 3; ++i)
+        ls.list_telemetry_sessions();
+    QTRY_VERIFY(history_count("BrimlaLiveStream: Starting livestream") >= 8);
+
+    QCOMPARE(lines("WARNING").size(), 1);
+    QVERIFY2(lines("WARNING").first().startsWith("BrimlaLivestream: Websocket error: "), qPrintable(lines("WARNING").first()));
+    QCOMPARE(lines("ERROR"), QStringList());
+    // The first attempt at its own level, every later one at debug.
+    QCOMPARE(lines("INFO").count("BrimlaLiveStream: Starting livestream"), 1);
+    QVERIFY(lines("DEBUG").count("BrimlaLiveStream: Starting livestream") >= 7);
+    QVERIFY(lines("DEBUG").count("BrimlaLiveStream: After livestream") >= 6);
+    QCOMPARE(lines("DEBUG").count("BrimlaLivestream: Web socket is closed"), 3);
+
+    // The service comes back: the connection opens, and the next loss is a new outage.
+    m_server = std::make_unique<LiveTelemetryServer>();
+    QVERIFY(m_server->listen(QHostAddress::LocalHost, port));
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->connection_count() == 1, 10000);
+    QTRY_COMPARE(lines("INFO").count("BrimlaLivestream: Websocket open"), 1);
+    ls.list_telemetry_sessions();
+    QTRY_VERIFY(m_server->received_frames().contains(BrimlaLivestream::list_request_frame(ls.reply_uuid())));
+    brimla::Logger::clear_history();
+    m_server.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(history_count("BrimlaLiveStream: Starting livestream") >= 4, 10000);
+    ls.list_telemetry_sessions();
+    QTRY_COMPARE(lines("DEBUG").count("BrimlaLivestream: Web socket is closed"), 1);
+    QCOMPARE(lines("WARNING").size(), 1);
+    QCOMPARE(lines("ERROR"), QStringList());
+    ls.close_connection();
+    QTRY_VERIFY(!ls.has_connection_thread());
 }
 
 void tst_BrimlaLivestream::close_connection_ends_both_threads()
