@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/live/brimla_livestream.h"
+#include "core/net/service_token.h"
 #include "service_client/brimla_api.h"
 #include "service_client/brimla_login.h"
 #include "service_client/brimla_records.h"
@@ -28,6 +29,13 @@ public:
                      BrimlaLivestream *livestream, QObject *parent = nullptr);
 
     const BrimlaToken &token() const { return m_token; }
+    // The access token with the one origin it may go to: the REST origin of the
+    // registered application (the connection profile's REST base URL). Lap data and any
+    // other blocking read of the service take it from here, so the token never reaches
+    // another host and always reaches the service. Read it on the main thread and hand
+    // it to workers. Without a registered application the token has no origin and is
+    // sent nowhere.
+    ServiceToken service_token() const;
     // The facade; shared, so a connection never outlives the facade it names.
     BrimlaAPI *brimla() const { return m_brimla.get(); }
     const std::shared_ptr<BrimlaAPI> &brimla_ptr() const { return m_brimla; }

@@ -13,8 +13,10 @@ namespace brimla {
 
 // Metadata of one channel: its units, range, precision, sample rate and type code.
 // The constructor takes the fields in order, each with its default.
-// Records are shared: the catalogue, lap data and the dashboard hold the same
-// `ChannelMetaPtr`, so a change of a record is seen by every holder.
+// A `ChannelMetaPtr` is shared by its holders (the dashboard's merged metadata and the
+// lap data built from it), so a change of such a record is seen by every holder. The
+// channel catalogue's own records are `ConstChannelMetaPtr`: nobody changes them, and
+// what the catalogue hands out to callers are copies.
 struct ChannelMeta
 {
     QString name;
@@ -50,6 +52,7 @@ struct ChannelMeta
 };
 
 using ChannelMetaPtr = std::shared_ptr<ChannelMeta>;
+using ConstChannelMetaPtr = std::shared_ptr<const ChannelMeta>;
 
 inline ChannelMetaPtr make_channel_meta(const ChannelMeta &meta = {}) { return std::make_shared<ChannelMeta>(meta); }
 

@@ -40,15 +40,16 @@ SystemChannels::SystemChannels(const QString &base_dir, QObject *parent)
         if (!doc.isObject() || list.typeId() != QMetaType::QVariantList)
             throw ChannelMetaError(format("{}: no \"channels\" list", path).toStdString());
 
-        OrderedMap<QString, ChannelMetaPtr> channels;
+        OrderedMap<QString, ConstChannelMetaPtr> channels;
         QStringList names;
         for (const QVariant &element : list.toList()) {
             if (element.typeId() != QMetaType::QVariantMap)
                 throw ChannelMetaError(format("{}: a channel record is not an object", path).toStdString());
-            auto meta = make_channel_meta();
-            meta->from_json(element.toMap());
-            channels.insert(meta->name, meta);
-            names.append(meta->name);
+            ChannelMeta meta;
+            meta.from_json(element.toMap());
+            const QString name = meta.name;
+            names.append(name);
+            channels.insert(name, std::make_shared<const ChannelMeta>(std::move(meta)));
         }
         m_channels = std::move(channels);
         m_channel_names = std::move(names);
@@ -63,26 +64,50 @@ namespace {
 std::mutex g_instance_mutex;
 std::unique_ptr<SystemChannels> g_instance;
 
+// Builds the process-wide catalogue; the caller holds the lock.
+SystemChannels *build_instance(const QString &base_dir)
+{
+    auto instance = std::make_unique<SystemChannels>(base_dir);
+    // It may be built on a worker thread that ends before the process does.
+    if (auto *app = QCoreApplication::instance(); app && instance->thread() != app->thread())
+        instance->moveToThread(app->thread());
+    g_instance = std::move(instance);
+    return g_instance.get();
+}
+
 } // namespace
 
 SystemChannels *SystemChannels::get_instance(const std::optional<QString> &base_dir)
 {
     std::lock_guard lock(g_instance_mutex);
-    if (!g_instance) {
-        auto instance = std::make_unique<SystemChannels>(base_dir.value_or(QString()));
-        // It may be built on a worker thread that ends before the process does.
-        if (auto *app = QCoreApplication::instance(); app && instance->thread() != app->thread())
-            instance->moveToThread(app->thread());
-        g_instance = std::move(instance);
-    }
+    if (!g_instance)
+        build_instance(base_dir.value_or(QString()));
     return g_instance.get();
 }
 
-ChannelMetaPtr SystemChannels::find_channel_meta(const QString &channel_name) const
+SystemChannels *SystemChannels::seed_instance(const QString &base_dir)
 {
-    if (auto found = m_channels.find(channel_name))
-        return *found;
-    return make_channel_meta(ChannelMeta(channel_name));
+    std::lock_guard lock(g_instance_mutex);
+    if (!g_instance)
+        return build_instance(base_dir);
+    if (QDir(g_instance->base_dir()).absolutePath() != QDir(base_dir).absolutePath())
+        log_warning("SystemChannels: the channel catalogue was read from {} before it was seeded with {}; keeping it",
+                    g_instance->base_dir().isEmpty() ? QStringLiteral("the working folder") : g_instance->base_dir(),
+                    base_dir);
+    return g_instance.get();
+}
+
+SystemChannels *SystemChannels::existing_instance()
+{
+    std::lock_guard lock(g_instance_mutex);
+    return g_instance.get();
+}
+
+ChannelMeta SystemChannels::find_channel_meta(const QString &channel_name) const
+{
+    if (auto found = m_channels.find(channel_name); found && *found)
+        return **found;
+    return ChannelMeta(channel_name);
 }
 
 RuntimeChannels::RuntimeChannels(SystemChannels *system_channels) : m_system_channels(system_channels)
@@ -104,7 +129,8 @@ void RuntimeChannels::reload_system_channels()
     m_channel_names = m_system_channels->channel_names();
     const auto &catalogue = m_system_channels->channels();
     for (const QString &name : catalogue.keys())
-        m_channels.insert(name, catalogue.value(name));
+        if (const ConstChannelMetaPtr record = catalogue.value(name))
+            m_channels.insert(name, make_channel_meta(*record));
 }
 
 void RuntimeChannels::on_runtime_channel_meta(const OrderedMap<QString, ChannelMetaPtr> &runtime)

@@ -15,6 +15,10 @@ namespace brimla {
 // <base_dir>/resource/channel_meta/system_channels.json (relative to the working
 // folder when base_dir is empty): a JSON object whose "channels" is a list of
 // ChannelMeta JSON forms. A channel it does not list gets a fresh default record.
+//
+// The catalogue's records are read-only: `channels` holds const records and
+// `find_channel_meta` answers a copy, so a caller that merges ranges (the dashboard)
+// works on its own record and never changes the catalogue for everyone else.
 class SystemChannels : public QObject
 {
     Q_OBJECT
@@ -38,28 +42,45 @@ public:
 
     // The process-wide catalogue. The first successful call builds it with the
     // folder it is given; later calls return it whatever they are given. A failed
-    // build throws and leaves it unbuilt, so the next call tries again. Thread-safe.
+    // build throws and leaves it unbuilt, so the next call tries again. A call without
+    // a folder before the catalogue was seeded reads it relative to the working folder.
+    // Thread-safe.
     static SystemChannels *get_instance(const std::optional<QString> &base_dir = std::nullopt);
+
+    // Seeds the process-wide catalogue from the application's resource folder: the
+    // application calls it once at start-up, before anything asks for the catalogue,
+    // so later calls without a folder (lap data) get the installed catalogue whatever
+    // the working folder is. Throws ChannelMetaError when the catalogue cannot be read
+    // (the application does not start without it). When the catalogue was built
+    // already, it is kept (a warning names both folders when they differ).
+    static SystemChannels *seed_instance(const QString &base_dir);
+
+    // The process-wide catalogue when it has been built, else nothing; never builds it.
+    static SystemChannels *existing_instance();
 
     // The path of the catalogue file below a resource folder.
     static QString catalogue_path(const QString &base_dir);
 
     QString base_dir() const { return m_base_dir; }
     // Channel name to record, in file order (a later record of a name replaces the earlier).
-    const OrderedMap<QString, ChannelMetaPtr> &channels() const { return m_channels; }
+    const OrderedMap<QString, ConstChannelMetaPtr> &channels() const { return m_channels; }
     // The names in file order; a name listed twice stands twice.
     QStringList channel_names() const { return m_channel_names; }
 
-    // The catalogue's record of the channel, or a new default record named after it.
-    ChannelMetaPtr find_channel_meta(const QString &channel_name) const;
+    // A copy of the catalogue's record of the channel, or a new default record named
+    // after it. Changing the answer changes nothing in the catalogue.
+    ChannelMeta find_channel_meta(const QString &channel_name) const;
+    // Whether the catalogue lists the channel.
+    bool has_channel(const QString &channel_name) const { return m_channels.contains(channel_name); }
 
 private:
     QString m_base_dir;
-    OrderedMap<QString, ChannelMetaPtr> m_channels;
+    OrderedMap<QString, ConstChannelMetaPtr> m_channels;
     QStringList m_channel_names;
 };
 
-// A view of the catalogue that runtime metadata can extend.
+// A view of the catalogue that runtime metadata can extend. It holds its own copies
+// of the catalogue's records, so runtime metadata never reaches the catalogue.
 class RuntimeChannels
 {
 public:
@@ -76,13 +97,13 @@ public:
     // The record held for the name, or the default as given.
     ChannelMetaPtr findChannelMeta(const QString &channel_name, const ChannelMetaPtr &fallback = nullptr) const;
 
-    // Takes the catalogue's names (a copy) and its records (the same objects).
+    // Takes copies of the catalogue's names and records.
     void reload_system_channels();
 
     // Keeps the map as the active runtime channels, reloads from the catalogue and
     // merges each runtime record: a held record of that name takes its name, units,
-    // min, max and precision (this changes the catalogue's own record); a new name
-    // goes to the front of the names and a copy of its record is held.
+    // min, max and precision (the view's copy; the catalogue stays as it is); a new
+    // name goes to the front of the names and a copy of its record is held.
     void on_runtime_channel_meta(const OrderedMap<QString, ChannelMetaPtr> &runtime);
 
     // A copy of the active runtime map when one arrived, else of `channels`.

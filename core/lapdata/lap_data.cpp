@@ -6,6 +6,7 @@
 #include "core/util/logger.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace brimla {
 
@@ -27,7 +28,7 @@ std::optional<double> number_or_nothing(const LapData::ColumnMap &columns, const
 } // namespace
 
 LapData::LapData(const MetaMap &channel_meta, const SourceRef &source_ref, const QString &lap_data_uri,
-                 const QString &name, const QString &token, const QList<QUrl> &token_origins)
+                 const QString &name, const ServiceToken &token)
     : m_channel_meta(channel_meta), m_source_ref(source_ref), m_name(name), m_access_token(token)
 {
     if (lap_data_uri.isEmpty()) {
@@ -37,10 +38,10 @@ LapData::LapData(const MetaMap &channel_meta, const SourceRef &source_ref, const
                           {QStringLiteral("Accept"), QStringLiteral("application/json")},
                           {QStringLiteral("Accept-encoding"), QStringLiteral("gzip")}};
         const QUrl url(lap_data_uri);
-        const bool own_origin = std::any_of(token_origins.cbegin(), token_origins.cend(),
-                                            [&url](const QUrl &origin) { return same_origin(url, origin); });
-        if (own_origin)
-            headers.insert(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + m_access_token);
+        if (m_access_token.may_send_to(url))
+            headers.insert(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + m_access_token.token());
+        else if (!m_access_token.has_origin())
+            log_warning("LapData: no service origin for the access token; fetching {} without it", url.host());
         else
             log_warning("LapData: not sending the access token outside the service: {}", url.host());
         const UrlResponse response = fetch_url(lap_data_uri, headers);
@@ -62,23 +63,43 @@ void LapData::log_duration(const QString &name, double ms)
 
 void LapData::extract(const QByteArray *stream)
 {
-    SystemChannels *catalogue = SystemChannels::get_instance();
+    // The catalogue only for channels without metadata, asked for at most once.
+    SystemChannels *catalogue = nullptr;
+    bool catalogue_asked = false;
+    QStringList defaulted;
+    QString catalogue_error;
     for (const QString &channel : m_channel_meta.keys()) {
-        ChannelMetaPtr meta = m_channel_meta.value(channel);
-        if (!meta)
-            meta = catalogue->find_channel_meta(channel);
+        const ChannelMetaPtr given = m_channel_meta.value(channel);
+        ChannelMeta meta = given ? *given : ChannelMeta(channel);
+        if (!given) {
+            if (!catalogue_asked) {
+                catalogue_asked = true;
+                try {
+                    catalogue = SystemChannels::get_instance();
+                } catch (const std::exception &e) {
+                    catalogue_error = QString::fromUtf8(e.what());
+                }
+            }
+            if (catalogue)
+                meta = catalogue->find_channel_meta(channel);
+            else
+                defaulted.append(channel);
+        }
         auto column = std::make_shared<ChannelData>();
         column->channel = channel;
-        column->units = meta->units;
-        column->min = meta->min;
-        column->max = meta->max;
-        column->precision = meta->precision;
+        column->units = meta.units;
+        column->min = meta.min;
+        column->max = meta.max;
+        column->precision = meta.precision;
         column->source = m_source_ref;
         column->name = m_name;
         m_channel_data.insert(channel, column);
         m_columns.push_back(column.get());
         m_column_by_name.insert(channel, column.get());
     }
+    if (!defaulted.isEmpty())
+        log_warning("LapData: the channel catalogue is not available ({}); default metadata for {}", catalogue_error,
+                    defaulted.join(QStringLiteral(", ")));
     if (!stream)
         return;
     for (LapStreamColumn &parsed : parse_lap_stream(*stream)) {

@@ -3,6 +3,7 @@
 #include "core/data/channel_data.h"
 #include "core/data/channel_meta.h"
 #include "core/live/sensor_data.h"
+#include "core/net/service_token.h"
 #include "core/sources/source_ref.h"
 #include "core/util/ordered_map.h"
 
@@ -46,16 +47,18 @@ public:
     using MetaMap = OrderedMap<QString, ChannelMetaPtr>;
     using ColumnMap = OrderedMap<QString, ChannelDataPtr>;
 
-    // One empty column per channel of `channel_meta` (null records and the range taken from
-    // the process-wide catalogue). With a raw-data address the lap is downloaded and parsed
-    // first: a GET with "User-Agent", "Authorization" ("Bearer " and the token), "Accept"
-    // and "Accept-encoding" headers and the default time-out of 10 s. The access token is
-    // sent only to an address on one of `token_origins` (the service's own), never to
-    // another origin. Throws UrlRequestError (download), LapStreamError (another content
-    // type, a line that cannot be read) or ChannelMetaError (the catalogue).
+    // One empty column per channel of `channel_meta`. A channel whose record is null
+    // takes its metadata from the process-wide catalogue; when every record is given the
+    // catalogue is not touched, and when it cannot be had (never seeded, no resource
+    // folder) such a channel takes the default metadata, with a warning, instead of
+    // failing the lap. With a raw-data address the lap is downloaded and parsed first: a
+    // GET with "User-Agent", "Authorization" ("Bearer " and the token), "Accept" and
+    // "Accept-encoding" headers and the default time-out of 10 s. The access token goes
+    // only to its own origin (`ServiceToken`, from the signed-in connection), never to
+    // another one. Throws UrlRequestError (download) or LapStreamError (another content
+    // type, a line that cannot be read).
     LapData(const MetaMap &channel_meta, const SourceRef &source_ref, const QString &lap_data_uri = QString(),
-            const QString &name = QString(), const QString &token = QString(),
-            const QList<QUrl> &token_origins = {});
+            const QString &name = QString(), const ServiceToken &token = ServiceToken());
 
     // Channel name to column, in the order of the metadata map.
     const ColumnMap &channel_data() const { return m_channel_data; }
@@ -127,7 +130,7 @@ private:
     MetaMap m_channel_meta;
     SourceRef m_source_ref;
     QString m_name;
-    QString m_access_token;
+    ServiceToken m_access_token;
     std::optional<double> m_min_time, m_max_time, m_min_distance, m_max_distance;
 };
 

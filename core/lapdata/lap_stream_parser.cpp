@@ -68,33 +68,53 @@ public:
         dom::object object;
         if (root.get_object().get(object))
             fail(line_index, QStringLiteral("not a JSON object"));
+        // A key given twice counts with its last value, as in every other JSON reader here.
+        dom::element values_element;
+        bool has_values = false;
+        for (dom::key_value_pair field : object)
+            if (field.key == "values") {
+                values_element = field.value;
+                has_values = true;
+            }
+        if (!has_values)
+            fail(line_index, QStringLiteral("no \"values\""));
         dom::array values;
-        {
-            dom::element values_element;
-            if (object.at_key("values").get(values_element))
-                fail(line_index, QStringLiteral("no \"values\""));
-            if (values_element.get_array().get(values))
-                fail(line_index, QStringLiteral("\"values\" is not a list"));
-        }
+        if (values_element.get_array().get(values))
+            fail(line_index, QStringLiteral("\"values\" is not a list"));
         std::size_t position_in_line = 0;
         for (dom::element sample_element : values) {
             dom::object sample;
             if (sample_element.get_object().get(sample))
                 fail(line_index, QStringLiteral("a sample is not an object"));
+            dom::element name_element, value, lat, lon;
+            bool has_name = false, has_value = false, has_lat = false, has_lon = false;
+            for (dom::key_value_pair field : sample) {
+                const std::string_view key = field.key;
+                if (key == "name") {
+                    name_element = field.value;
+                    has_name = true;
+                } else if (key == "value") {
+                    value = field.value;
+                    has_value = true;
+                } else if (key == "latitude") {
+                    lat = field.value;
+                    has_lat = true;
+                } else if (key == "longitude") {
+                    lon = field.value;
+                    has_lon = true;
+                }
+            }
             std::string_view name;
-            if (sample.at_key("name").get_string().get(name))
+            if (!has_name || name_element.get_string().get(name))
                 fail(line_index, QStringLiteral("a sample without \"name\""));
             const std::size_t index = channel_index(name, position_in_line++);
             if (name == "Position") {
-                dom::element lat, lon;
                 double latitude = 0, longitude = 0;
-                if (sample.at_key("latitude").get(lat) || sample.at_key("longitude").get(lon)
-                    || !number_of(lat, &latitude) || !number_of(lon, &longitude))
+                if (!has_lat || !has_lon || !number_of(lat, &latitude) || !number_of(lon, &longitude))
                     fail(line_index, QStringLiteral("a \"Position\" sample without \"latitude\" or \"longitude\""));
                 m_current[index] = ChannelValue(latitude, longitude);
             } else {
-                dom::element value;
-                m_current[index] = sample.at_key("value").get(value) ? ChannelValue::empty_value() : sample_value(value);
+                m_current[index] = has_value ? sample_value(value) : ChannelValue::empty_value();
             }
         }
         // Every channel seen so far gets its current value; a new one is front-filled.

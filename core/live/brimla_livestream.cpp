@@ -16,7 +16,10 @@
 #include <QWebSocket>
 
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -49,6 +52,10 @@ struct LivestreamShared
     std::mutex mutex;                     // guards the two members below
     SocketState socket_state = SocketState::None;
     LivestreamWorker *worker = nullptr;   // lives on the connection thread while it runs
+    // From the first failed or lost connection until the socket opens again. An outage
+    // is logged once, as a warning; the lines every further attempt and every dropped
+    // send would repeat go to debug.
+    std::atomic<bool> outage = false;
 };
 
 namespace {
@@ -81,15 +88,44 @@ QByteArray json_string(const QString &text)
     return out;
 }
 
-QString id_text(const QVariant &id)
+} // namespace
+
+std::optional<QVariant> checked_eventdevice_id(const QVariant &id)
 {
-    if (id.typeId() == QMetaType::Double) {
+    if (!id.isValid() || id.isNull())
+        return QVariant();
+    switch (id.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // Only whole numbers inside the range of qint64 convert; 2^63 itself is outside.
         const double d = id.toDouble();
-        if (d == double(qint64(d)))
-            return QString::number(qint64(d));
+        constexpr double limit = 9223372036854775808.0; // 2^63
+        if (!std::isfinite(d) || d != std::trunc(d) || d < -limit || d >= limit)
+            return std::nullopt;
+        return QVariant(qint64(d));
     }
-    return id.toString();
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+    case QMetaType::UInt:
+    case QMetaType::UShort: {
+        const qulonglong u = id.toULongLong();
+        if (u > qulonglong(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return QVariant(qint64(u));
+    }
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::Int:
+    case QMetaType::Short:
+        return QVariant(id.toLongLong());
+    case QMetaType::QString:
+        return id;
+    default:
+        return std::nullopt;
+    }
 }
+
+namespace {
 
 QString json_text(const QJsonValue &value)
 {
@@ -140,7 +176,8 @@ public:
             return;
         }
         if (!m_open || m_socket->state() != QAbstractSocket::ConnectedState) {
-            log_error("BrimlaLivestream: Web socket is closed");
+            Logger::log(m_shared->outage ? LogLevel::Debug : LogLevel::Error,
+                        QStringLiteral("BrimlaLivestream: Web socket is closed"));
             return;
         }
         const QString text = QString::fromUtf8(frame);
@@ -186,6 +223,7 @@ public slots:
         m_open = false;
         m_attempt_ended = false;
         m_last_error.clear();
+        m_outage_began_here = false;
         {
             std::lock_guard lock(m_shared->mutex);
             m_shared->socket_state = SocketState::NotOpen;
@@ -196,7 +234,7 @@ public slots:
         connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, &LivestreamWorker::on_socket_error);
         connect(socket, &QWebSocket::pong, this, [this] { m_pong_timer.stop(); });
 
-        log_info("BrimlaLiveStream: Starting livestream");
+        Logger::log(tick_level(), QStringLiteral("BrimlaLiveStream: Starting livestream"));
         try {
             QNetworkRequest request{QUrl(m_url)};
             for (auto it = m_headers.cbegin(); it != m_headers.cend(); ++it)
@@ -223,7 +261,9 @@ private:
         {
             std::lock_guard lock(m_shared->mutex);
             m_shared->socket_state = SocketState::Open;
+            m_shared->outage = false;
         }
+        m_outage_began_here = false;
         log_info("BrimlaLivestream: Websocket open");
         // Application-level keep-alive: the two stream registrations first, then a ping
         // every PING_DELAY seconds.
@@ -260,7 +300,8 @@ private:
             return;
         m_ping_timer.stop();
         if (m_shared->running)
-            log_error("BrimlaLivestream: Websocket closed");
+            Logger::log(m_shared->outage ? LogLevel::Debug : LogLevel::Error,
+                        QStringLiteral("BrimlaLivestream: Websocket closed"));
         log_info("BrimlaLivestream: Ping thread exiting");
     }
 
@@ -278,7 +319,7 @@ private:
         if (!m_socket || m_attempt_ended)
             return;
         const QString error = QStringLiteral("ping/pong timed out");
-        log_error("BrimlaLivestream: Websocket error: {}", error);
+        log_connection_error(error);
         flush_frames();
         emit message_error(error);
         m_socket->abort();
@@ -322,7 +363,7 @@ private:
         if (error == m_last_error)
             return;
         m_last_error = error;
-        log_error("BrimlaLivestream: Websocket error: {}", error);
+        log_connection_error(error); // every socket error ends the connection
         flush_frames();
         emit message_error(error);
         // A failed opening ends without a disconnected signal.
@@ -352,9 +393,13 @@ private:
             std::lock_guard lock(m_shared->mutex);
             m_shared->socket_state = SocketState::NotOpen;
         }
+        const QString status = format("BrimlaLivestream: Websocket closed - status: {} - {}", int(m_socket->closeCode()),
+                                      m_socket->closeReason());
+        if (m_shared->running && begin_outage())
+            log_warning(status);
+        else
+            Logger::log(tick_level(), status);
         stop_pinging();
-        log_info("BrimlaLivestream: Websocket closed - status: {} - {}", int(m_socket->closeCode()),
-                 m_socket->closeReason());
         flush_frames();
         emit closed();
         if (!m_shared->running) {
@@ -362,8 +407,35 @@ private:
             return;
         }
         emit attempt_ended();
-        log_info("BrimlaLiveStream: After livestream");
+        Logger::log(tick_level(), QStringLiteral("BrimlaLiveStream: After livestream"));
         m_reconnect_timer.start();
+    }
+
+    // Marks the start of an outage; true when this call started it (its line is then the
+    // outage's one warning).
+    bool begin_outage()
+    {
+        if (m_shared->outage.exchange(true))
+            return false;
+        m_outage_began_here = true;
+        return true;
+    }
+
+    // The level of an info line of the connection's coming and going: debug once the
+    // outage is old news (every attempt after the one that began it).
+    LogLevel tick_level() const
+    {
+        return m_shared->outage && !m_outage_began_here ? LogLevel::Debug : LogLevel::Info;
+    }
+
+    // An error that ends the connection: the warning of a new outage, or debug inside one.
+    void log_connection_error(const QString &error)
+    {
+        const QString line = QStringLiteral("BrimlaLivestream: Websocket error: ") + error;
+        if (m_shared->running && begin_outage())
+            log_warning(line);
+        else
+            Logger::log(m_shared->outage ? LogLevel::Debug : LogLevel::Error, line);
     }
 
     std::shared_ptr<LivestreamShared> m_shared;
@@ -373,6 +445,7 @@ private:
     QWebSocket *m_socket = nullptr;
     bool m_open = false;
     bool m_attempt_ended = false;
+    bool m_outage_began_here = false; // this attempt logged the outage's warning
     QString m_last_error; // of the current attempt
     QStringList m_burst; // frames not yet handed over
     bool m_flush_posted = false;
@@ -504,6 +577,7 @@ void BrimlaLivestream::open_connection(const QString &url, const QMap<QString, Q
     if (m_thread)
         m_thread->wait(); // the thread of a closed connection is ending
     m_shared->running = true;
+    m_shared->outage = false;
     m_thread = std::make_unique<detail::LivestreamThread>(this, m_shared, url, header, m_timing, m_reply_uuid,
                                                           [this] { drain_events(); });
     m_thread->setObjectName(QStringLiteral("BrimlaLivestream"));
@@ -602,16 +676,22 @@ void BrimlaLivestream::handle_frame(const QString &text)
     } else if (address.startsWith(QLatin1String("event"))) {
         log_debug("BrimlaLivestream: ws_event: {}", detail::json_text(body));
         emit eventdevice(body);
-    } else if (address == QLatin1String("telemetryStreamStarted")) {
-        const QVariant eventdevice_id = body.value(QLatin1String("eventDeviceId")).toVariant();
-        const QVariant device_id = body.value(QLatin1String("deviceId")).toVariant();
-        log_debug("BrimlaLivestream: Telemetry stream started: {} {}", eventdevice_id, device_id);
-        emit telemetry_stream_started(eventdevice_id, device_id);
-    } else if (address == QLatin1String("telemetryStreamEnded")) {
-        const QVariant eventdevice_id = body.value(QLatin1String("eventDeviceId")).toVariant();
-        const QVariant device_id = body.value(QLatin1String("deviceId")).toVariant();
-        log_debug("BrimlaLivestream: telemetry stream ended: {} {}", eventdevice_id, device_id);
-        emit telemetry_stream_ended(eventdevice_id, device_id);
+    } else if (address == QLatin1String("telemetryStreamStarted") || address == QLatin1String("telemetryStreamEnded")) {
+        const std::optional<QVariant> eventdevice_id =
+            detail::checked_eventdevice_id(body.value(QLatin1String("eventDeviceId")).toVariant());
+        const std::optional<QVariant> device_id =
+            detail::checked_eventdevice_id(body.value(QLatin1String("deviceId")).toVariant());
+        if (!eventdevice_id || !device_id) {
+            log_error("BrimlaLivestream: Refused a {} frame with an id outside the integer range: {}", address, text);
+            return;
+        }
+        if (address == QLatin1String("telemetryStreamStarted")) {
+            log_debug("BrimlaLivestream: Telemetry stream started: {} {}", *eventdevice_id, *device_id);
+            emit telemetry_stream_started(*eventdevice_id, *device_id);
+        } else {
+            log_debug("BrimlaLivestream: telemetry stream ended: {} {}", *eventdevice_id, *device_id);
+            emit telemetry_stream_ended(*eventdevice_id, *device_id);
+        }
     } else {
         log_debug("BrimlaLivestream: ws_list_telemetry_sessions: {}", detail::json_text(body));
         emit list_telemetry_sessions_received(body);
@@ -628,8 +708,10 @@ void BrimlaLivestream::send_frame(const QByteArray &frame)
     }
     detail::LivestreamWorker *worker = m_shared->worker;
     if (m_shared->socket_state != SocketState::Open || !worker) {
+        const bool outage = m_shared->outage;
         lock.unlock();
-        log_error("BrimlaLivestream: Web socket is closed");
+        // Sent every 5 s by the sign-in state: inside an outage the warning said it all.
+        Logger::log(outage ? LogLevel::Debug : LogLevel::Error, QStringLiteral("BrimlaLivestream: Web socket is closed"));
         return;
     }
     if (QThread::currentThread() == worker->thread()) {
@@ -640,23 +722,34 @@ void BrimlaLivestream::send_frame(const QByteArray &frame)
     QMetaObject::invokeMethod(worker, [worker, frame] { worker->send_now(frame); }, Qt::QueuedConnection);
 }
 
-void BrimlaLivestream::send_device_frames(const QString &type, const QVariant &eventdevice_id)
+void BrimlaLivestream::send_device_frames(const QString &type, const QString &id)
 {
-    const QString id = detail::id_text(eventdevice_id);
     for (const QString &prefix : detail::DEVICE_ADDRESSES)
         send_frame(registration_frame(type, prefix + id));
 }
 
 void BrimlaLivestream::register_sensor_data(const QVariant &eventdevice_id)
 {
-    log_info("BrimlaLivestream: registering sensor data for eventdevice_id {}", detail::id_text(eventdevice_id));
-    send_device_frames(QStringLiteral("register"), eventdevice_id);
+    const std::optional<QVariant> id = detail::checked_eventdevice_id(eventdevice_id);
+    if (!id || !id->isValid()) {
+        log_error("BrimlaLivestream: not registering an event device id outside the integer range: {}",
+                  eventdevice_id);
+        return;
+    }
+    log_info("BrimlaLivestream: registering sensor data for eventdevice_id {}", *id);
+    send_device_frames(QStringLiteral("register"), id->toString());
 }
 
 void BrimlaLivestream::unregister_sensor_data(const QVariant &eventdevice_id)
 {
-    log_info("BrimlaLivestream: unregistering sensor data for eventdevice_id {}", detail::id_text(eventdevice_id));
-    send_device_frames(QStringLiteral("unregister"), eventdevice_id);
+    const std::optional<QVariant> id = detail::checked_eventdevice_id(eventdevice_id);
+    if (!id || !id->isValid()) {
+        log_error("BrimlaLivestream: not unregistering an event device id outside the integer range: {}",
+                  eventdevice_id);
+        return;
+    }
+    log_info("BrimlaLivestream: unregistering sensor data for eventdevice_id {}", *id);
+    send_device_frames(QStringLiteral("unregister"), id->toString());
 }
 
 void BrimlaLivestream::list_telemetry_sessions()

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace brimla {
 
@@ -18,6 +19,12 @@ class SensorFrameReader;
 namespace detail {
 class LivestreamThread;
 struct LivestreamShared;
+
+// An event-device (or device) id as the client sends and delivers it: a whole number
+// inside the range of qint64 (from any number type), a text as it stands, nothing for a
+// missing or null id; nothing else (a number outside that range, a fraction, a
+// boolean, a list or map) is an id and answers no value.
+std::optional<QVariant> checked_eventdevice_id(const QVariant &id);
 } // namespace detail
 
 // Client of the service's live-telemetry WebSocket.
@@ -113,7 +120,7 @@ signals:
 
 private:
     void send_frame(const QByteArray &frame);
-    void send_device_frames(const QString &type, const QVariant &eventdevice_id);
+    void send_device_frames(const QString &type, const QString &id);
     void on_attempt_ended();
     void drain_events();
     void handle_frame(const QString &text);

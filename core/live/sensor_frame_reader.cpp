@@ -29,17 +29,40 @@ public:
         dom::object frame;
         if (m_parser.parse(m_buffer.data(), std::size_t(end - m_buffer.data()), false).get_object().get(frame))
             return false;
+        // A key given twice counts with its last value, as the full reader (QJsonDocument)
+        // takes it: the samples of a frame do not depend on which reader handles it.
+        dom::element address_element, body_element;
+        bool has_address = false, has_body = false;
+        for (dom::key_value_pair field : frame) {
+            if (field.key == "address") {
+                address_element = field.value;
+                has_address = true;
+            } else if (field.key == "body") {
+                body_element = field.value;
+                has_body = true;
+            }
+        }
         std::string_view address;
         dom::object body;
-        if (frame["address"].get_string().get(address) || address.substr(0, 10) != "sensorData"
-            || frame["body"].get_object().get(body))
+        if (!has_address || !has_body || address_element.get_string().get(address)
+            || address.substr(0, 10) != "sensorData" || body_element.get_object().get(body))
             return false;
+        dom::element values_element, id;
+        bool has_values = false, has_id = false;
+        for (dom::key_value_pair field : body) {
+            if (field.key == "values") {
+                values_element = field.value;
+                has_values = true;
+            } else if (field.key == "eventDeviceId") {
+                id = field.value;
+                has_id = true;
+            }
+        }
         dom::array values;
-        if (body["values"].get_array().get(values))
+        if (!has_values || values_element.get_array().get(values))
             return false;
         QVariant eventdevice_id;
-        dom::element id;
-        if (!body["eventDeviceId"].get(id)) {
+        if (has_id) {
             switch (id.type()) {
             case dom::element_type::INT64: eventdevice_id = qint64(id.get_int64().value_unsafe()); break;
             case dom::element_type::UINT64: eventdevice_id = quint64(id.get_uint64().value_unsafe()); break;
@@ -57,26 +80,43 @@ public:
         std::size_t position = 0;
         for (dom::element element : values) {
             dom::object sample;
+            if (element.get_object().get(sample))
+                return false;
+            dom::element name_element, value, latitude, longitude;
+            bool has_name = false, has_value = false, has_latitude = false, has_longitude = false;
+            for (dom::key_value_pair field : sample) {
+                const std::string_view key = field.key;
+                if (key == "name") {
+                    name_element = field.value;
+                    has_name = true;
+                } else if (key == "value") {
+                    value = field.value;
+                    has_value = true;
+                } else if (key == "latitude") {
+                    latitude = field.value;
+                    has_latitude = true;
+                } else if (key == "longitude") {
+                    longitude = field.value;
+                    has_longitude = true;
+                }
+            }
             std::string_view name;
-            if (element.get_object().get(sample) || sample["name"].get_string().get(name))
+            if (!has_name || name_element.get_string().get(name))
                 return false;
             LiveSample live;
             live.name = channel_name(name, position++);
             if (name == "Position") {
                 double lat = 0, lon = 0;
-                if (!number(sample["latitude"], &lat) || !number(sample["longitude"], &lon))
+                if (!has_latitude || !has_longitude || !number(latitude, &lat) || !number(longitude, &lon))
                     return false;
                 live.value = ChannelValue(lat, lon);
+            } else if (!has_value) {
+                live.value = ChannelValue::empty_value();
             } else {
-                dom::element value;
-                if (sample["value"].get(value)) {
-                    live.value = ChannelValue::empty_value();
-                } else {
-                    double v = 0;
-                    if (!number(value, &v))
-                        return false; // not a number: the full reader decides
-                    live.value = ChannelValue(v);
-                }
+                double v = 0;
+                if (!number(value, &v))
+                    return false; // not a number: the full reader decides
+                live.value = ChannelValue(v);
             }
             samples.push_back(std::move(live));
         }
@@ -85,11 +125,6 @@ public:
     }
 
 private:
-    static bool number(simdjson::simdjson_result<simdjson::dom::element> result, double *out)
-    {
-        simdjson::dom::element e;
-        return !result.get(e) && number(e, out);
-    }
     static bool number(simdjson::dom::element e, double *out)
     {
         switch (e.type()) {

@@ -12,7 +12,9 @@ namespace brimla {
 // "values": [...]}}) without building JSON objects: simdjson over a reused buffer, channel
 // names shared from frame to frame. Answers false for anything else or anything unusual
 // (a value that is not a number, a member out of the usual order), which the caller then
-// reads in full. Use it on one thread.
+// reads in full. A key that stands twice in one object counts with its last value, as in
+// the full reader, so a frame gives the same samples whichever reader handles it. Use it
+// on one thread.
 class SensorFrameReader
 {
 public:

@@ -105,11 +105,18 @@ private:
         skip_blanks();
         m_last_was_sequence = false;
         if (at('(') || at('[')) {
+            // The nesting is bounded, so no text can exhaust the stack.
+            if (m_depth >= MAX_TUPLE_DEPTH) {
+                m_too_deep = true;
+                return std::nullopt;
+            }
             const bool tuple = at('(');
             const QChar close = tuple ? QLatin1Char(')') : QLatin1Char(']');
             ++m_pos;
             bool had_comma = false;
+            ++m_depth;
             std::optional<QVariantList> items = parse_sequence(close, &had_comma);
+            --m_depth;
             skip_blanks();
             if (!items || m_pos >= m_text.size() || m_text.at(m_pos) != close)
                 return std::nullopt;
@@ -155,9 +162,15 @@ private:
         return QVariant(d);
     }
 
+public:
+    bool too_deep() const { return m_too_deep; }
+
+private:
     const QString &m_text;
     qsizetype m_pos = 0;
     bool m_last_was_sequence = false;
+    int m_depth = 0;
+    bool m_too_deep = false;
 };
 
 } // namespace
@@ -183,6 +196,8 @@ std::optional<QVariantList> strtotuple(const QString &text, QString *error)
         return fail("Invalid count of [ and ]");
     TupleParser parser(text);
     std::optional<QVariantList> result = parser.parse_top();
+    if (parser.too_deep())
+        return fail("Nested too deeply for tuple conversion");
     if (!result)
         return fail("Conversion failed");
     return result;

@@ -52,8 +52,10 @@ QList<double> interpolate(const QList<double> &from, const QList<double> &to, do
 // brackets are accepted, and nothing is evaluated. Tuples and lists both answer
 // a QVariantList, whole numbers as qlonglong and others as double. On failure
 // answers nothing and sets `error` (when given) to "Invalid characters in string
-// for tuple conversion", "Invalid count of ( and )", "Invalid count of [ and ]"
-// or "Conversion failed".
+// for tuple conversion", "Invalid count of ( and )", "Invalid count of [ and ]",
+// "Nested too deeply for tuple conversion" (brackets inside brackets beyond
+// MAX_TUPLE_DEPTH levels) or "Conversion failed".
+inline constexpr int MAX_TUPLE_DEPTH = 100;
 std::optional<QVariantList> strtotuple(const QString &text, QString *error = nullptr);
 
 // The text without line feeds and carriage returns, trimmed at both ends.

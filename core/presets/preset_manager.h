@@ -39,7 +39,8 @@ public:
     QString presets_user_dir() const { return m_presets_user_dir; }
     QString base_dir() const { return m_base_dir; }
 
-    // Base address of the service whose preset catalogue is read. Production by default.
+    // Base address of the service whose preset catalogue is read. Production by default;
+    // the application sets the connection profile's address at start-up.
     void set_catalogue_base_url(const QString &base_url) { m_catalogue_base_url.set(base_url); }
     QString catalogue_base_url() const { return m_catalogue_base_url.get(); }
     // The preset catalogue: the base address followed by "/api/v1/mappings".

@@ -7,11 +7,10 @@
 
 namespace brimla {
 
-WindowResizePatch::WindowResizePatch(QQuickWindow *window, int delay_ms) : QObject(window), m_window(window)
+WindowResizePatch::WindowResizePatch(QQuickWindow *window, Clock *clock, double delay)
+    : QObject(window), m_window(window), m_trigger(delay, false, nullptr, clock)
 {
-    m_timer.setSingleShot(true);
-    m_timer.setInterval(delay_ms);
-    connect(&m_timer, &QTimer::timeout, this, &WindowResizePatch::resume);
+    connect(&m_trigger, &ClockTrigger::triggered, this, &WindowResizePatch::resume);
     window->installEventFilter(this);
     log_debug("WindowPatch: Applied window resize patch");
 }
@@ -30,7 +29,7 @@ bool WindowResizePatch::eventFilter(QObject *watched, QEvent *event)
         if (!m_paused)
             m_size_before = resize->oldSize();
         pause();
-        m_timer.start(); // restarting cancels the running wait
+        m_trigger.start(); // restarting cancels the running wait
         return true;     // the content keeps its layout until the resizing stops
     }
     return QObject::eventFilter(watched, event);
@@ -58,13 +57,13 @@ void WindowResizePatch::resume()
     emit resize_completed();
 }
 
-WindowResizePatch *apply_window_patch(QQuickWindow *window)
+WindowResizePatch *apply_window_patch(QQuickWindow *window, Clock *clock)
 {
     if (!window)
         return nullptr;
     if (auto *existing = window->findChild<WindowResizePatch *>(QString(), Qt::FindDirectChildrenOnly))
         return existing;
-    return new WindowResizePatch(window);
+    return new WindowResizePatch(window, clock);
 }
 
 } // namespace brimla

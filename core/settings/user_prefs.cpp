@@ -126,6 +126,25 @@ QString UserPrefs::get_pref(const QString &section, const QString &option, const
     return m_config.find(section, option).value_or(fallback);
 }
 
+namespace {
+const QString CAMERA_SECTION = QStringLiteral("dashboard_preferences");
+const QString CAMERA_OPTION = QStringLiteral("dashboard_camera_urls");
+} // namespace
+
+QString UserPrefs::get_dashboard_camera_urls()
+{
+    wait_until_loaded();
+    if (!m_config.has_section(CAMERA_SECTION))
+        return QStringLiteral("{}");
+    return m_config.find(CAMERA_SECTION, CAMERA_OPTION).value_or(QStringLiteral("{}"));
+}
+
+void UserPrefs::set_dashboard_camera_urls(const QVariantMap &cameras)
+{
+    init_pref_section(CAMERA_SECTION);
+    set_pref(CAMERA_SECTION, CAMERA_OPTION, QString::fromUtf8(json::write(QVariant(cameras), json::Style::Inline)));
+}
+
 bool UserPrefs::get_pref_bool(const QString &section, const QString &option, bool fallback)
 {
     wait_until_loaded();

@@ -93,6 +93,16 @@ public:
     // Removes the option (nothing when absent) and saves in every case.
     void remove_pref(const QString &section, const QString &option);
 
+    // ---- the video gauge's camera list
+    // The text of a JSON map from camera number ("0", "1", ...) to a camera source (a
+    // device path such as "/dev/video0", a file or an address), as the video gauge's live
+    // mode reads it; "{}" when no list is stored. Kept in the option
+    // "dashboard_camera_urls" of the section "dashboard_preferences".
+    Q_INVOKABLE QString get_dashboard_camera_urls();
+    // Stores the camera list (number to source) as JSON text and saves; the section is
+    // created when missing.
+    Q_INVOKABLE void set_dashboard_camera_urls(const QVariantMap &cameras);
+
     // ---- whole store
     void save();
     // Applies a parsed preferences object, validates and saves.

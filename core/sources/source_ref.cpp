@@ -1,6 +1,7 @@
 #include "core/sources/source_ref.h"
 
 #include <cmath>
+#include <limits>
 
 namespace brimla {
 
@@ -42,8 +43,14 @@ QVariant normalized(const QVariant &v)
             return QVariant(qint64(d));
         return QVariant(d);
     }
-    if (v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::ULong)
-        return QVariant(qint64(v.toULongLong()));
+    if (v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::ULong) {
+        // Beyond the range of qint64 the number stays as it is: it must not wrap to a
+        // negative id that names another source.
+        const qulonglong u = v.toULongLong();
+        if (u > qulonglong(std::numeric_limits<qint64>::max()))
+            return QVariant(u);
+        return QVariant(qint64(u));
+    }
     return QVariant(v.toLongLong());
 }
 

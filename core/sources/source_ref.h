@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 namespace brimla {
 
@@ -49,11 +50,15 @@ private:
 inline size_t qHash(const SourceRef &ref, size_t seed = 0) { return ref.hash(seed); }
 
 // A sample index in one source: the user put a chart's marker on sample
-// `data_index` (0-based, the same index for every channel of the lap) of `sourceref`.
+// `data_index` (0-based, the same index for every channel of the lap) of `sourceref`,
+// or outside the lap's plotted data, when `data_index` holds nothing. Receivers skip
+// an event without an index for that source.
 struct MarkerEvent
 {
-    int data_index = 0;
+    std::optional<int> data_index;
     SourceRef sourceref;
+
+    bool has_index() const { return data_index.has_value(); }
 };
 
 } // namespace brimla

@@ -35,7 +35,8 @@ public:
     static constexpr double RETRY_DELAY = 1.0;
     static constexpr double TRACK_DEFAULT_SEARCH_RADIUS_METERS = 10000.0;
     static constexpr double TRACK_DEFAULT_SEARCH_BEARING_DEGREES = 360.0;
-    // The production service; the catalogue never follows the connection profile.
+    // The production service, until the application sets the address of its connection
+    // profile with set_catalogue_base_url.
     static inline const QString DEFAULT_CATALOGUE_BASE_URL = QStringLiteral("https://brimla.com");
 
     using VenueCallback = std::function<void(const std::optional<TrackMap> &track)>;
@@ -47,7 +48,8 @@ public:
     QString base_dir() const { return m_base_dir; }
 
     // Base address of the service whose venue catalogue is read (scheme and host,
-    // no trailing "/"). Production by default.
+    // no trailing "/"). Production by default; the application sets the connection
+    // profile's address at start-up.
     void set_catalogue_base_url(const QString &base_url) { m_catalogue_base_url.set(base_url); }
     QString catalogue_base_url() const { return m_catalogue_base_url.get(); }
     // The venue catalogue: the base address followed by "/api/v1/venues".

@@ -513,12 +513,51 @@ private:
         const auto r = std::from_chars(literal.constData(), literal.constData() + literal.size(), d);
         if (r.ec == std::errc::result_out_of_range) {
             // Beyond the range of a double: too large is infinite, too small is zero.
-            const bool tiny = literal.contains("e-") || literal.contains("E-");
             const bool negative = literal.startsWith('-');
-            d = tiny ? (negative ? -0.0 : 0.0)
-                     : (negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity());
+            d = decimal_magnitude(literal) < 0
+                    ? (negative ? -0.0 : 0.0)
+                    : (negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity());
         }
         return QVariant(d);
+    }
+
+    // The power of ten of the leading digit of a number literal that is not zero: 2 for
+    // "123.4", -3 for "0.001", 6 for "1e6", -401 for "0." followed by 400 zeros and "1".
+    // The exponent is saturated, so any length of digits is safe.
+    static qint64 decimal_magnitude(const QByteArray &literal)
+    {
+        qsizetype i = literal.startsWith('-') ? 1 : 0;
+        qint64 magnitude = 0;
+        bool leading_found = false;
+        qint64 integer_digits = 0;
+        for (; i < literal.size() && literal[i] >= '0' && literal[i] <= '9'; ++i) {
+            if (leading_found || literal[i] != '0') {
+                leading_found = true;
+                ++integer_digits;
+            }
+        }
+        if (leading_found) {
+            magnitude = integer_digits - 1;
+        } else if (i < literal.size() && literal[i] == '.') {
+            qint64 zeros = 0;
+            for (++i; i < literal.size() && literal[i] == '0'; ++i)
+                ++zeros;
+            magnitude = -(zeros + 1);
+        }
+        while (i < literal.size() && literal[i] != 'e' && literal[i] != 'E')
+            ++i;
+        if (i < literal.size()) {
+            ++i;
+            const bool negative_exponent = i < literal.size() && literal[i] == '-';
+            if (i < literal.size() && (literal[i] == '-' || literal[i] == '+'))
+                ++i;
+            constexpr qint64 cap = qint64(1) << 40;
+            qint64 exponent = 0;
+            for (; i < literal.size() && literal[i] >= '0' && literal[i] <= '9'; ++i)
+                exponent = std::min(cap, exponent * 10 + (literal[i] - '0'));
+            magnitude += negative_exponent ? -exponent : exponent;
+        }
+        return magnitude;
     }
 
     const QString &m_text;

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <type_traits>
+
 using namespace brimla;
 
 namespace {
@@ -38,28 +40,55 @@ private slots:
                                  "EngineTemp", "OilPress", "FuelLevel", "TPressLF", "BrakeTmpRR", "TireTmpLF4", "Battery"})
             QVERIFY2(names.contains(QLatin1String(name)), name);
         QCOMPARE(names.size(), channels.channels().size());
-        QCOMPARE(channels.find_channel_meta(QStringLiteral("ElapsedTime"))->type, SystemChannels::CHANNEL_TYPE_TIME);
-        QCOMPARE(channels.find_channel_meta(QStringLiteral("Position"))->type, SystemChannels::CHANNEL_TYPE_GPS);
-        QCOMPARE(channels.find_channel_meta(QStringLiteral("AccelX"))->type, SystemChannels::CHANNEL_TYPE_IMU);
-        // A listed record is the catalogue's own object.
-        QCOMPARE(channels.find_channel_meta(QStringLiteral("RPM")), channels.channels().value(QStringLiteral("RPM")));
+        QCOMPARE(channels.find_channel_meta(QStringLiteral("ElapsedTime")).type, SystemChannels::CHANNEL_TYPE_TIME);
+        QCOMPARE(channels.find_channel_meta(QStringLiteral("Position")).type, SystemChannels::CHANNEL_TYPE_GPS);
+        QCOMPARE(channels.find_channel_meta(QStringLiteral("AccelX")).type, SystemChannels::CHANNEL_TYPE_IMU);
+        QCOMPARE(channels.find_channel_meta(QStringLiteral("RPM")), *channels.channels().value(QStringLiteral("RPM")));
+    }
+
+    void callers_change_copies_not_the_catalogue()
+    {
+        QTemporaryDir dir;
+        write_catalogue(dir, R"({"channels": [{"nm": "Oil", "ut": "C", "min": 20, "max": 150, "prec": 1}]})");
+        SystemChannels channels(dir.path());
+        // What a merge of ranges does with the record it was handed.
+        ChannelMeta merged = channels.find_channel_meta("Oil");
+        merged.min = -40;
+        merged.max = 300;
+        merged.units = "F";
+        ChannelMeta unlisted = channels.find_channel_meta("Gear");
+        unlisted.max = 6;
+        const ChannelMeta expected("Oil", "C", 20, 150, 1);
+        QCOMPARE(channels.find_channel_meta("Oil"), expected);
+        QCOMPARE(*channels.channels().value("Oil"), expected);
+        QCOMPARE(channels.find_channel_meta("Gear").max, 100.0);
+        QVERIFY(!channels.has_channel("Gear"));
+        // The catalogue's own records cannot be changed through what it hands out.
+        static_assert(std::is_same_v<decltype(channels.channels().value("Oil")), ConstChannelMetaPtr>);
+
+        // Runtime metadata works on the view's own copies too.
+        RuntimeChannels runtime(&channels);
+        OrderedMap<QString, ChannelMetaPtr> incoming;
+        incoming.insert("Oil", make_channel_meta(ChannelMeta("Oil", "F", 0, 400, 0)));
+        runtime.on_runtime_channel_meta(incoming);
+        QCOMPARE(runtime.findChannelMeta("Oil")->max, 400.0);
+        runtime.findChannelMeta("Oil")->min = -99;
+        QCOMPARE(channels.find_channel_meta("Oil"), expected);
     }
 
     void unknown_channels_get_fresh_default_records()
     {
         SystemChannels channels(QStringLiteral(BRIMLA_BASE_DIR));
         const QStringList before = channels.channel_names();
-        const ChannelMetaPtr a = channels.find_channel_meta(QStringLiteral("NoSuchA"));
-        const ChannelMetaPtr b = channels.find_channel_meta(QStringLiteral("NoSuchB"));
-        QCOMPARE(*a, ChannelMeta(QStringLiteral("NoSuchA")));
-        QCOMPARE(b->name, QStringLiteral("NoSuchB"));
-        QCOMPARE(b->min, 0.0);
-        QCOMPARE(b->max, 100.0);
-        QCOMPARE(b->precision, 0);
-        QCOMPARE(b->sampleRate, 1);
-        QCOMPARE(b->type, 0);
-        a->max = 5; // changing a handed-out default changes nothing else
-        QCOMPARE(channels.find_channel_meta(QStringLiteral("NoSuchA"))->max, 100.0);
+        const ChannelMeta a = channels.find_channel_meta(QStringLiteral("NoSuchA"));
+        const ChannelMeta b = channels.find_channel_meta(QStringLiteral("NoSuchB"));
+        QCOMPARE(a, ChannelMeta(QStringLiteral("NoSuchA")));
+        QCOMPARE(b.name, QStringLiteral("NoSuchB"));
+        QCOMPARE(b.min, 0.0);
+        QCOMPARE(b.max, 100.0);
+        QCOMPARE(b.precision, 0);
+        QCOMPARE(b.sampleRate, 1);
+        QCOMPARE(b.type, 0);
         QCOMPARE(channels.channel_names(), before);
         QVERIFY(!channels.channels().contains(QStringLiteral("NoSuchA")));
     }
@@ -76,22 +105,22 @@ private slots:
         // A name listed twice stands twice in the names; the later record wins.
         QCOMPARE(channels.channel_names(), (QStringList{"A", "B", "A"}));
         QCOMPARE(channels.channels().keys(), (QStringList{"A", "B"}));
-        QCOMPARE(channels.find_channel_meta("A")->units, QStringLiteral("second"));
-        QCOMPARE(channels.find_channel_meta("A")->sampleRate, 1);
+        QCOMPARE(channels.find_channel_meta("A").units, QStringLiteral("second"));
+        QCOMPARE(channels.find_channel_meta("A").sampleRate, 1);
 
         QTemporaryDir dir2;
         write_catalogue(dir2, R"({"channels": [{"nm": "A", "sr": "10"}]})");
-        const ChannelMetaPtr a = SystemChannels(dir2.path()).find_channel_meta("A");
-        QCOMPARE(*a, ChannelMeta("A", "", 0, 100, 0, 10));
+        const ChannelMeta a = SystemChannels(dir2.path()).find_channel_meta("A");
+        QCOMPARE(a, ChannelMeta("A", "", 0, 100, 0, 10));
 
-        const ChannelMetaPtr b = channels.find_channel_meta("B");
-        QCOMPARE(*b, ChannelMeta("B", "psi", -1.5, 99, 2, 12, 1));
-        QCOMPARE(b->to_string(), QStringLiteral("ChannelMeta - B(psi) min/max (-1.5/99) prec: 2 sr: 12"));
-        const QVariantMap form = b->to_dict();
+        const ChannelMeta b = channels.find_channel_meta("B");
+        QCOMPARE(b, ChannelMeta("B", "psi", -1.5, 99, 2, 12, 1));
+        QCOMPARE(b.to_string(), QStringLiteral("ChannelMeta - B(psi) min/max (-1.5/99) prec: 2 sr: 12"));
+        const QVariantMap form = b.to_dict();
         QCOMPARE(form.keys(), (QStringList{"max", "min", "nm", "prec", "sr", "type", "ut"}));
         ChannelMeta back;
         back.from_json(form);
-        QCOMPARE(back, *b);
+        QCOMPARE(back, b);
     }
 
     void from_json_keeps_fields_not_given()
@@ -131,7 +160,7 @@ private slots:
         SystemChannels catalogue(dir.path());
         RuntimeChannels runtime(&catalogue);
         QCOMPARE(runtime.channel_names(), (QStringList{"A", "B"}));
-        QCOMPARE(runtime.findChannelMeta("A"), catalogue.find_channel_meta("A"));
+        QCOMPARE(*runtime.findChannelMeta("A"), catalogue.find_channel_meta("A"));
         QCOMPARE(runtime.findChannelMeta("Z"), ChannelMetaPtr());
         QCOMPARE(runtime.get_active_channels().keys(), (QStringList{"A", "B"}));
 
@@ -140,10 +169,11 @@ private slots:
         incoming.insert("C", make_channel_meta(ChannelMeta("C", "", 0, 3)));
         runtime.on_runtime_channel_meta(incoming);
         QCOMPARE(runtime.channel_names(), (QStringList{"C", "A", "B"}));
-        // The held record is the catalogue's own: its units and range changed, its rate did not.
-        QCOMPARE(catalogue.find_channel_meta("A")->units, QStringLiteral("bar"));
-        QCOMPARE(catalogue.find_channel_meta("A")->max, 7.0);
-        QCOMPARE(catalogue.find_channel_meta("A")->sampleRate, 1);
+        // The held record took the runtime units and range, not its rate; the catalogue is unchanged.
+        QCOMPARE(runtime.findChannelMeta("A")->units, QStringLiteral("bar"));
+        QCOMPARE(runtime.findChannelMeta("A")->max, 7.0);
+        QCOMPARE(runtime.findChannelMeta("A")->sampleRate, 1);
+        QCOMPARE(catalogue.find_channel_meta("A"), ChannelMeta("A", "", 0, 10));
         QVERIFY(runtime.findChannelMeta("C") != incoming.value("C"));
         QCOMPARE(*runtime.findChannelMeta("C"), *incoming.value("C"));
         QCOMPARE(runtime.get_active_channels().keys(), (QStringList{"A", "C"}));

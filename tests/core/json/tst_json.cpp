@@ -134,6 +134,20 @@ private slots:
         QTest::newRow("beyond uint64") << QByteArray("123456789012345678901234") << int(QMetaType::Double)
                                        << QByteArray("1.2345678901234569e+23");
         QTest::newRow("huge exponent") << QByteArray("1e400") << int(QMetaType::Double) << QByteArray("Infinity");
+        // Found by fuzzing: an underflow without an exponent read as Infinity.
+        QTest::newRow("underflow without exponent") << "0." + QByteArray(400, '0') + "1" << int(QMetaType::Double)
+                                                    << QByteArray("0.0");
+        QTest::newRow("negative underflow") << "-0." + QByteArray(400, '0') + "1" << int(QMetaType::Double)
+                                            << QByteArray("-0.0");
+        QTest::newRow("underflow with exponent") << QByteArray("1e-400") << int(QMetaType::Double) << QByteArray("0.0");
+        QTest::newRow("digits before a tiny exponent") << QByteArray("123.5e-400") << int(QMetaType::Double)
+                                                       << QByteArray("0.0");
+        QTest::newRow("many digits, huge") << "1" + QByteArray(400, '0') + ".5" << int(QMetaType::Double)
+                                           << QByteArray("Infinity");
+        QTest::newRow("exponent beyond any integer") << QByteArray("1e-99999999999999999999999") << int(QMetaType::Double)
+                                                     << QByteArray("0.0");
+        QTest::newRow("tiny digits, large exponent") << "0." + QByteArray(400, '0') + "1e402" << int(QMetaType::Double)
+                                                     << QByteArray("10.0");
         QTest::newRow("NaN") << QByteArray("NaN") << int(QMetaType::Double) << QByteArray("NaN");
         QTest::newRow("-Infinity") << QByteArray("-Infinity") << int(QMetaType::Double) << QByteArray("-Infinity");
         QTest::newRow("null") << QByteArray("null") << int(QMetaType::Nullptr) << QByteArray("null");

@@ -1,3 +1,4 @@
+#include "core/connection/brimla_connection.h"
 #include "core/data/system_channels.h"
 #include "core/lapdata/lap_data.h"
 #include "core/lapdata/lap_stream_parser.h"
@@ -95,14 +96,14 @@ struct LapServer
 };
 
 // Builds a recorded lap on a worker thread, as the dashboard does, while this thread serves.
-std::unique_ptr<LapData> load_on_worker(const LapData::MetaMap &meta, const QString &uri, const QList<QUrl> &origins,
+std::unique_ptr<LapData> load_on_worker(const LapData::MetaMap &meta, const QString &uri, const ServiceToken &token,
                                         QString *error)
 {
     std::unique_ptr<LapData> lap;
     std::atomic<bool> done = false;
     std::thread worker([&] {
         try {
-            lap = std::make_unique<LapData>(meta, SourceRef(3, 42), uri, "Car 7", "tok-123", origins);
+            lap = std::make_unique<LapData>(meta, SourceRef(3, 42), uri, "Car 7", token);
         } catch (const std::exception &e) {
             *error = QString::fromUtf8(e.what());
         }
@@ -124,10 +125,12 @@ private slots:
     void initTestCase();
     void sample_and_hold();
     void position_and_other_values();
+    void repeated_keys_take_the_last_value();
     void unreadable_streams_fail_data();
     void unreadable_streams_fail();
     void recorded_lap_over_http();
-    void token_stays_with_the_service();
+    void token_goes_only_to_the_profile_origin_data();
+    void token_goes_only_to_the_profile_origin();
     void download_failures_fail_the_construction();
     void laps_of_the_dev_service();
     void live_window_of_6000_samples();
@@ -139,7 +142,8 @@ private slots:
 void tst_LapData::initTestCase()
 {
     Logger::install();
-    SystemChannels::get_instance(QString(BRIMLA_BASE_DIR));
+    // As the application does at start-up (tst_lap_data_unseeded runs without it).
+    SystemChannels::seed_instance(QString(BRIMLA_BASE_DIR));
 }
 
 void tst_LapData::sample_and_hold()
@@ -194,6 +198,22 @@ void tst_LapData::position_and_other_values()
     QCOMPARE(value, ChannelValue(45.1, -122.2));
 }
 
+void tst_LapData::repeated_keys_take_the_last_value()
+{
+    // As every JSON reader here takes a repeated key, live samples (parse_lapdata) included.
+    const QByteArray stream = R"({"values":[{"name":"RPM","value":1},{"name":"Speed","value":9}],)"
+                              R"("values":[{"name":"RPM","value":1000,"value":2000},)"
+                              R"({"name":"Oil","name":"Position","latitude":1,"longitude":2,"latitude":3}]})";
+    const auto columns = parse_lap_stream(stream);
+    QCOMPARE(columns.size(), size_t(2));
+    QCOMPARE(columns[0].name, QString("RPM"));
+    QCOMPARE(columns[0].values.front().value, 2000.0);
+    QCOMPARE(columns[1].name, QString("Position"));
+    QCOMPARE(columns[1].values.front(), ChannelValue(3, 2));
+    const QJsonObject sample = QJsonDocument::fromJson(R"({"name":"RPM","value":1000,"value":2000})").object();
+    QCOMPARE(LapData::parse_lapdata(sample).second.value, 2000.0);
+}
+
 void tst_LapData::unreadable_streams_fail_data()
 {
     QTest::addColumn<QByteArray>("stream");
@@ -226,7 +246,7 @@ void tst_LapData::recorded_lap_over_http()
     meta.insert("RPM", nullptr); // taken from the catalogue
     Logger::clear_history();
     QString error;
-    const auto lap = load_on_worker(meta, uri, {QUrl(server.url("/"))}, &error);
+    const auto lap = load_on_worker(meta, uri, ServiceToken("tok-123", QUrl(server.url("/"))), &error);
     QVERIFY2(lap, qPrintable(error));
 
     QCOMPARE(server.header("User-Agent"), QByteArray("Brimla App"));
@@ -260,24 +280,52 @@ void tst_LapData::recorded_lap_over_http()
     QVERIFY(timed);
 }
 
-void tst_LapData::token_stays_with_the_service()
+void tst_LapData::token_goes_only_to_the_profile_origin_data()
 {
-    LapServer server;
+    QTest::addColumn<QString>("registered"); // the REST base URL; {lap} and {other} stand for the servers
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("the profile's REST origin") << "http://127.0.0.1:{lap}" << true;
+    QTest::newRow("same origin, other path") << "http://127.0.0.1:{lap}/api/v1" << true;
+    QTest::newRow("other port") << "http://127.0.0.1:{other}" << false;
+    QTest::newRow("other host name") << "http://localhost:{lap}" << false;
+    QTest::newRow("other scheme") << "https://127.0.0.1:{lap}" << false;
+    QTest::newRow("no application registered") << "" << false;
+}
+
+void tst_LapData::token_goes_only_to_the_profile_origin()
+{
+    QFETCH(QString, registered);
+    QFETCH(bool, sent);
+    LapServer server, other;
     server.options.max_lines = 3;
+    registered.replace("{lap}", QString::number(server.port)).replace("{other}", QString::number(other.port));
+    if (registered.isEmpty())
+        unregister_brimla_application();
+    else
+        register_brimla_application("app", "", registered);
+
+    // The lap is built with what the signed-in connection hands out, as the dashboard does.
+    BrimlaToken token;
+    token.token = "tok-123";
+    const BrimlaConnection connection(token, std::make_shared<BrimlaAPI>(token), BrimlaAccount(), nullptr);
+    const ServiceToken service_token = connection.service_token();
+    unregister_brimla_application();
+
     QString error;
-    // The raw-data address is on another origin than the service's.
-    const auto lap = load_on_worker(meta_of({"Speed"}), server.url("/event/1/device/1/lap/1"),
-                                    {QUrl("http://127.0.0.1:1/")}, &error);
+    const auto lap = load_on_worker(meta_of({"Speed"}), server.url("/event/1/device/1/lap/1"), service_token, &error);
     QVERIFY2(lap, qPrintable(error));
     QCOMPARE(lap->get_len("Speed"), std::optional<int>(3));
-    QVERIFY(!server.has_header("Authorization"));
     QCOMPARE(server.header("User-Agent"), QByteArray("Brimla App"));
+    QCOMPARE(server.has_header("Authorization"), sent);
+    if (sent)
+        QCOMPARE(server.header("Authorization"), QByteArray("Bearer tok-123"));
+    QVERIFY(!other.has_header("Authorization"));
 }
 
 void tst_LapData::download_failures_fail_the_construction()
 {
     LapServer server;
-    const QList<QUrl> origins{QUrl(server.url("/"))};
+    const ServiceToken origins("tok-123", QUrl(server.url("/")));
     QString error;
     QVERIFY(!load_on_worker(meta_of({"Speed"}), server.url("/missing"), origins, &error));
     QVERIFY2(error.startsWith("Error fetching URL " + server.url("/missing") + ": "), qPrintable(error));
@@ -305,7 +353,7 @@ void tst_LapData::laps_of_the_dev_service()
     std::thread worker([&] {
         try {
             lap = std::make_unique<LapData>(meta, SourceRef(first_lap.lap_number, first_lap.eventdevice_id), uri,
-                                            "Car", token, QList<QUrl>{QUrl(service.base_url())});
+                                            "Car", ServiceToken(token, QUrl(service.base_url())));
         } catch (const std::exception &e) {
             error = QString::fromUtf8(e.what());
         }
@@ -324,8 +372,8 @@ void tst_LapData::laps_of_the_dev_service()
     lap.reset();
     std::thread refused([&] {
         try {
-            lap = std::make_unique<LapData>(meta, SourceRef(1, 1), uri, "Car", "wrong-token",
-                                            QList<QUrl>{QUrl(service.base_url())});
+            lap = std::make_unique<LapData>(meta, SourceRef(1, 1), uri, "Car",
+                                            ServiceToken("wrong-token", QUrl(service.base_url())));
         } catch (const UrlRequestError &e) {
             error = QString::fromUtf8(e.what());
         }

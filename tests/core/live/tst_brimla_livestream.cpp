@@ -1,4 +1,5 @@
 #include "core/live/brimla_livestream.h"
+#include "core/live/sensor_frame_reader.h"
 #include "core/util/logger.h"
 #include "tools/dev_service/dev_service.h"
 #include "tools/dev_service/live_telemetry_server.h"
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <limits>
 #include <memory>
 
 using brimla::BrimlaLivestream;
@@ -94,11 +96,15 @@ private slots:
     void ping_frames();
     void events_in_arrival_order_on_the_main_thread();
     void list_telemetry_sessions_answers_only_own_address();
+    void ids_outside_the_integer_range_are_refused();
+    void both_frame_readers_agree_on_repeated_keys_data();
+    void both_frame_readers_agree_on_repeated_keys();
     void malformed_and_non_json_frames_keep_the_connection_data();
     void malformed_and_non_json_frames_keep_the_connection();
     void dropped_connection_reconnects_and_registers_again();
     void silent_peer_is_dropped_after_the_pong_timeout();
     void refused_and_unreachable_servers_are_retried();
+    void an_outage_logs_one_warning();
     void close_connection_ends_both_threads();
     void streams_of_the_dev_service();
     void destructor_joins_the_thread();
@@ -280,6 +286,103 @@ void tst_BrimlaLivestream::list_telemetry_sessions_answers_only_own_address()
     QCOMPARE(log.events, QStringList({"started:12:1", "started:4:2", "sessions:[4,12]"}));
 }
 
+void tst_BrimlaLivestream::ids_outside_the_integer_range_are_refused()
+{
+    BrimlaLivestream ls;
+    ls.set_timing(fast_timing());
+    EventLog log(ls);
+    open(ls);
+    QTRY_COMPARE(m_server->received_frames().size(), 2);
+    m_server->clear_received_frames();
+    // Found by fuzzing: ids that no 64-bit integer holds.
+    for (const char *id : {"1e300", "18446744073709551615", "9223372036854775808", "-1e19", "4.5", "true"})
+        m_server->send_raw_frame(QStringLiteral(R"({"address":"telemetryStreamStarted","body":{"eventDeviceId":%1,"deviceId":7}})")
+                                     .arg(id));
+    m_server->send_raw_frame(R"({"address":"telemetryStreamEnded","body":{"eventDeviceId":42,"deviceId":1e300}})");
+    m_server->send_raw_frame(R"({"address":"telemetryStreamStarted","body":{"eventDeviceId":42,"deviceId":7}})");
+    QTRY_COMPARE(log.events, QStringList{"started:42:7"});
+    int refused = 0;
+    for (const QString &line : brimla::Logger::history())
+        refused += line.contains(" ERROR BrimlaLivestream: Refused a telemetryStream") ? 1 : 0;
+    QCOMPARE(refused, 7);
+
+    // Registrations of such ids send nothing; the ends of the range itself are ids.
+    ls.register_sensor_data(QVariant(1e300));
+    ls.register_sensor_data(QVariant(std::numeric_limits<qulonglong>::max()));
+    ls.unregister_sensor_data(QVariant(9223372036854775808.0));
+    ls.register_sensor_data(QVariant(std::numeric_limits<qlonglong>::max()));
+    ls.register_sensor_data(QVariant(-9223372036854775808.0));
+    // Frames arrive in the order sent, so frames of the refused ids would stand first.
+    QTRY_COMPARE(m_server->received_frames().size(), 10);
+    QCOMPARE(m_server->received_frames(),
+             device_frames("register", "9223372036854775807") + device_frames("register", "-9223372036854775808"));
+    QCOMPARE(history_count("BrimlaLivestream: not registering an event device id outside the integer range: 1e+300"), 1);
+    QCOMPARE(history_count("BrimlaLivestream: not unregistering an event device id outside the integer range: "
+                           "9223372036854776000"),
+             1);
+}
+
+void tst_BrimlaLivestream::both_frame_readers_agree_on_repeated_keys_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QString>("expected"); // the samples, or "no sensor data"
+    // Found by fuzzing: the fast reader took the first of a repeated key, the JSON body the last.
+    QTest::newRow("value twice") << R"({"address":"sensorData.1","body":{"eventDeviceId":1,"values":[{"name":"RPM","value":1000,"value":2000}]}})"
+                                 << "1|RPM=2000";
+    QTest::newRow("name twice") << R"({"address":"sensorData.1","body":{"eventDeviceId":1,"values":[{"name":"RPM","value":5,"name":"Speed"}]}})"
+                                << "1|Speed=5";
+    QTest::newRow("values twice") << R"({"address":"sensorData.1","body":{"values":[{"name":"RPM","value":1}],"eventDeviceId":1,"values":[{"name":"Speed","value":2}]}})"
+                                  << "1|Speed=2";
+    QTest::newRow("body twice") << R"({"address":"sensorData.1","body":{"eventDeviceId":1,"values":[{"name":"A","value":1}]},"body":{"eventDeviceId":2,"values":[{"name":"B","value":2}]}})"
+                                << "2|B=2";
+    QTest::newRow("eventDeviceId twice") << R"({"address":"sensorData.1","body":{"eventDeviceId":1,"eventDeviceId":3,"values":[]}})"
+                                         << "3|";
+    QTest::newRow("latitude twice") << R"({"address":"sensorData.1","body":{"eventDeviceId":1,"values":[{"name":"Position","latitude":1,"longitude":2,"latitude":3}]}})"
+                                    << "1|Position=3,2";
+    QTest::newRow("address twice") << R"({"address":"sensorData.1","body":{"eventDeviceId":1,"values":[]},"address":"event.1"})"
+                                   << "no sensor data";
+    QTest::newRow("address twice, sensor last") << R"({"address":"event.1","address":"sensorData.1","body":{"eventDeviceId":1,"values":[{"name":"A","value":7}]}})"
+                                                << "1|A=7";
+}
+
+void tst_BrimlaLivestream::both_frame_readers_agree_on_repeated_keys()
+{
+    QFETCH(QString, frame);
+    QFETCH(QString, expected);
+    const auto describe = [](const brimla::SensorData &data) {
+        QStringList samples;
+        for (const brimla::LiveSample &sample : data.values())
+            samples << sample.name + "="
+                           + (sample.value.is_position()
+                                  ? QString("%1,%2").arg(sample.value.latitude()).arg(sample.value.longitude)
+                                  : QString::number(sample.value.value));
+        return data.eventdevice_id().toString() + "|" + samples.join(";");
+    };
+    // The fast reader.
+    brimla::SensorFrameReader reader;
+    brimla::SensorData fast;
+    const QString fast_result = reader.read_sensor_frame(frame, &fast) ? describe(fast) : QString("no sensor data");
+    // The full reader, as the client reads any frame the fast one declines.
+    const QJsonObject message = QJsonDocument::fromJson(frame.toUtf8()).object();
+    const QString full_result = message.value("address").toString().startsWith("sensorData")
+                                    ? describe(brimla::SensorData(message.value("body").toObject()))
+                                    : QString("no sensor data");
+    QCOMPARE(full_result, expected);
+    QCOMPARE(fast_result, expected); // it takes these frames itself, and reads them alike
+
+    // And what the client delivers.
+    BrimlaLivestream ls;
+    ls.set_timing(fast_timing());
+    QSignalSpy sensor(&ls, &BrimlaLivestream::sensor_data);
+    QSignalSpy event(&ls, &BrimlaLivestream::eventdevice);
+    open(ls);
+    QTRY_COMPARE(m_server->received_frames().size(), 2);
+    m_server->send_raw_frame(frame);
+    QTRY_COMPARE(sensor.size() + event.size(), 1);
+    QCOMPARE(sensor.isEmpty() ? QString("no sensor data") : describe(sensor.first().first().value<brimla::SensorData>()),
+             expected);
+}
+
 void tst_BrimlaLivestream::malformed_and_non_json_frames_keep_the_connection_data()
 {
     QTest::addColumn<QString>("frame");
@@ -408,6 +511,60 @@ void tst_BrimlaLivestream::refused_and_unreachable_servers_are_retried()
              QStringList({"error", "close", "warning:Reconnecting: Your local internet is unstable"}));
     unreachable.register_sensor_data(1);
     QTRY_VERIFY(history_count("BrimlaLivestream: Web socket is closed") >= 5);
+}
+
+void tst_BrimlaLivestream::an_outage_logs_one_warning()
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    // The client's own lines by level ("BrimlaLivestream: " and "BrimlaLiveStream: ").
+    const auto lines = [](const QString &level) {
+        QStringList out;
+        for (const QString &line : brimla::Logger::history())
+            if (line.contains(" " + level + " BrimlaLive"))
+                out << line.mid(line.indexOf("BrimlaLive"));
+        return out;
+    };
+    BrimlaLivestream ls;
+    BrimlaLivestream::Timing timing = fast_timing();
+    timing.reconnect_delay_ms = 20;
+    ls.set_timing(timing);
+    ls.open_connection(QString("ws://127.0.0.1:%1").arg(port), HEADERS);
+    QTRY_VERIFY_WITH_TIMEOUT(history_count("BrimlaLiveStream: Starting livestream") >= 6, 10000);
+    // The sign-in state's list request every 5 s, during the outage.
+    for (int i = 0; i < 3; ++i)
+        ls.list_telemetry_sessions();
+    QTRY_VERIFY(history_count("BrimlaLiveStream: Starting livestream") >= 8);
+
+    QCOMPARE(lines("WARNING").size(), 1);
+    QVERIFY2(lines("WARNING").first().startsWith("BrimlaLivestream: Websocket error: "), qPrintable(lines("WARNING").first()));
+    QCOMPARE(lines("ERROR"), QStringList());
+    // The first attempt at its own level, every later one at debug.
+    QCOMPARE(lines("INFO").count("BrimlaLiveStream: Starting livestream"), 1);
+    QVERIFY(lines("DEBUG").count("BrimlaLiveStream: Starting livestream") >= 7);
+    QVERIFY(lines("DEBUG").count("BrimlaLiveStream: After livestream") >= 6);
+    QCOMPARE(lines("DEBUG").count("BrimlaLivestream: Web socket is closed"), 3);
+
+    // The service comes back: the connection opens, and the next loss is a new outage.
+    m_server = std::make_unique<LiveTelemetryServer>();
+    QVERIFY(m_server->listen(QHostAddress::LocalHost, port));
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->connection_count() == 1, 10000);
+    QTRY_COMPARE(lines("INFO").count("BrimlaLivestream: Websocket open"), 1);
+    ls.list_telemetry_sessions();
+    QTRY_VERIFY(m_server->received_frames().contains(BrimlaLivestream::list_request_frame(ls.reply_uuid())));
+    brimla::Logger::clear_history();
+    m_server.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(history_count("BrimlaLiveStream: Starting livestream") >= 4, 10000);
+    ls.list_telemetry_sessions();
+    QTRY_COMPARE(lines("DEBUG").count("BrimlaLivestream: Web socket is closed"), 1);
+    QCOMPARE(lines("WARNING").size(), 1);
+    QCOMPARE(lines("ERROR"), QStringList());
+    ls.close_connection();
+    QTRY_VERIFY(!ls.has_connection_thread());
 }
 
 void tst_BrimlaLivestream::close_connection_ends_both_threads()

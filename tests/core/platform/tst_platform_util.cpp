@@ -52,6 +52,19 @@ private slots:
         QTest::newRow("missing comma") << "(1 2)" << QVariant() << "Conversion failed";
         QTest::newRow("crossed") << "([1, 2)]" << QVariant() << "Conversion failed";
         QTest::newRow("empty") << "" << QVariant() << "Conversion failed";
+        // Found by fuzzing: 10 000 nested "(" overflowed the stack.
+        QTest::newRow("10000 nested") << QString(10000, '(') + "1, 2" + QString(10000, ')') << QVariant()
+                                      << "Nested too deeply for tuple conversion";
+        QTest::newRow("200000 nested") << QString(200000, '(') + QString(200000, ')') << QVariant()
+                                       << "Nested too deeply for tuple conversion";
+        QTest::newRow("10000 nested lists") << QString(10000, '[') + QString(10000, ']') << QVariant()
+                                            << "Nested too deeply for tuple conversion";
+        QVariant deepest = QVariant(QVariantList{qlonglong(1)});
+        for (int i = 1; i < MAX_TUPLE_DEPTH; ++i)
+            deepest = QVariant(QVariantList{deepest});
+        QTest::newRow("100 levels") << QString(MAX_TUPLE_DEPTH, '[') + "1" + QString(MAX_TUPLE_DEPTH, ']') << deepest << "";
+        QTest::newRow("101 levels") << QString(MAX_TUPLE_DEPTH + 1, '[') + "1" + QString(MAX_TUPLE_DEPTH + 1, ']')
+                                    << QVariant() << "Nested too deeply for tuple conversion";
     }
     void strtotuple_table()
     {

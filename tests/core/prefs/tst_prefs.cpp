@@ -343,6 +343,24 @@ private slots:
         QCOMPARE(prefs->export_prefs().map("m")->list("n")->size(), 1);
         QCOMPARE(read_file(prefs->prefs_file()), prefs->to_json());
     }
+
+    void dashboard_camera_list()
+    {
+        QTemporaryDir dir;
+        {
+            auto prefs = open_store(dir.path());
+            QCOMPARE(prefs->get_dashboard_camera_urls(), QStringLiteral("{}")); // no section yet: no failure
+            prefs->set_dashboard_camera_urls({{"0", "/dev/video0"}, {"1", "rtsp://10.0.0.5/cam"}});
+            prefs->wait_for_saves();
+        }
+        auto prefs = open_store(dir.path());
+        const QVariant cameras = json::parse(prefs->get_dashboard_camera_urls().toUtf8());
+        QCOMPARE(as_config_map(cameras)->value("0").toString(), QStringLiteral("/dev/video0"));
+        QCOMPARE(as_config_map(cameras)->value("1").toString(), QStringLiteral("rtsp://10.0.0.5/cam"));
+        // A list written by hand with single quotes is handed over as it stands; the gauge reads both.
+        prefs->set_pref("dashboard_preferences", "dashboard_camera_urls", "{'0': '/dev/video2'}");
+        QCOMPARE(prefs->get_dashboard_camera_urls(), QStringLiteral("{'0': '/dev/video2'}"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPrefs)

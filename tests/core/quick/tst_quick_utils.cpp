@@ -3,11 +3,14 @@
 #include "core/quick/item_tree.h"
 #include "core/quick/screen_behavior.h"
 #include "core/quick/window_patch.h"
+#include "core/timing/clock.h"
 #include "core/util/logger.h"
 
 #include <QPainter>
+#include <QQmlApplicationEngine>
 #include <QQuickPaintedItem>
 #include <QQuickWindow>
+#include <QResizeEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -19,7 +22,7 @@ namespace {
 class CountingItem : public QQuickPaintedItem
 {
 public:
-    explicit CountingItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+    explicit CountingItem(QQuickItem *parent = nullptr) : QQuickPaintedItem(parent)
     {
         setFlag(ItemAcceptsInputMethod, false);
         setAcceptedMouseButtons(Qt::NoButton);
@@ -58,6 +61,26 @@ private:
     bool m_handles;
 };
 
+// Notes the size of every resize event the window receives.
+class ResizeRecorder : public QObject
+{
+public:
+    explicit ResizeRecorder(QWindow *window) : m_window(window) { window->installEventFilter(this); }
+    ~ResizeRecorder() override { m_window->removeEventFilter(this); }
+    QSize last_size;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Resize)
+            last_size = static_cast<QResizeEvent *>(event)->size();
+        return false;
+    }
+
+private:
+    QWindow *m_window;
+};
+
 class Screen : public ScreenBehavior
 {
 public:
@@ -76,6 +99,41 @@ class TestQuickUtils : public QObject
 
     std::unique_ptr<QQuickWindow> m_window;
     CountingItem *m_content = nullptr;
+
+    // A burst of 20 resizes 0.1 s apart on the clock: the content keeps its layout and is
+    // not drawn while it lasts, and is laid out and drawn once 0.25 s after the last one.
+    static void check_resize_burst(QQuickWindow *window, CountingItem *content, WindowResizePatch *patch,
+                                   ManualClock &clock)
+    {
+        QSignalSpy completed(patch, &WindowResizePatch::resize_completed);
+        ResizeRecorder recorder(window); // installed after the patch, so it sees every event first
+        const QSizeF before_size = content->size();
+        const int before = content->paints;
+        QSize last;
+        for (int i = 0; i < 20; ++i) {
+            last = QSize(410 + 10 * i, 305 + 5 * i);
+            window->resize(last);
+            QTRY_COMPARE(recorder.last_size, last); // the window system's answer, not a wait for time
+            QVERIFY(patch->paused());
+            clock.advance(0.1);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(content->paints, before);
+        QCOMPARE(content->size(), before_size);
+        QCOMPARE(completed.count(), 0);
+        clock.advance(0.14); // 0.24 s after the last resize
+        QVERIFY(patch->paused());
+        QCOMPARE(completed.count(), 0);
+        clock.advance(0.02);
+        QCOMPARE(completed.count(), 1);
+        QVERIFY(!patch->paused());
+        QCOMPARE(content->size(), QSizeF(last));
+        QTRY_COMPARE(content->paints, before + 1);
+        clock.advance(1.0);
+        QCoreApplication::processEvents();
+        QCOMPARE(content->paints, before + 1);
+        QCOMPARE(completed.count(), 1);
+    }
 
 private slots:
     void init()
@@ -160,25 +218,12 @@ private slots:
 
     void resize_burst_draws_once()
     {
-        WindowResizePatch *patch = apply_window_patch(m_window.get());
+        ManualClock clock;
+        WindowResizePatch *patch = apply_window_patch(m_window.get(), &clock);
         QCOMPARE(apply_window_patch(m_window.get()), patch);
-        QSignalSpy completed(patch, &WindowResizePatch::resize_completed);
+        QCOMPARE(patch->clock(), &clock);
         Logger::clear_history();
-        const int before = m_content->paints;
-        for (int i = 0; i < 20; ++i) {
-            m_window->resize(410 + 10 * i, 305 + 5 * i);
-            QTest::qWait(100);
-            QVERIFY(patch->paused());
-        }
-        QCOMPARE(m_content->paints, before);
-        QCOMPARE(m_content->size(), QSizeF(400, 300));
-        QCOMPARE(completed.count(), 0);
-        QTRY_COMPARE(completed.count(), 1);
-        QVERIFY(!patch->paused());
-        QTRY_COMPARE(m_content->paints, before + 1);
-        QTest::qWait(300);
-        QCOMPARE(m_content->paints, before + 1);
-        QCOMPARE(m_content->size(), QSizeF(600, 400));
+        check_resize_burst(m_window.get(), m_content, patch, clock);
         QVERIFY(m_content->hasActiveFocus());
 
         int detected = 0, done = 0;
@@ -189,6 +234,33 @@ private slots:
         QVERIFY(detected >= 20);
         QCOMPARE(done, 1);
         QVERIFY(Logger::history_text().contains("WindowPatch: Window resize detected - 600x400"));
+    }
+
+    // The application's window: an ApplicationWindow loaded from QML by an engine, its
+    // content laid out by anchors, the patch installed right after loading.
+    void resize_burst_in_an_application_window()
+    {
+        m_window.reset();
+        qmlRegisterType<CountingItem>("Brimla.Test", 1, 0, "CountingItem");
+        QQmlApplicationEngine engine;
+        engine.loadData(R"(
+            import QtQuick
+            import QtQuick.Controls
+            import Brimla.Test
+            ApplicationWindow {
+                width: 400; height: 300; visible: true
+                CountingItem { objectName: "content"; anchors.fill: parent }
+            })");
+        QCOMPARE(engine.rootObjects().size(), 1);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        QVERIFY(window);
+        ManualClock clock;
+        WindowResizePatch *patch = apply_window_patch(window, &clock);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *content = window->findChild<CountingItem *>("content");
+        QVERIFY(content);
+        QTRY_VERIFY(content->paints > 0);
+        check_resize_burst(window, content, patch, clock);
     }
 
     void screen_events()

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <limits>
 #include <unordered_set>
 
 using namespace brimla;
@@ -26,6 +27,11 @@ private slots:
         QTest::newRow("number vs its text") << SourceRef(7, 42) << SourceRef("7", 42) << false;
         QTest::newRow("whole float equals int")
             << SourceRef(QVariant(7.0), QVariant(42)) << SourceRef(7, 42) << true;
+        QTest::newRow("huge unsigned id is not -1")
+            << SourceRef(QVariant(7), QVariant(std::numeric_limits<qulonglong>::max())) << SourceRef(7, -1) << false;
+        QTest::newRow("huge unsigned ids alike")
+            << SourceRef(QVariant(7), QVariant(std::numeric_limits<qulonglong>::max()))
+            << SourceRef(QVariant(7), QVariant(std::numeric_limits<qulonglong>::max())) << true;
     }
     void equality()
     {
@@ -74,10 +80,19 @@ private slots:
     void marker_event_holds_its_fields()
     {
         const MarkerEvent e{12, SourceRef(7, 42)};
-        QCOMPARE(e.data_index, 12);
+        QCOMPARE(e.data_index, std::optional<int>(12));
+        QVERIFY(e.has_index());
         QCOMPARE(e.sourceref, SourceRef(7, 42));
         QVariant v = QVariant::fromValue(e);
         QCOMPARE(v.value<MarkerEvent>().sourceref, SourceRef(7, 42));
+        QCOMPARE(v.value<MarkerEvent>().data_index, std::optional<int>(12));
+
+        // A marker outside the plotted data of a lap names no sample, which index 0 would.
+        const MarkerEvent outside{std::nullopt, SourceRef(7, 42)};
+        QVERIFY(!outside.has_index());
+        QVERIFY(!QVariant::fromValue(outside).value<MarkerEvent>().data_index.has_value());
+        QVERIFY((MarkerEvent{0, SourceRef(7, 42)}.has_index()));
+        QVERIFY(!MarkerEvent{}.has_index());
     }
 };
 
