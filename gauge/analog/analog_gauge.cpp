@@ -105,9 +105,10 @@ AnalogGauge::AnalogGauge(QQuickItem *parent)
       m_arc_throttle(std::make_unique<ClockTrigger>(SWEEP_REDRAW_INTERVAL, false, nullptr, clock())),
       m_texture_trigger(std::make_unique<ClockTrigger>(0, false, nullptr, clock()))
 {
-    setImplicitSize(MIN_GAUGE_SIZE, MIN_GAUGE_SIZE);
     m_visual.needle_encoded_image = NEEDLE_ENCODED_IMAGE();
     m_dial = new AnalogDialItem(this);
+    m_dial->setSize(drawing_size(QSizeF(width(), height())));
+    setImplicitSize(MIN_GAUGE_SIZE, MIN_GAUGE_SIZE);
 
     connect(m_loaded_trigger.get(), &ClockTrigger::triggered, this, [this] { m_loaded = true; });
     connect(m_scale_trigger.get(), &ClockTrigger::triggered, this, [this] { rebuild_scale(); });
@@ -522,7 +523,7 @@ void AnalogGauge::refresh_texts()
 void AnalogGauge::geometryChange(const QRectF &new_geometry, const QRectF &old_geometry)
 {
     BaseGauge::geometryChange(new_geometry, old_geometry);
-    if (new_geometry.size() == old_geometry.size())
+    if (!m_dial || new_geometry.size() == old_geometry.size())
         return;
     const QSizeF size = drawing_size(new_geometry.size());
     m_dial->setSize(size);
