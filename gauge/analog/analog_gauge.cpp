@@ -14,10 +14,16 @@
 #include <QPainterPath>
 #include <QQuickWindow>
 #include <QRadialGradient>
+#include <QSGGeometryNode>
+#include <QSGImageNode>
+#include <QSGVertexColorMaterial>
+#include <QSGTransformNode>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <cmath>
+#include <cstring>
 
 namespace brimla {
 
@@ -37,9 +43,6 @@ QString hex_of(const Rgba &c)
         .arg(q.blue(), 2, 16, QLatin1Char('0'))
         .arg(q.alpha(), 2, 16, QLatin1Char('0'));
 }
-
-// Qt's arc angles run counter-clockwise from 3 o'clock in 1/16 degrees; ours clockwise from 12.
-int qt_angle16(double angle) { return int(std::lround((90.0 - angle) * 16.0)); }
 
 // The glow texture: made once per process and kept in the object cache.
 class GlowTexture : public QObject
@@ -74,9 +77,63 @@ const QImage &glow_texture()
 
 // --- the dial item ---
 
-AnalogDialItem::AnalogDialItem(AnalogGauge *gauge) : QQuickPaintedItem(gauge), m_gauge(gauge)
+namespace {
+
+// The scene-graph nodes of the dial, in drawing order; each image node remembers the image it
+// shows (by cache key) so that unchanged images are not uploaded again.
+struct DialNode : QSGNode
 {
-    setAntialiasing(true);
+    struct Layer
+    {
+        QSGNode *slot = nullptr; // keeps the layer's place in the drawing order
+        QSGImageNode *node = nullptr;
+        qint64 key = 0;
+    };
+    Layer dial, value_text, name_text;
+    QSGNode *arcs_slot = nullptr;
+    QSGGeometryNode *arcs = nullptr;
+    quint64 arc_serial = 0;
+    QList<QSGTransformNode *> needle_transforms;
+    QList<Layer> needles;
+};
+
+// Shows the image in the layer's node; a layer without an image holds no node (a node without
+// a texture cannot be drawn).
+void show_image(QQuickWindow *window, QSGNode *parent, DialNode::Layer &layer, const QImage &image, const QRectF &rect)
+{
+    if (!layer.slot) {
+        layer.slot = new QSGNode;
+        parent->appendChildNode(layer.slot);
+    }
+    if (image.isNull() || rect.isEmpty()) {
+        if (layer.node) {
+            layer.slot->removeChildNode(layer.node);
+            delete layer.node;
+            layer.node = nullptr;
+        }
+        layer.key = 0;
+        return;
+    }
+    if (!layer.node) {
+        layer.node = window->createImageNode();
+        layer.node->setOwnsTexture(true);
+        layer.node->setFiltering(QSGTexture::Linear);
+        layer.slot->appendChildNode(layer.node);
+        layer.key = 0;
+    }
+    if (layer.key != image.cacheKey()) {
+        layer.node->setTexture(window->createTextureFromImage(image));
+        layer.key = image.cacheKey();
+    }
+    layer.node->setSourceRect(QRectF(QPointF(0, 0), image.size()));
+    layer.node->setRect(rect);
+}
+
+} // namespace
+
+AnalogDialItem::AnalogDialItem(AnalogGauge *gauge) : QQuickItem(gauge), m_gauge(gauge)
+{
+    setFlag(ItemHasContents);
 }
 
 void AnalogDialItem::updatePolish()
@@ -85,7 +142,71 @@ void AnalogDialItem::updatePolish()
     update();
 }
 
-void AnalogDialItem::paint(QPainter *painter) { m_gauge->paint_frame(painter); }
+QSGNode *AnalogDialItem::updatePaintNode(QSGNode *old_node, UpdatePaintNodeData *)
+{
+    // Runs on the render thread while the GUI thread waits: it only reads the prepared frame.
+    auto *root = static_cast<DialNode *>(old_node);
+    if (!root)
+        root = new DialNode;
+    const AnalogGauge::Frame &f = m_gauge->m_frame;
+    QQuickWindow *w = window();
+    show_image(w, root, root->dial, f.dial, QRectF(QPointF(0, 0), f.size));
+    if (!root->arcs_slot) {
+        root->arcs_slot = new QSGNode;
+        root->appendChildNode(root->arcs_slot);
+    }
+    if (root->arc_serial != f.arc_serial) {
+        // The same node and geometry, refilled: the renderer keeps its batches.
+        root->arc_serial = f.arc_serial;
+        if (f.arc_indices.empty() && root->arcs) {
+            // No arcs: no node (an empty geometry is not drawn reliably).
+            root->arcs_slot->removeChildNode(root->arcs);
+            delete root->arcs;
+            root->arcs = nullptr;
+        }
+        if (!f.arc_indices.empty() && !root->arcs) {
+            auto *geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0, 0,
+                                             QSGGeometry::UnsignedShortType);
+            geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+            root->arcs = new QSGGeometryNode;
+            root->arcs->setGeometry(geometry);
+            root->arcs->setFlag(QSGNode::OwnsGeometry);
+            root->arcs->setMaterial(new QSGVertexColorMaterial);
+            root->arcs->setFlag(QSGNode::OwnsMaterial);
+            root->arcs_slot->appendChildNode(root->arcs);
+        }
+        if (root->arcs) {
+            QSGGeometry *geometry = root->arcs->geometry();
+            geometry->allocate(int(f.arc_vertices.size()), int(f.arc_indices.size()));
+            static_assert(sizeof(MeshVertex) == sizeof(QSGGeometry::ColoredPoint2D));
+            std::memcpy(geometry->vertexData(), f.arc_vertices.data(), f.arc_vertices.size() * sizeof(MeshVertex));
+            std::memcpy(geometry->indexData(), f.arc_indices.data(), f.arc_indices.size() * sizeof(quint16));
+            root->arcs->markDirty(QSGNode::DirtyGeometry);
+        }
+    }
+    show_image(w, root, root->value_text, f.value_text, f.value_rect);
+    show_image(w, root, root->name_text, f.name_text, f.name_rect);
+    while (root->needle_transforms.size() < f.needles.size()) {
+        auto *transform = new QSGTransformNode;
+        root->appendChildNode(transform);
+        root->needle_transforms.append(transform);
+        root->needles.append(DialNode::Layer());
+    }
+    for (qsizetype i = 0; i < root->needle_transforms.size(); ++i) {
+        QSGTransformNode *transform = root->needle_transforms[i];
+        if (i >= f.needles.size()) {
+            show_image(w, transform, root->needles[i], QImage(), QRectF());
+            continue;
+        }
+        const AnalogGauge::Frame::Needle &n = f.needles[i];
+        QMatrix4x4 matrix;
+        matrix.translate(float(f.center.x()), float(f.center.y()));
+        matrix.rotate(float(n.angle), 0, 0, 1);
+        transform->setMatrix(matrix);
+        show_image(w, transform, root->needles[i], n.texture, n.rect);
+    }
+    return root;
+}
 
 // --- the gauge ---
 
@@ -346,8 +467,10 @@ void AnalogGauge::changed(unsigned dirty)
 {
     if (dirty & (DirtyTicks | DirtyLabels))
         arm(m_scale_trigger.get());
-    if (dirty & DirtySweep)
+    if (dirty & DirtySweep) {
         arm(m_sweep_trigger.get());
+        m_arcs_dirty = true;
+    }
     if (dirty & DirtyBackground)
         m_background_dirty = true;
     if (dirty & DirtyNeedleImage) {
@@ -414,6 +537,7 @@ void AnalogGauge::follow_arcs()
 {
     for (const SourceRef &lap : m_laps)
         m_arc_angles.insert(lap, lap_angle(lap));
+    m_arcs_dirty = true;
     redraw();
 }
 
@@ -527,7 +651,9 @@ void AnalogGauge::geometryChange(const QRectF &new_geometry, const QRectF &old_g
         return;
     const QSizeF size = drawing_size(new_geometry.size());
     m_dial->setSize(size);
-    m_texture_trigger->set_interval(TEXTURE_RESIZE_DELAY);
+    // Scaled again 0.5 s after the last change of size; the first textures on the next frame.
+    const bool first = m_needle_texture.isNull() && m_background_texture.isNull();
+    m_texture_trigger->set_interval(first ? 0 : TEXTURE_RESIZE_DELAY);
     m_texture_trigger->start();
     m_texts_dirty = true;
     changed(DirtyBackground | DirtyTicks | DirtyLabels | DirtySweep | DirtyTexts);
@@ -631,6 +757,22 @@ QImage render_text(const QString &markup, const QFont &font, const QColor &color
 {
     if (markup.isEmpty())
         return {};
+    if (!markup.contains(QLatin1Char('[')) && !markup.contains(QLatin1Char('\n'))) {
+        // Plain text (one lap's value): drawn directly, without laying out a document.
+        QString plain = markup;
+        plain.replace(QLatin1String("&bl;"), QLatin1String("["));
+        plain.replace(QLatin1String("&br;"), QLatin1String("]"));
+        plain.replace(QLatin1String("&amp;"), QLatin1String("&"));
+        const QFontMetricsF metrics(font);
+        const QSizeF size(std::ceil(metrics.horizontalAdvance(plain)) + 1, std::ceil(metrics.height() * line_height));
+        QImage image = new_layer(size, dpr);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(font);
+        p.setPen(color);
+        p.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter, plain);
+        return image;
+    }
     QTextDocument doc;
     doc.setDocumentMargin(0);
     doc.setDefaultFont(font);
@@ -670,8 +812,9 @@ void AnalogGauge::prepare_frame()
     if (f.size != size || f.dpr != dpr) {
         f.size = size;
         f.dpr = dpr;
-        m_background_dirty = m_scale_layer_dirty = m_texts_dirty = true;
+        m_background_dirty = m_scale_layer_dirty = m_texts_dirty = m_arcs_dirty = true;
     }
+    const bool dial_dirty = m_background_dirty || m_scale_layer_dirty;
 
     if (m_background_dirty) {
         f.background = new_layer(size, dpr);
@@ -754,26 +897,22 @@ void AnalogGauge::prepare_frame()
         m_texts_dirty = false;
     }
 
+    // The dial: background and scale layer in one image.
+    if (dial_dirty) {
+        f.dial = new_layer(size, dpr);
+        QPainter p(&f.dial);
+        p.drawImage(QPointF(0, 0), f.background);
+        p.drawImage(QPointF(0, 0), f.scale);
+    }
+
     // Sweep arcs, at their (throttled) angles.
-    f.arcs.clear();
-    if (v.show_sweep_line_drawing) {
-        const SweepLineProperties &props = v.sweep_line_properties;
-        const int count = qMin(active_laps_count(), MAX_LAPS_COUNT);
-        for (int i = 0; i < count; ++i) {
-            const SweepGeometry g = sweep_geometry(i, count, d, props.width_pct, props.offset_pct, props.glow);
-            Frame::Arc arc;
-            arc.rect = QRectF(c.x() - g.diameter / 2, c.y() - g.diameter / 2, g.diameter, g.diameter);
-            arc.thickness = g.thickness;
-            arc.track = qcolor(props.track_color);
-            arc.active = sweep_active_color(i);
-            arc.start16 = qt_angle16(v.angle_start);
-            arc.track_span16 = -range * 16;
-            const double angle = m_arc_angles.value(m_laps[i], v.angle_start);
-            arc.active_span16 = -int(std::lround(qBound(0.0, angle - v.angle_start, double(range)) * 16.0));
-            arc.glow = props.glow;
-            arc.glow_fringe = glow_fringe(d);
-            f.arcs.append(arc);
-        }
+    if (m_arcs_dirty) {
+        f.arc_vertices.clear();
+        f.arc_indices.clear();
+        if (v.show_sweep_line_drawing)
+            build_arcs(geometry::to_item_point(c, h), d, range);
+        ++f.arc_serial;
+        m_arcs_dirty = false;
     }
 
     // Needles, at their current angles.
@@ -798,58 +937,35 @@ void AnalogGauge::prepare_frame()
     f.center = geometry::to_item_point(c, h);
 }
 
-void AnalogGauge::paint_frame(QPainter *p)
+void AnalogGauge::build_arcs(QPointF center, double diameter, int range)
 {
-    const Frame &f = m_frame;
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setRenderHint(QPainter::SmoothPixmapTransform);
-    if (!f.background.isNull())
-        p->drawImage(QPointF(0, 0), f.background);
-    if (!f.scale.isNull())
-        p->drawImage(QPointF(0, 0), f.scale);
-    for (const Frame::Arc &arc : f.arcs) {
-        p->setPen(QPen(arc.track, arc.thickness, Qt::SolidLine, Qt::FlatCap));
-        p->drawArc(arc.rect, arc.start16, arc.track_span16);
-        if (arc.active_span16 == 0)
-            continue;
-        if (arc.glow) {
-            // The glow texture across the stroke: a radial gradient from the inner to the outer
-            // edge of the widened stroke.
-            const double r = arc.rect.width() / 2;
-            const double half = arc.thickness / 2 + arc.glow_fringe;
-            const double outer = r + half;
-            QRadialGradient gradient(arc.rect.center(), outer);
+    const AnalogVisualSettings &v = m_visual;
+    const SweepLineProperties &props = v.sweep_line_properties;
+    const int count = qMin(active_laps_count(), MAX_LAPS_COUNT);
+    const double fringe = geometry::dp(2.5);
+    Frame &f = m_frame;
+    for (int i = 0; i < count; ++i) {
+        const SweepGeometry g = sweep_geometry(i, count, diameter, props.width_pct, props.offset_pct, props.glow);
+        const double r = g.diameter / 2;
+        const double half = g.thickness / 2;
+        append_arc_mesh(f.arc_vertices, f.arc_indices, center, r, v.angle_start, range,
+                        solid_stroke_rows(half, fringe, qcolor(props.track_color)));
+        const double angle = m_arc_angles.value(m_laps[i], v.angle_start);
+        const double span = qBound(0.0, angle - v.angle_start, double(range));
+        const QColor active = sweep_active_color(i);
+        QList<StrokeRow> rows;
+        if (props.glow) {
+            // The shared glow texture across the widened stroke.
             const QImage &texture = glow_texture();
-            const int texels = texture.width();
-            for (int t = 0; t < texels; ++t) {
-                const double at = (r - half + (t + 0.5) * 2 * half / texels) / outer;
-                QColor color = arc.active;
-                color.setAlphaF(arc.active.alphaF() * qAlpha(texture.pixel(t, 0)) / 255.0);
-                gradient.setColorAt(qBound(0.0, at, 1.0), color);
-            }
-            p->setPen(QPen(QBrush(gradient), 2 * half, Qt::SolidLine, Qt::FlatCap));
+            QList<int> alphas;
+            for (int t = 0; t < texture.width(); ++t)
+                alphas << qAlpha(texture.pixel(t, 0));
+            rows = glow_stroke_rows(half + glow_fringe(diameter), active, alphas);
         } else {
-            p->setPen(QPen(arc.active, arc.thickness, Qt::SolidLine, Qt::FlatCap));
+            rows = solid_stroke_rows(half, fringe, active);
         }
-        p->drawArc(arc.rect, arc.start16, arc.active_span16);
+        append_arc_mesh(f.arc_vertices, f.arc_indices, center, r, v.angle_start, span, rows);
     }
-    if (!f.value_text.isNull())
-        p->drawImage(f.value_rect.topLeft(), f.value_text);
-    if (!f.name_text.isNull())
-        p->drawImage(f.name_rect.topLeft(), f.name_text);
-    for (const Frame::Needle &n : f.needles) {
-        p->save();
-        p->translate(f.center);
-        p->rotate(n.angle);
-        p->drawImage(n.rect, n.texture);
-        p->restore();
-    }
-}
-
-void AnalogGauge::paint(QPainter *painter)
-{
-    prepare_frame();
-    paint_frame(painter);
 }
 
 } // namespace brimla

@@ -7,7 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 
 #include <memory>
 #include <optional>
@@ -18,18 +18,20 @@ namespace brimla {
 
 class AnalogGauge;
 
-// The painted face of an analog gauge: a child that fills the gauge and draws it through
-// AnalogGauge::paint.
-class AnalogDialItem : public QQuickPaintedItem
+// The face of an analog gauge on the scene graph: a child that fills the gauge. Its polish
+// has the gauge prepare the frame (GUI thread); updatePaintNode puts the prepared images into
+// texture nodes, re-uploading only those that changed, and turns the needles with transform
+// nodes, so a new sample costs a needle matrix and the small value text.
+class AnalogDialItem : public QQuickItem
 {
     Q_OBJECT
 
 public:
     explicit AnalogDialItem(AnalogGauge *gauge);
-    void paint(QPainter *painter) override;
 
 protected:
     void updatePolish() override;
+    QSGNode *updatePaintNode(QSGNode *old_node, UpdatePaintNodeData *data) override;
 
 private:
     AnalogGauge *m_gauge;
@@ -96,13 +98,8 @@ public:
     Q_INVOKABLE QVariant display_property(const QString &key) const;
     Q_INVOKABLE bool set_display_property(const QString &key, const QVariant &value);
 
-    // Draws the whole gauge at its current size into any painter (a test's image, a
-    // benchmark): prepare_frame, then paint_frame.
-    void paint(QPainter *painter);
-    // Builds the drawing caches (GUI thread: the dial item calls it from its polish).
+    // Builds what the dial item draws (GUI thread: the dial item calls it from its polish).
     void prepare_frame();
-    // Draws the prepared frame; only draws (the dial item's paint).
-    void paint_frame(QPainter *painter);
 
     // --- state, for the editor's preview and tests ---
     const analog::AnalogVisualSettings &visual() const { return m_visual; }
@@ -160,18 +157,12 @@ protected:
     void geometryChange(const QRectF &new_geometry, const QRectF &old_geometry) override;
 
 private:
-    // What paint_frame draws, prepared on the GUI thread.
+    friend class AnalogDialItem;
+
+    // What paint_frame draws, prepared on the GUI thread: the dial (background, ticks and
+    // labels), the sweep arcs, the central texts as images, and the needles.
     struct Frame
     {
-        struct Arc
-        {
-            QRectF rect;
-            double thickness = 0;
-            QColor track, active;
-            int start16 = 0, track_span16 = 0, active_span16 = 0;
-            bool glow = false;
-            double glow_fringe = 0;
-        };
         struct Needle
         {
             QImage texture; // tinted
@@ -181,9 +172,12 @@ private:
         QSizeF size;
         double dpr = 0;
         QPointF center;
-        QImage background, scale, value_text, name_text;
+        QImage background, scale, dial, value_text, name_text;
         QRectF value_rect, name_rect;
-        QList<Arc> arcs;
+        // The sweep arcs as one mesh of coloured triangles; the serial moves when it changes.
+        std::vector<analog::MeshVertex> arc_vertices;
+        std::vector<quint16> arc_indices;
+        quint64 arc_serial = 0;
         QList<Needle> needles;
     };
 
@@ -191,6 +185,7 @@ private:
     void arm(ClockTrigger *trigger);
     void rebuild_scale();
     void follow_arcs();
+    void build_arcs(QPointF center, double diameter, int range);
     void rebuild_textures();
     void apply_font();
     void refresh_texts();
@@ -237,6 +232,7 @@ private:
     Frame m_frame;
     bool m_background_dirty = true;
     bool m_scale_layer_dirty = true;
+    bool m_arcs_dirty = true;
     QImage m_background_source; // decoded, unscaled
     QImage m_needle_source;
     QImage m_background_texture; // scaled

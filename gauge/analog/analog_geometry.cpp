@@ -218,6 +218,61 @@ const QList<int> &glow_alpha_profile()
     return profile;
 }
 
+QList<StrokeRow> solid_stroke_rows(double half, double fringe, const QColor &color)
+{
+    QColor clear = color;
+    clear.setAlpha(0);
+    const double inner = qMax(0.0, half - fringe / 2);
+    const double outer = half + fringe / 2;
+    return {{-outer, clear}, {-inner, color}, {inner, color}, {outer, clear}};
+}
+
+QList<StrokeRow> glow_stroke_rows(double half, const QColor &color, const QList<int> &alphas)
+{
+    const int texels = int(alphas.size());
+    QList<StrokeRow> rows;
+    for (int t = 0; t < texels; ++t) {
+        QColor c = color;
+        c.setAlphaF(color.alphaF() * alphas[t] / 255.0);
+        rows.append({-half + (t + 0.5) * 2 * half / texels, c});
+    }
+    return rows;
+}
+
+void append_arc_mesh(std::vector<MeshVertex> &vertices, std::vector<quint16> &indices, QPointF center, double radius,
+                     double from, double span, const QList<StrokeRow> &rows)
+{
+    if (rows.size() < 2 || !(span > 0))
+        return;
+    const int steps = qMax(1, int(std::ceil(span / 2.0)));
+    const std::size_t first = vertices.size();
+    if (first + std::size_t(steps + 1) * std::size_t(rows.size()) > 65535)
+        return; // more than one index type holds; never reached by a gauge's few arcs
+    for (int j = 0; j <= steps; ++j) {
+        const double a = radians(from + span * j / steps);
+        const double sx = std::sin(a), cy = std::cos(a);
+        for (const StrokeRow &row : rows) {
+            const double r = qMax(0.0, radius + row.offset);
+            const double alpha = row.color.alphaF();
+            vertices.push_back(MeshVertex{float(center.x() + r * sx), float(center.y() - r * cy),
+                                          (unsigned char)std::lround(row.color.red() * alpha),
+                                          (unsigned char)std::lround(row.color.green() * alpha),
+                                          (unsigned char)std::lround(row.color.blue() * alpha),
+                                          (unsigned char)row.color.alpha()});
+        }
+    }
+    const int n = int(rows.size());
+    for (int j = 0; j < steps; ++j) {
+        for (int k = 0; k + 1 < n; ++k) {
+            const quint16 a = quint16(first + std::size_t(j * n + k));
+            const quint16 b = quint16(a + 1);
+            const quint16 c = quint16(a + n);
+            const quint16 d = quint16(c + 1);
+            indices.insert(indices.end(), {a, b, c, b, d, c});
+        }
+    }
+}
+
 QPointF central_text_origin(QPointF center, double diameter, QSizeF size, QPointF offsets)
 {
     const double w = size.width();

@@ -6,6 +6,9 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QColor>
+
+#include <vector>
 
 // The drawing maths of the analog gauge, free of any window. Angles are degrees clockwise from
 // 12 o'clock (0 up, 90 right, 180 down, -90 left); points are upward (origin bottom left, y up,
@@ -87,6 +90,29 @@ SweepGeometry sweep_geometry(int index, int count, double diameter, double width
 // stroke (11 texels, 0 to 255).
 double glow_fringe(double diameter);
 const QList<int> &glow_alpha_profile();
+
+// One row of vertices across a stroke: its distance from the stroke's centre line (outward
+// positive) and its colour.
+struct StrokeRow
+{
+    double offset = 0;
+    QColor color;
+};
+// A vertex of an arc mesh, in item coordinates, with a premultiplied colour.
+struct MeshVertex
+{
+    float x, y;
+    unsigned char r, g, b, a;
+};
+// The rows of a plain stroke of thickness 2 x half in one colour, with an anti-aliasing fringe
+// of `fringe` across each edge; and of a glowing stroke, the glow texels' alphas (0 to 255)
+// across it.
+QList<StrokeRow> solid_stroke_rows(double half, double fringe, const QColor &color);
+QList<StrokeRow> glow_stroke_rows(double half, const QColor &color, const QList<int> &alphas = glow_alpha_profile());
+// Appends the triangles of an arc (centre and radius in item coordinates, angles ours) drawn as
+// the given rows across its stroke, with a vertex every 2 degrees at most.
+void append_arc_mesh(std::vector<MeshVertex> &vertices, std::vector<quint16> &indices, QPointF center, double radius,
+                     double from, double span, const QList<StrokeRow> &rows);
 
 // The bottom-left corner of a central text of the given size at offsets (x, y) from 0 to 1:
 // left = cx - w/2 - (D/2 + w)(0.5 - x), bottom = cy - h/2 - (D/2 + h)(0.5 - y).
