@@ -115,9 +115,9 @@ ValueFormatter BaseGauge::get_value_formatter(const QString &channel, int precis
 {
     int type = SystemChannels::CHANNEL_TYPE_UNKNOWN;
     if (m_settings && m_settings->systemChannels()) {
-        const ChannelMetaPtr meta = m_settings->systemChannels()->find_channel_meta(channel);
-        if (meta)
-            type = meta->type;
+        SystemChannels *catalogue = m_settings->systemChannels();
+        if (catalogue->has_channel(channel))
+            type = catalogue->find_channel_meta(channel).type;
     }
     return value_formatter_for_type(type, precision);
 }
