@@ -26,6 +26,9 @@ RowLayout {
                                               root.input_filter, up)
     }
 
+    // The number dialog opened last.
+    property var _dialog: null
+
     function _edit_value() {
         let dialog = null
         dialog = Dialogs.number_editor_popup("Edit Value", "", root.value, root.min_value, root.max_value,
@@ -34,6 +37,7 @@ RowLayout {
                 root.value = dialog.content.value
             dialog.dismiss()
         })
+        root._dialog = dialog
     }
 
     onPrecisionChanged: root.value_format = FormInputRules.precision_format(root.precision)
