@@ -12,6 +12,11 @@ FileDialog {
     signal answered(var urls)
 
     fileMode: root.save_mode ? FileDialog.SaveFile : (root.multiple ? FileDialog.OpenFiles : FileDialog.OpenFile)
-    onAccepted: root.answered(root.selectedFiles)
+    onAccepted: {
+        if (root.selectedFiles.length > 0)
+            root.answered(root.selectedFiles)
+        else
+            root.answered(String(root.selectedFile) !== "" ? [root.selectedFile] : [])
+    }
     onRejected: root.answered([])
 }

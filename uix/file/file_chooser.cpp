@@ -11,6 +11,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QUrl>
 
 namespace brimla::uix {
@@ -36,6 +37,31 @@ QObject* create_dialog(QQmlComponent& component, QQmlEngine* engine, QQuickItem*
 void log(LogLevel level, const QString& text)
 {
     Logger::log(level, QStringLiteral("FileChooser: ") + text);
+}
+
+// The engine that builds the dialogs: the host's own, its window's, or that of an item in it.
+QQmlEngine* engine_for(QQuickItem* host)
+{
+    if (!host)
+        return nullptr;
+    if (QQmlEngine* e = qmlEngine(host))
+        return e;
+    if (host->window())
+        if (QQmlEngine* e = qmlEngine(host->window()))
+            return e;
+    for (QQuickItem* child : host->childItems())
+        if (QQmlEngine* e = qmlEngine(child))
+            return e;
+    return nullptr;
+}
+
+// Qt's own file dialog, which stands in where the platform has none, lists folders with
+// Qt.labs.folderlistmodel; without that module it cannot open.
+bool quick_dialog_usable(QQmlEngine* engine)
+{
+    QQmlComponent probe(engine);
+    probe.setData("import Qt.labs.folderlistmodel\nFolderListModel {}\n", QUrl());
+    return !probe.isError();
 }
 
 }  // namespace
@@ -144,9 +170,13 @@ bool FileChooserService::open_platform_dialog(const QString& title, bool multipl
                                               const QVariantList& filters, Selection on_selection, bool save)
 {
     QQuickItem* parent = host();
-    QQmlEngine* engine = parent ? qmlEngine(parent) : nullptr;
+    QQmlEngine* engine = engine_for(parent);
     if (!engine) {
         log(LogLevel::Warning, QStringLiteral("No window for the platform dialog"));
+        return false;
+    }
+    if (!quick_dialog_usable(engine)) {
+        log(LogLevel::Warning, QStringLiteral("The platform dialog is missing: no folder model"));
         return false;
     }
     QQmlComponent component(engine, QUrl(m_platform_dialog_url));
@@ -191,7 +221,7 @@ void FileChooserService::open_inapp_file_browser(const QString& title, const QSt
                                                  Selection on_selection, const QString& mode)
 {
     QQuickItem* parent = host();
-    QQmlEngine* engine = parent ? qmlEngine(parent) : nullptr;
+    QQmlEngine* engine = engine_for(parent);
     QObject* dialog = nullptr;
     if (engine) {
         QQmlComponent component(engine, QUrl(QLatin1String(INAPP_DIALOG_URL)));
