@@ -120,8 +120,8 @@ Item {
                     id: tabs
                     Layout.fillWidth: true
                     Layout.preferredHeight: 30
-                    TabButton { text: "Icon View"; height: 30 }
-                    TabButton { text: "List View"; height: 30 }
+                    TabButton { text: "Icon View"; height: 30; topPadding: 0; bottomPadding: 0 }
+                    TabButton { text: "List View"; height: 30; topPadding: 0; bottomPadding: 0 }
                 }
                 StackLayout {
                     currentIndex: tabs.currentIndex
