@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config qt6-base-dev qt6-declarative-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-window
   qml6-module-qtquick-layouts qml6-module-qtquick-dialogs qml6-module-qtquick-shapes qml6-module-qtqml
-  qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qttest
+  qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qt-labs-folderlistmodel
   qt6-websockets-dev qt6-httpserver-dev qtkeychain-qt6-dev qt6-quick3d-dev qt6-shadertools-dev
   libzip-dev zlib1g-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libavdevice-dev ffmpeg
   xvfb xauth libgl1-mesa-dri libglx-mesa0 fonts-roboto fonts-roboto-unhinted

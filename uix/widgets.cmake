@@ -36,3 +36,23 @@ set(BRIMLA_UIX_WIDGET_QML
   spinner/GifProgressSpinner.qml)
 set_source_files_properties(popup/Dialogs.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 set(BRIMLA_UIX_WIDGET_RESOURCES spinner/loading.gif container/arrow_down.png)
+
+# Form inputs, visual-settings editor controls, pickers and the file chooser.
+list(APPEND BRIMLA_UIX_WIDGET_SOURCES
+  input/form_input_rules.h input/form_input_rules.cpp
+  compound_controls/texture.h compound_controls/texture.cpp
+  compound_controls/swatch_item.h compound_controls/swatch_item.cpp
+  file/file_chooser_rules.h file/file_chooser_rules.cpp
+  file/file_chooser.h file/file_chooser.cpp
+  file/folder_model.h file/folder_model.cpp
+  file/link_tree_model.h file/link_tree_model.cpp)
+list(APPEND BRIMLA_UIX_WIDGET_QML
+  input/SpinValueField.qml input/PrefixTextInput.qml input/MappedSpinner.qml
+  itemselector/ItemSelectionRef.qml itemselector/ItemSelectionView.qml itemselector/ItemSelectorView.qml
+  slider/BetterMDSlider.qml
+  pickers/BetterMDDatePicker.qml pickers/ColorBlock.qml pickers/ColorButton.qml pickers/ColorGrid.qml
+  pickers/ColorPickerView.qml
+  compound_controls/SliderInputControl.qml compound_controls/LabelSwitch.qml compound_controls/FileSelector.qml
+  compound_controls/ColorSelector.qml compound_controls/TextureIcon.qml compound_controls/TextureSelector.qml
+  file/PlatformFileDialog.qml file/FileBrowserDialog.qml file/FileBrowser.qml file/TreeLabel.qml
+  file/LinkTree.qml file/FileBrowserIconView.qml file/FileBrowserListView.qml file/FileEntryMouseArea.qml)

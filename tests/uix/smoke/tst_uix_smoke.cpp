@@ -19,8 +19,21 @@ private slots:
         for (const char* expected : {"IconButton", "LabelIconButton", "TouchRippleIconButton", "Toast", "Snackbar"})
             QVERIFY2(types.contains(QLatin1String(expected)), qPrintable(types.join(", ")));
         const QStringList cpp_items{"BetterButtonBehavior", "DeactivableTouchBehavior", "PulseButtonBehaviorBase",
-                                    "FadeableWidget", "ColorSequence"};
-        const QStringList problems = smoke_load_types(QStringLiteral("Brimla.Uix"), types + cpp_items);
+                                    "FadeableWidget", "ColorSequence", "SwatchItem", "TextureSet", "FolderModel",
+                                    "LinkTreeModel"};
+        // Types that show nothing until they are given content.
+        const QMap<QString, QString> bodies{
+            {"ItemSelectorView", "width: 300; height: 200; item_references: [ItemSelectionRef { title: 'A' }, "
+                                 "ItemSelectionRef { title: 'B'; image_source: null }]"},
+            {"MappedSpinner", "value_map: ({ 'none': 'None', 'triangle': 'Triangle' })"},
+            {"SpinValueField", "width: 180; min_value: 0; max_value: 10; value: 10; precision: 1"},
+            {"FileBrowser", "width: 600; height: 300; path: '/'; filters: ['*.png']; multiselect: true"},
+            {"FileSelector", "text: 'IMPORT'; file_path: '/a/b.png'"},
+            {"ColorSelector", "width: 200; text: 'Color'; selected_color: Qt.rgba(1, 0, 0, 0)"},
+            {"ColorPickerView", "width: 500; height: 300; color_selected: 'red'"},
+            {"SliderInputControl", "width: 300; text: 'Size'; max_value: 10; filter: 'float'; value: 2.25"},
+            {"BetterMDDatePicker", "Component.onCompleted: set_date(29, 2, 2024)"}};
+        const QStringList problems = smoke_load_types(QStringLiteral("Brimla.Uix"), types + cpp_items, bodies);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
         // The Controls come in the Material style from the resources' qtquickcontrols2.conf.
         QCOMPARE(QQuickStyle::name(), QStringLiteral("Material"));
