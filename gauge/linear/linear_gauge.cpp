@@ -8,8 +8,6 @@
 #include "uix/theme/fonts.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QDir>
-#include <QFileInfo>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGGeometryNode>
@@ -1022,23 +1020,13 @@ void LinearGauge::recount_major_ticks()
 
 void LinearGauge::resolve_font()
 {
-    // The font is named by a path (a shared preset may name any): only a regular .ttf file of a
-    // sane size is opened, a relative path lies under the resource folder, anything else means
-    // the default font.
+    // The font is named by a path, which a shared preset may set to anything: font_file_path
+    // answers only a font file that may be opened.
     const QString name = m_visual.label_markers_font_name;
-    QString family;
-    if (!name.isEmpty()) {
-        QString path = name;
-        if (QFileInfo(path).isRelative())
-            path = settings() ? QDir(settings()->base_dir()).filePath(name) : QString();
-        const QFileInfo file(path);
-        const bool usable = !path.isEmpty() && file.isFile() && file.suffix().toLower() == QLatin1String("ttf") &&
-                            file.size() <= gauge_images::MAX_FONT_BYTES;
-        if (usable)
-            family = gauge_images::font_family_of_file(file.absoluteFilePath());
-        if (family.isEmpty() && name != DEFAULT_FONT)
-            log_warning("LinearGauge: Font {} is not a usable font file; the default font is used", name);
-    }
+    const QString path = font_file_path(name, settings() ? settings()->base_dir() : QString());
+    const QString family = path.isEmpty() ? QString() : gauge_images::font_family_of_file(path);
+    if (family.isEmpty() && name != DEFAULT_FONT)
+        log_warning("LinearGauge: Font {} is not a usable font file; the default font is used", name);
     if (family == m_font_family)
         return;
     m_font_family = family;

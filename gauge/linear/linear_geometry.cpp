@@ -1,6 +1,10 @@
 #include "gauge/linear/linear_geometry.h"
 
+#include "gauge/base/gauge_images.h"
 #include "uix/geometry/geometry.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -217,6 +221,22 @@ QPointF central_text_origin(QSizeF element, QSizeF extent, QPointF offsets)
 QRectF needle_rect(double x, double offset, QSizeF size)
 {
     return QRectF(x - size.width() / 2, offset, size.width(), size.height());
+}
+
+QString font_file_path(const QString &name, const QString &base_dir)
+{
+    if (name.isEmpty())
+        return QString();
+    QString path = name;
+    if (QFileInfo(path).isRelative()) {
+        if (base_dir.isEmpty())
+            return QString();
+        path = QDir(base_dir).filePath(name);
+    }
+    const QFileInfo file(path);
+    if (!file.isFile() || file.suffix().toLower() != QLatin1String("ttf") || file.size() > gauge_images::MAX_FONT_BYTES)
+        return QString();
+    return file.absoluteFilePath();
 }
 
 } // namespace brimla::linear

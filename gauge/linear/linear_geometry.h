@@ -118,4 +118,10 @@ QPointF central_text_origin(QSizeF element, QSizeF extent, QPointF offsets);
 // The needle (upward): `size` centred on x with its bottom at `offset`.
 QRectF needle_rect(double x, double offset, QSizeF size);
 
+// The font file a `label_markers_font_name` may open: a regular file ending in ".ttf" of at most
+// the font cap of gauge_images, a relative name lying under `base_dir` (no base: none). The
+// name comes from shared presets, so anything else (a folder, a device, a huge file) answers
+// nothing and the texts keep the default font.
+QString font_file_path(const QString &name, const QString &base_dir);
+
 } // namespace brimla::linear

@@ -10,6 +10,9 @@
 #include "uix/theme/fonts.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QSignalSpy>
 #include <QtTest>
@@ -571,14 +574,34 @@ private slots:
 
     void font_names_are_checked()
     {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString font = FontRegistry::font_file(QStringLiteral("fa_otf.ttf"));
+        QVERIFY2(!font.isEmpty(), "the icon font is installed");
+        QVERIFY(QFile::copy(font, dir.filePath("own.ttf")));
+        QVERIFY(QDir(dir.path()).mkdir("folder.ttf"));
+        QFile huge(dir.filePath("huge.ttf"));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(gauge_images::MAX_FONT_BYTES + 1));
+        huge.close();
+        QFile other(dir.filePath("font.otf"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+
+        QCOMPARE(font_file_path(dir.filePath("own.ttf"), QString()), dir.filePath("own.ttf"));
+        QCOMPARE(font_file_path("own.ttf", dir.path()), dir.filePath("own.ttf")); // under the resource folder
+        QCOMPARE(font_file_path("own.ttf", QString()), QString());
+        QCOMPARE(font_file_path("/dev/zero", QString()), QString());
+        QCOMPARE(font_file_path(dir.filePath("folder.ttf"), QString()), QString());
+        QCOMPARE(font_file_path(dir.filePath("huge.ttf"), QString()), QString());
+        QCOMPARE(font_file_path(dir.filePath("font.otf"), QString()), QString());
+        QCOMPARE(font_file_path(dir.filePath("missing.ttf"), QString()), QString());
+
         LinearGauge gauge;
         QVERIFY(gauge.font_family().isEmpty()); // the default: the application's text font
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^LinearGauge: Font /dev/zero is not a usable font file"));
         gauge.set_display_property("label_markers_font_name", "/dev/zero");
         QVERIFY(gauge.font_family().isEmpty());
-        const QString font = FontRegistry::font_file(QStringLiteral("fa_otf.ttf"));
-        QVERIFY2(!font.isEmpty(), "the icon font is installed");
-        gauge.set_display_property("label_markers_font_name", font);
+        gauge.set_display_property("label_markers_font_name", dir.filePath("own.ttf"));
         QVERIFY(!gauge.font_family().isEmpty());
         QCOMPARE(gauge.elements().first()->style().font_family, gauge.font_family());
     }
