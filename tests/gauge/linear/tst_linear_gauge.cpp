@@ -451,19 +451,19 @@ private slots:
         const QString small = png_base64(picture(QSize(10, 20), Qt::red));
         // Valid base64 of bytes that are no picture.
         const QString broken = QString::fromLatin1(QByteArray("\x89PNG not really a picture").toBase64());
-        gauge.set_display_property("background_encoded_image", large);
-        gauge.set_display_property("mask_encoded_image", broken);
+        gauge.set_display_property("mask_encoded_image", large);
+        gauge.set_display_property("background_encoded_image", broken);
         gauge.set_display_property("needle_encoded_image", small);
         QCOMPARE(rebuilt.count(), 0);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^LinearGauge: No mask texture: "));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^LinearGauge: No background texture: "));
         m_clock.advance(0); // on the next frame
         QCOMPARE(rebuilt.count(), 1);
         // Shrunk to fit the gauge, never enlarged; the broken one is left out, the others stand.
-        QCOMPARE(gauge.background_texture().size(), QSize(100, 100));
+        QCOMPARE(gauge.mask_texture().size(), QSize(100, 100));
         QCOMPARE(gauge.needle_texture().size(), QSize(10, 20));
-        QVERIFY(gauge.mask_texture().isNull());
+        QVERIFY(gauge.background_texture().isNull());
         for (LinearGaugeElement *element : gauge.elements())
-            QCOMPARE(element->style().background_texture.cacheKey(), gauge.background_texture().cacheKey());
+            QCOMPARE(element->style().mask_texture.cacheKey(), gauge.mask_texture().cacheKey());
         // A change of size makes them again 0.5 s after the last change.
         gauge.setSize(QSizeF(300, 60));
         m_clock.advance(0.3);
@@ -472,7 +472,7 @@ private slots:
         QCOMPARE(rebuilt.count(), 1);
         m_clock.advance(0.25);
         QCOMPARE(rebuilt.count(), 2);
-        QCOMPARE(gauge.background_texture().size(), QSize(50, 50));
+        QCOMPARE(gauge.mask_texture().size(), QSize(50, 50));
     }
 
     void central_texts()

@@ -143,44 +143,53 @@ private slots:
     {
         QTest::addColumn<QString>("orientation");
         QTest::addColumn<QString>("direction");
-        QTest::addColumn<double>("value");
-        QTest::newRow("25") << "horizontal" << "left-to-right" << 25.0;
-        QTest::newRow("50") << "horizontal" << "left-to-right" << 50.0;
-        QTest::newRow("75") << "horizontal" << "left-to-right" << 75.0;
-        QTest::newRow("25 mirrored") << "horizontal" << "right-to-left" << 25.0;
-        QTest::newRow("vertical 25") << "vertical" << "bottom-to-top" << 25.0;
-        QTest::newRow("vertical 75") << "vertical" << "bottom-to-top" << 75.0;
-        QTest::newRow("vertical 25, top to bottom") << "vertical" << "top-to-bottom" << 25.0;
+        QTest::addColumn<double>("max");
+        QTest::addColumn<double>("interval");
+        QTest::addColumn<int>("k"); // the needle at the k-th scale value
+        QTest::newRow("25") << "horizontal" << "left-to-right" << 100.0 << 25.0 << 1;
+        QTest::newRow("50") << "horizontal" << "left-to-right" << 100.0 << 25.0 << 2;
+        QTest::newRow("75") << "horizontal" << "left-to-right" << 100.0 << 25.0 << 3;
+        QTest::newRow("25 mirrored") << "horizontal" << "right-to-left" << 100.0 << 25.0 << 1;
+        // A scale that does not end on max: 6 stands at 60 %, where the needle shows 6.
+        QTest::newRow("0..10 by 3, at 6") << "horizontal" << "left-to-right" << 10.0 << 3.0 << 2;
+        QTest::newRow("vertical 25") << "vertical" << "bottom-to-top" << 100.0 << 25.0 << 1;
+        QTest::newRow("vertical 75") << "vertical" << "bottom-to-top" << 100.0 << 25.0 << 3;
+        QTest::newRow("vertical 25, top to bottom") << "vertical" << "top-to-bottom" << 100.0 << 25.0 << 1;
     }
     void needle_stands_over_its_label()
     {
         QFETCH(QString, orientation);
         QFETCH(QString, direction);
-        QFETCH(double, value);
+        QFETCH(double, max);
+        QFETCH(double, interval);
+        QFETCH(int, k);
         const bool vertical = orientation == QLatin1String("vertical");
         const QRect area = vertical ? QRect(50, 50, 200, 500) : QRect(50, 0, 500, 200);
         show_gauge(vertical ? QSize(300, 600) : QSize(600, 200), area,
-                   {{"orientation", orientation}, {"movement_direction", direction}});
-        m_gauge->add_results({"Speed"}, make_results({make_column("Speed", m_lap, {0, 25, 50, 75, 100}, 0, 100)}));
-        const QImage shot = show_index(m_lap, int(value / 25));
+                   {{"orientation", orientation}, {"movement_direction", direction}, {"major_ticks_value_interval", interval}});
+        std::vector<double> values;
+        for (double v = 0; v <= max; v += interval)
+            values.push_back(v);
+        const int labels_count = int(values.size());
+        m_gauge->add_results({"Speed"}, make_results({make_column("Speed", m_lap, values, 0, max)}));
+        const QImage shot = show_index(m_lap, k);
 
-        // The labels 0, 25, 50, 75 and 100 lie along the element's bottom edge: the gauge's
-        // bottom when horizontal, its right edge when vertical.
+        // The labels lie along the element's bottom edge: the gauge's bottom when horizontal,
+        // its right edge when vertical.
         const QRect band = vertical ? QRect(area.right() - 40, area.top(), 40, area.height())
                                     : QRect(area.left(), area.bottom() - 30, area.width(), 30);
         const QList<double> labels = groups_along(shot, GREEN, band, vertical);
-        QCOMPARE(labels.size(), 5);
+        QCOMPARE(labels.size(), labels_count);
         // Where the label of the value stands, counted from the start of the scale.
         const bool from_far_end = direction == QLatin1String("right-to-left") || direction == QLatin1String("bottom-to-top");
-        const int k = int(value / 25);
-        const double label = labels[from_far_end ? 4 - k : k];
+        const double label = labels[from_far_end ? labels_count - 1 - k : k];
         // The needle: the blue marker above the scale.
         const auto needle = centre_of(shot, BLUE, area);
         QVERIFY2(needle, "the needle is drawn");
         const double at = vertical ? needle->y() : needle->x();
-        QVERIFY2(std::abs(at - label) <= 3, qPrintable(QStringLiteral("needle at %1, label %2 at %3").arg(at).arg(value).arg(label)));
+        QVERIFY2(std::abs(at - label) <= 3, qPrintable(QStringLiteral("needle at %1, label %2 at %3").arg(at).arg(k).arg(label)));
         // And at its value's place along the element.
-        const double fraction = value / 100;
+        const double fraction = values[std::size_t(k)] / max;
         const double expected = vertical ? (direction == QLatin1String("bottom-to-top")
                                                 ? area.bottom() + 1 - fraction * area.height()
                                                 : area.top() + fraction * area.height())
