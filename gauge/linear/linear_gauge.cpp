@@ -958,6 +958,21 @@ void LinearGauge::refresh_alert_color()
         element->set_alert_color(color);
 }
 
+const QStringList &LinearGauge::gauge_visual_properties()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const QString &key : visual_setting_keys())
+            if (!is_image_key(key) && key != QLatin1String("gauge_grouping_layout"))
+                list << key;
+        list << "major_ticks_count" << "channel_name" << "channel_unit" << "min_channel_value" << "max_channel_value"
+             << "precision" << "value_formatter" << "alert_color" << "needle_texture" << "background_texture"
+             << "mask_texture";
+        return list;
+    }();
+    return names;
+}
+
 LinearElementStyle LinearGauge::element_style() const
 {
     LinearElementStyle style;

@@ -222,6 +222,10 @@ public:
     Q_INVOKABLE bool set_display_property(const QString &key, const QVariant &value);
     // Copies the style to every element of the grid.
     Q_INVOKABLE void _trigger_refresh_gauge_elements_style();
+    // The names of what an element takes over from its gauge: every stored key but the three
+    // images and gauge_grouping_layout, and the channel, its range, precision and formatter,
+    // the alert colour, the tick count and the three textures (LinearElementStyle).
+    static const QStringList &gauge_visual_properties();
 
     // --- the grid, for the editor's preview and tests ---
     QQuickItem *container() const { return m_container; }
