@@ -4,8 +4,10 @@
 //
 //   gauge_preview                  shows the window until it is closed
 //   gauge_preview --grab out.png   grabs the window after 1.5 s and quits
+//   gauge_preview --kind linear    the linear gauges instead (--kind histogram: the histograms)
 #include "core/alerts/alert_action.h"
 #include "core/alerts/dashboard_state.h"
+#include "bench/gauge/preview_linear_histogram.h"
 #include "gauge/analog/analog_gauge.h"
 #include "gauge/testing/gauge_testing.h"
 #include "uix/color/color_sequence.h"
@@ -54,9 +56,14 @@ int main(int argc, char **argv)
     QCommandLineOption grab(QStringLiteral("grab"), QStringLiteral("Grab the window into <file> and quit."),
                             QStringLiteral("file"));
     parser.addOption(grab);
+    QCommandLineOption kind(QStringLiteral("kind"), QStringLiteral("The gauges to show: analog, linear or histogram."),
+                            QStringLiteral("kind"), QStringLiteral("analog"));
+    parser.addOption(kind);
     parser.addHelpOption();
     parser.process(app);
     import_gauge_plugins();
+    if (parser.value(kind) == QLatin1String("linear") || parser.value(kind) == QLatin1String("histogram"))
+        return run_dial_preview(app, parser.value(kind), parser.isSet(grab) ? parser.value(grab) : QString());
 
     QQmlEngine engine;
     setup_qml_engine(&engine);

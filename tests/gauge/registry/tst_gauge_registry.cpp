@@ -211,12 +211,15 @@ private slots:
         for (const QString &key : map.keys()) {
             std::unique_ptr<BaseGauge> gauge(gauge_factory_create(key, &engine));
             QVERIFY2(gauge, qPrintable(key));
-            // Kinds of later modules are stood in for by the placeholder, named after the kind.
-            if (key != QLatin1String("Analog")) {
-                QVERIFY2(QString::fromLatin1(gauge->metaObject()->className()).startsWith("PlaceholderGauge"),
-                         gauge->metaObject()->className());
+            // A kind that has landed is made as its own class; the others are stood in for by
+            // the placeholder, named after the kind.
+            const QString class_name = QString::fromLatin1(gauge->metaObject()->className());
+            if (class_name.startsWith("PlaceholderGauge"))
                 QCOMPARE(gauge->property("kind_name").toString(), map.value(key).display_name);
-            }
+            else
+                QVERIFY2(class_name.contains(map.value(key).gauge_class), qPrintable(key + ": " + class_name));
+            if (key == QLatin1String("Analog") || key == QLatin1String("Bargraph") || key == QLatin1String("Histogram"))
+                QVERIFY2(!class_name.startsWith("PlaceholderGauge"), qPrintable(key));
             for (const CustomizationBuilder &tab : map.value(key).customization_builders) {
                 std::unique_ptr<QQuickItem> view(tab.builder(&engine));
                 QVERIFY2(view, qPrintable(key + ": " + tab.title));

@@ -19,10 +19,12 @@ private slots:
         const QStringList types = qml_module_types(QStringLiteral("Brimla.Gauge"));
         for (const char *expected : {"GaugeIconButton", "PlaceholderGauge", "PlaceholderCustomizationView"})
             QVERIFY2(types.contains(QLatin1String(expected)), qPrintable(types.join(", ")));
-        const QStringList cpp_items{"BaseGauge", "AnalogGauge"};
+        const QStringList cpp_items{"BaseGauge", "AnalogGauge", "LinearGauge", "HistogramGauge"};
         const QStringList problems = smoke_load_types(
             QStringLiteral("Brimla.Gauge"), types + cpp_items,
             {{"AnalogGauge", "width: 200; height: 200"},
+             {"LinearGauge", "width: 300; height: 120"},
+             {"HistogramGauge", "width: 200; height: 200"},
              {"PlaceholderGauge", "width: 200; height: 200; kind_name: 'Line Chart'"},
              {"GaugeIconButton", "text: '+'"}});
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));

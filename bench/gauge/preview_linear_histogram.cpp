@@ -1,0 +1,197 @@
+// The linear and histogram gauges of gauge_preview (--kind linear, --kind histogram), fed with
+// generated data as the dashboard feeds them: recorded laps moved to a sample index, and a live
+// stream that grows by one sample every 20 ms, its oldest samples dropped beyond a short window
+// so that the live histogram is seen losing counts.
+#include "bench/gauge/preview_linear_histogram.h"
+
+#include "core/alerts/alert_action.h"
+#include "core/alerts/dashboard_state.h"
+#include "gauge/histogram/histogram_gauge.h"
+#include "gauge/linear/linear_gauge.h"
+#include "gauge/testing/gauge_testing.h"
+#include "uix/color/color_sequence.h"
+#include "uix/qml_engine.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <cmath>
+
+using namespace brimla;
+using namespace brimla::gauge_testing;
+
+namespace {
+
+const char *LINEAR_SCENE = R"(
+import QtQuick
+import Brimla.Gauge
+Rectangle {
+    width: 1000; height: 560
+    color: "#151515"
+    LinearGauge { objectName: "plain"; x: 20; y: 20; width: 460; height: 150 }
+    LinearGauge { objectName: "laps"; x: 20; y: 190; width: 460; height: 350 }
+    LinearGauge { objectName: "vertical"; x: 500; y: 20; width: 200; height: 520 }
+    LinearGauge { objectName: "legacy"; x: 720; y: 20; width: 260; height: 520 }
+}
+)";
+
+const char *HISTOGRAM_SCENE = R"(
+import QtQuick
+import Brimla.Gauge
+Rectangle {
+    width: 1000; height: 340
+    color: "#151515"
+    Row {
+        anchors.centerIn: parent
+        spacing: 20
+        HistogramGauge { objectName: "one"; width: 300; height: 300 }
+        HistogramGauge { objectName: "two"; width: 300; height: 300 }
+        HistogramGauge { objectName: "live"; width: 300; height: 300 }
+    }
+}
+)";
+
+// Speed over a lap: long straights, braking into corners.
+double speed_at(double t) { return 150 + 90 * std::sin(t * 0.7) * std::abs(std::sin(t * 0.21 + 0.3)); }
+
+std::vector<double> lap_of(double phase, double scale)
+{
+    std::vector<double> values;
+    for (int i = 0; i < 600; ++i)
+        values.push_back(speed_at(i * 0.05 + phase) * scale);
+    return values;
+}
+
+QQuickItem *load(QQmlEngine &engine, QQuickWindow &window, const char *scene)
+{
+    QQmlComponent component(&engine);
+    component.setData(scene, QUrl(QStringLiteral("qrc:/gauge_preview_dial.qml")));
+    auto *root = qobject_cast<QQuickItem *>(component.create());
+    if (!root) {
+        qCritical("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    root->setParentItem(window.contentItem());
+    window.resize(int(root->width()), int(root->height()));
+    return root;
+}
+
+// The look of a linear gauge on a dark dashboard, with labels every `interval`.
+QVariantMap dark_look(double interval)
+{
+    return QVariantMap{{"background_color", QVariantList{0.12, 0.12, 0.13, 1}},
+                       {"needle_color", QVariantList{1, 0.8, 0, 1}},
+                       {"major_ticks_value_interval", interval},
+                       {"sweep_line_properties", QVariantList{QVariantList{1, 1, 1, 0.15}, QVariantList{0.2, 0.6, 1, 1},
+                                                              true, 0.05, 0.4}}};
+}
+
+} // namespace
+
+int run_dial_preview(QGuiApplication &app, const QString &kind, const QString &grab_file)
+{
+    QQmlEngine engine;
+    setup_qml_engine(&engine);
+    QQuickWindow window;
+    ColorSequence sequence;
+    DashboardState state;
+    const SourceRef lap3(3, 1234), lap4(4, 1234), live = SourceRef::live(1234);
+    const std::vector<double> recorded = lap_of(0, 1), recorded2 = lap_of(0.6, 0.93);
+    const ChannelDataPtr live_column = make_column("Speed", live, {}, 0, 250, 0, "km/h");
+    auto alert = std::make_shared<ColorAlertAction>(QList<double>{0.9, 0.1, 0.1, 1});
+    std::function<void(int)> feed_step;
+
+    QQuickItem *root = load(engine, window, kind == QLatin1String("linear") ? LINEAR_SCENE : HISTOGRAM_SCENE);
+    if (!root)
+        return 1;
+    if (kind == QLatin1String("linear")) {
+        auto *plain = root->findChild<LinearGauge *>(QStringLiteral("plain"));
+        auto *laps = root->findChild<LinearGauge *>(QStringLiteral("laps"));
+        auto *vertical = root->findChild<LinearGauge *>(QStringLiteral("vertical"));
+        auto *legacy = root->findChild<LinearGauge *>(QStringLiteral("legacy"));
+        for (LinearGauge *g : {plain, laps, vertical, legacy}) {
+            g->set_color_sequence(&sequence);
+            g->set_dashboard_state(&state);
+        }
+        // The default look with a scale every 25 km/h, one recorded lap.
+        plain->load_visual_settings(dark_look(25));
+        plain->add_results({"Speed"}, make_results({make_column("Speed", lap3, recorded, 0, 250, 0, "km/h")}));
+        // Two recorded laps and the live stream: one element each, in a 2 x 2 grid.
+        QVariantMap look = dark_look(50);
+        look.insert("channel_alert_element", "sweep");
+        laps->load_visual_settings(look);
+        laps->add_results({"Speed"}, make_results({make_column("Speed", lap3, recorded, 0, 250, 0, "km/h")}));
+        laps->add_results({"Speed"}, make_results({make_column("Speed", lap4, recorded2, 0, 250, 0, "km/h")}));
+        laps->add_results({"Speed"}, make_results({live_column}));
+        // Vertical, filling from the bottom, a multiplier on the labels.
+        QVariantMap upright = dark_look(1);
+        upright.insert("orientation", "vertical");
+        upright.insert("movement_direction", "bottom-to-top");
+        upright.insert("channel_value_multiplier", 10);
+        upright.insert("label_markers_font_size_pct", 0.1);
+        upright.insert("major_ticks_offset_pct", 0.26);
+        upright.insert("minor_ticks_offset_pct", 0.3);
+        vertical->load_visual_settings(upright);
+        vertical->add_results({"Oil Pressure"},
+                              make_results({make_column("Oil Pressure", lap3, lap_of(1.1, 0.028), 0, 7, 1, "bar")}));
+        // The legacy look: a configuration without visual settings.
+        ConfigMap legacy_config;
+        legacy_config.set_value(QStringLiteral("Gauge Type"), QStringLiteral("Bargraph"));
+        legacy->set_gauge_config(legacy_config);
+        legacy->add_results({"Speed"}, make_results({make_column("Speed", lap3, recorded, 0, 250, 0, "km/h")}));
+        legacy->add_results({"Speed"}, make_results({make_column("Speed", lap4, recorded2, 0, 250, 0, "km/h")}));
+        feed_step = [=, &state](int step) {
+            const int index = step % 600;
+            for (LinearGauge *g : {plain, laps, vertical, legacy})
+                g->update_data_index(lap3, index);
+            laps->update_data_index(lap4, index);
+            legacy->update_data_index(lap4, index);
+            const double speed = speed_at(step * 0.05 + 2.0);
+            append_samples(live_column, {speed}, 300);
+            if (speed > 215)
+                state.set_channel_color(QStringLiteral("Speed"), alert);
+            else
+                state.clear_channel_color(QStringLiteral("Speed"), alert);
+            laps->update_data_index(live, int(live_column->values.size()) - 1);
+        };
+    } else {
+        auto *one = root->findChild<HistogramGauge *>(QStringLiteral("one"));
+        auto *two = root->findChild<HistogramGauge *>(QStringLiteral("two"));
+        auto *live_gauge = root->findChild<HistogramGauge *>(QStringLiteral("live"));
+        for (HistogramGauge *g : {one, two, live_gauge})
+            g->set_color_sequence(&sequence);
+        one->add_results({"Speed"}, make_results({make_column("Speed", lap3, recorded, 0, 250, 0, "km/h")}));
+        two->add_results({"Speed"}, make_results({make_column("Speed", lap3, recorded, 0, 250, 0, "km/h")}));
+        two->add_results({"Speed"}, make_results({make_column("Speed", lap4, recorded2, 0, 250, 0, "km/h")}));
+        live_gauge->add_results({"Speed"}, make_results({live_column}));
+        feed_step = [=](int step) {
+            const int index = step % 600;
+            one->update_data_index(lap3, index);
+            two->update_data_index(lap3, index);
+            two->update_data_index(lap4, index);
+            const auto [appended, removed] = append_samples(live_column, {speed_at(step * 0.05 + 2.0)}, 300);
+            live_gauge->update_data(live, appended, removed);
+            live_gauge->update_data_index(live, int(live_column->values.size()) - 1);
+        };
+    }
+
+    int step = 0;
+    QTimer feed;
+    QObject::connect(&feed, &QTimer::timeout, [&] { feed_step(++step); });
+    feed.start(20);
+    window.show();
+    if (!grab_file.isEmpty()) {
+        // Far enough into the lap that the live window is full and drops samples.
+        for (; step < 420; ++step)
+            feed_step(step);
+        QTimer::singleShot(1500, [&] {
+            window.grabWindow().save(grab_file);
+            app.quit();
+        });
+    }
+    return app.exec();
+}
