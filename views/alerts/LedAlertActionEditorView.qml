@@ -13,11 +13,14 @@ RowLayout {
     readonly property alias flash_selector: flash_selector
     readonly property alias color_block: block
 
+    // Rate in Hz -> text, listed by rate.
+    function _flash_map() { return { "0": "Solid", "1": "1Hz", "5": "5Hz", "10": "10Hz" } }
+
     function _refresh_view() {
         if (!root.alertaction)
             return
         led_selector.setValueMap(led_selector.value_map)
-        flash_selector.setValueMap(flash_selector.value_map)
+        flash_selector.setValueMap(root._flash_map(), null, (v) => Number(v))
         led_selector.setFromValue(AlertEditorRules.led_position(root.alertaction))
         flash_selector.setFromValue(AlertEditorRules.flash_rate(root.alertaction))
     }
@@ -51,7 +54,6 @@ RowLayout {
                 objectName: "flash_selector"
                 enabled: false
                 height: parent.height
-                value_map: [[0, "Solid"], [1, "1Hz"], [5, "5Hz"], [10, "10Hz"]]
             }
         }
         AlertActionEditorRow {

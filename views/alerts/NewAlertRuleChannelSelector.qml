@@ -11,6 +11,15 @@ RowLayout {
     readonly property string selected_channel: selector.text
     readonly property alias selector: selector
 
+    function _fill() {
+        const names = {}
+        for (let i = 0; i < root.channel_names.length; ++i)
+            names[String(root.channel_names[i])] = String(root.channel_names[i])
+        selector.setValueMap(names)
+    }
+
+    onChannel_namesChanged: root._fill()
+    Component.onCompleted: root._fill()
     spacing: 10
 
     FieldLabel {
@@ -21,7 +30,6 @@ RowLayout {
     MappedSpinner {
         id: selector
         objectName: "channel_selector"
-        value_map: root.channel_names.map(n => [n, n])
         Layout.fillWidth: true
     }
 }

@@ -12,10 +12,13 @@ RowLayout {
     readonly property alias flash_selector: flash_selector
     readonly property alias color_block: block
 
+    // Rate in Hz -> text, listed by rate.
+    function _flash_map() { return { "0": "Solid", "1": "1Hz", "5": "5Hz", "10": "10Hz" } }
+
     function _refresh_view() {
         if (!root.alertaction)
             return
-        flash_selector.setValueMap(flash_selector.value_map)
+        flash_selector.setValueMap(root._flash_map(), null, (v) => Number(v))
         flash_selector.setFromValue(AlertEditorRules.flash_rate(root.alertaction))
     }
 
@@ -38,7 +41,6 @@ RowLayout {
                 objectName: "flash_selector"
                 enabled: false
                 height: parent.height
-                value_map: [[0, "Solid"], [1, "1Hz"], [5, "5Hz"], [10, "10Hz"]]
             }
         }
         AlertActionEditorRow {

@@ -43,6 +43,7 @@ QQuickItem *AlertActionViewFactory::create(QObject *action, QQuickItem *parent)
         return nullptr;
     }
     // Owned by the parent; QML may still destroy() it early.
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::JavaScriptOwnership);
     item->setParent(parent);
     item->setParentItem(parent);
     return item;
@@ -84,6 +85,7 @@ QQuickItem *AlertActionEditorFactory::create_selector(const QVariantList &offere
         delete made;
         return nullptr;
     }
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::JavaScriptOwnership);
     item->setParent(parent);
     item->setParentItem(parent);
     return item;
