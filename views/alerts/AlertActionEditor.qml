@@ -9,7 +9,8 @@ Item {
     property var alertaction: null
     readonly property alias back_button: back_button
     readonly property alias container: container
-    property Item editor: null
+    // the editor shown; a var, since its kind decides what it offers
+    property var editor: null
 
     signal close()
     signal rule_updated()
@@ -25,12 +26,17 @@ Item {
             return
         const editor = AlertActionEditorFactory.create_editor(root.alertaction, container)
         editor.anchors.fill = container
-        if (editor.alert_updated)
-            editor.alert_updated.connect(root.rule_updated)
         root.editor = editor
     }
 
     onAlertactionChanged: root._load_editor()
+
+    // The colour and popup editors report their changes; the light editors change nothing.
+    Connections {
+        target: root.editor
+        ignoreUnknownSignals: true
+        function onAlert_updated() { root.rule_updated() }
+    }
 
     TouchRippleIconButton {
         id: back_button

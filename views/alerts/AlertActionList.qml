@@ -64,9 +64,8 @@ Item {
         deactivate_field.value = root._number(rule.deactivate_sec, 0)
         range_selector.setValueMap(range_selector.value_map)
         range_selector.setFromValue(rule.range_type)
-        const shown = AlertEditorRules.field_visibility(rule.range_type)
-        low_area.set_shown(shown.low, false)
-        high_area.set_shown(shown.high, false)
+        low_area.set_shown(AlertEditorRules.shows_low(rule.range_type), false)
+        high_area.set_shown(AlertEditorRules.shows_high(rule.range_type), false)
         root._loading = false
     }
 
@@ -81,6 +80,8 @@ Item {
         for (const action of actions) {
             const summary = summary_component.createObject(grid, { "alertaction": action })
             summary.Layout.fillWidth = true
+            summary.edit.connect(root.edit_action)
+            summary.remove.connect(root._delete_action)
             made.push(summary)
         }
         root.summaries = made
@@ -88,6 +89,7 @@ Item {
         if (actions.length < root.max_alertactions) {
             const add = add_component.createObject(grid, { "title": actions.length === 0 ? "Add new Action" : "" })
             add.Layout.fillWidth = true
+            add.select.connect(root._add_action)
             root.add_item = add
         }
     }
@@ -120,9 +122,8 @@ Item {
         if (root._loading || !root.alertrule || range_type === undefined)
             return
         AlertEditorRules.apply_range_type(root.alertrule, range_type, low_area.field.value, high_area.field.value)
-        const shown = AlertEditorRules.field_visibility(range_type)
-        low_area.set_shown(shown.low, true)
-        high_area.set_shown(shown.high, true)
+        low_area.set_shown(AlertEditorRules.shows_low(range_type), true)
+        high_area.set_shown(AlertEditorRules.shows_high(range_type), true)
         root._show_thresholds()
         root.rule_updated()
     }
@@ -308,15 +309,10 @@ Item {
 
     Component {
         id: summary_component
-        AlertActionSummaryView {
-            onEdit: (action) => root.edit_action(action)
-            onRemove: (action) => root._delete_action(action)
-        }
+        AlertActionSummaryView {}
     }
     Component {
         id: add_component
-        AddItemView {
-            onSelect: root._add_action()
-        }
+        AddItemView {}
     }
 }

@@ -39,6 +39,11 @@ Item {
                 "rule": rules[i], "precision": root.precision,
                 "is_first": i === 0, "is_last": i === rules.length - 1 })
             summary.Layout.fillWidth = true
+            summary.select.connect(root.select)
+            summary.move_down.connect((rule) => root._move(rule, 1))
+            summary.move_up.connect((rule) => root._move(rule, -1))
+            summary.remove.connect(root._delete)
+            summary.modified.connect(() => root.rule_updated())
             made.push(summary)
         }
         root.summaries = made
@@ -46,6 +51,7 @@ Item {
         if (rules.length < root.max_rules) {
             const add = add_component.createObject(column, { "title": rules.length === 0 ? "Add new Rule" : "" })
             add.Layout.fillWidth = true
+            add.select.connect(root._add_rule)
             root.add_item = add
         }
     }
@@ -100,18 +106,10 @@ Item {
 
     Component {
         id: summary_component
-        AlertRuleSummaryView {
-            onSelect: (rule) => root.select(rule)
-            onMove_down: (rule) => root._move(rule, 1)
-            onMove_up: (rule) => root._move(rule, -1)
-            onRemove: (rule) => root._delete(rule)
-            onModified: root.rule_updated()
-        }
+        AlertRuleSummaryView {}
     }
     Component {
         id: add_component
-        AddItemView {
-            onSelect: root._add_rule()
-        }
+        AddItemView {}
     }
 }

@@ -13,14 +13,24 @@ AlertRulesListBase {
     property var _dialog: null
     property var _editor: null
 
+    // Each row with its two actions.
+    function _row_model() {
+        const out = []
+        for (let i = 0; i < root.rows.length; ++i) {
+            const channel = root.rows[i]["channel"]
+            out.push({ "channel": channel, "text": root.rows[i]["text"],
+                       "edit": () => root._edit(channel), "remove": () => root._delete(channel) })
+        }
+        return out
+    }
+
     function _edit(channel) {
         const collection = root.begin_edit(channel)
         if (!collection)
             return
-        const range = root.channel_range(channel)
         const editor = editor_component.createObject(null, {
-            "channel": channel, "min_value": range.min_value, "max_value": range.max_value,
-            "precision": range.precision, "alertrule_collection": collection })
+            "channel": channel, "min_value": root.channel_min(channel), "max_value": root.channel_max(channel),
+            "precision": root.channel_precision(channel), "alertrule_collection": collection })
         let dialog = null
         dialog = Dialogs.editor_popup(channel + " Alert Rules", editor, function(confirmed) {
             if (confirmed)
@@ -72,7 +82,7 @@ AlertRulesListBase {
             id: list
             objectName: "alert_rules_rows"
             clip: true
-            model: root.rows
+            model: root._row_model()
             Layout.fillWidth: true
             Layout.fillHeight: true
             delegate: RowLayout {
@@ -103,12 +113,12 @@ AlertRulesListBase {
                     TouchRippleIconButton {
                         objectName: "row_edit"
                         icon: "square-edit-outline"
-                        onRelease: root._edit(row.modelData.channel)
+                        onRelease: row.modelData.edit()
                     }
                     TouchRippleIconButton {
                         objectName: "row_delete"
                         icon: "trash-can-outline"
-                        onRelease: root._delete(row.modelData.channel)
+                        onRelease: row.modelData.remove()
                     }
                 }
             }

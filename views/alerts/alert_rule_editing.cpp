@@ -309,12 +309,6 @@ QString AlertEditorRules::editor_title(const QString &channel, QObject *rule, QO
     return alert_editor::editor_title(channel, as_rule(rule), as_action(action));
 }
 
-QVariantMap AlertEditorRules::field_visibility(const QString &range_type) const
-{
-    const alert_editor::FieldVisibility v = alert_editor::field_visibility(range_type);
-    return {{QStringLiteral("low"), v.low}, {QStringLiteral("high"), v.high}};
-}
-
 void AlertEditorRules::apply_range_type(QObject *rule, const QString &range_type, double low_field,
                                         double high_field) const
 {

@@ -126,8 +126,9 @@ public:
         return alert_editor::threshold_step(min_value, max_value);
     }
     Q_INVOKABLE double field_bound(double bound, bool upper) const { return alert_editor::field_bound(bound, upper); }
-    // {low, high}
-    Q_INVOKABLE QVariantMap field_visibility(const QString &range_type) const;
+    // Whether the range type uses the low or the high threshold.
+    Q_INVOKABLE bool shows_low(const QString &range_type) const { return alert_editor::field_visibility(range_type).low; }
+    Q_INVOKABLE bool shows_high(const QString &range_type) const { return alert_editor::field_visibility(range_type).high; }
 
     Q_INVOKABLE void apply_range_type(QObject *rule, const QString &range_type, double low_field,
                                       double high_field) const;

@@ -55,6 +55,9 @@ public:
     Q_INVOKABLE QStringList channel_names() const;
     // {min_value, max_value, precision} from the channel's metadata, or the defaults.
     Q_INVOKABLE QVariantMap channel_range(const QString &channel) const;
+    Q_INVOKABLE double channel_min(const QString &channel) const { return channel_range(channel).value("min_value").toDouble(); }
+    Q_INVOKABLE double channel_max(const QString &channel) const { return channel_range(channel).value("max_value").toDouble(); }
+    Q_INVOKABLE int channel_precision(const QString &channel) const { return channel_range(channel).value("precision").toInt(); }
     // A copy of the channel's stored collection (a new empty one when it has none) to edit; it
     // lives until end_edit or the next begin_edit.
     Q_INVOKABLE QObject *begin_edit(const QString &channel);

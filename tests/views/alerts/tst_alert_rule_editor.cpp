@@ -7,6 +7,7 @@
 #include "core/settings/brimla_user_prefs.h"
 #include "core/timing/clock.h"
 #include "uix/popup/toasts.h"
+#include "uix/testing/qml_smoke.h"
 #include "uix/testing/render_harness.h"
 #include "uix/testing/warning_catcher.h"
 #include "views/alerts/alert_rules_list.h"
@@ -192,6 +193,21 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_collection.reset();
         Clock::set_default_clock(nullptr);
+    }
+
+    void the_types_load_without_a_warning()
+    {
+        const QStringList editor_types{"AlertRulesView", "AlertRuleList", "AlertRuleSummaryView", "AddItemView",
+                                       "AlertActionList", "AlertActionSummaryView", "AlertActionEditor",
+                                       "ColorAlertActionEditorView", "PopupAlertActionEditorView",
+                                       "LedAlertActionEditorView", "ShiftLightAlertActionEditorView",
+                                       "TitleAlertActionPreviewView", "ColorAlertActionPreviewView", "AlertRulesList",
+                                       "NewAlertRuleChannelSelector"};
+        const QStringList types = qml_module_types(QStringLiteral("Brimla.Views"));
+        for (const QString &expected : editor_types)
+            QVERIFY2(types.contains(expected), qPrintable(expected));
+        const QStringList problems = smoke_load_types(QStringLiteral("Brimla.Views"), editor_types);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
     }
 
     void an_empty_collection_offers_only_the_add_item()
