@@ -358,6 +358,39 @@ private slots:
         QCOMPARE(child(low_field, "value")->property("text").toString(), QString::number(stored));
     }
 
+    void a_typed_threshold_is_clamped_to_the_channel_range_data()
+    {
+        QTest::addColumn<double>("max_value");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("inside") << 100.0 << "42.5" << 42.5;
+        QTest::newRow("above the maximum") << 100.0 << "500" << 100.0;
+        QTest::newRow("no range") << 0.0 << "-500" << -500.0;
+    }
+    void a_typed_threshold_is_clamped_to_the_channel_range()
+    {
+        QFETCH(double, max_value);
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        auto c = std::make_shared<AlertRuleCollection>("RPM", QList<AlertRulePtr>{rule(">=", 10, QVariant())});
+        QVERIFY(show(c, 0, max_value, 1));
+        click(item(rule_summaries()[0]->property("range_label")));
+        QQuickItem *low_field = field("low_field");
+        click(child(low_field, "value"));
+        QObject *dialog = dialog_of(low_field);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->property("title").toString(), QStringLiteral("Edit Value"));
+        QQuickItem *input = item(object(dialog->property("content"))->property("field"));
+        click(input);
+        QTRY_VERIFY(input->hasActiveFocus());
+        QTest::keyClick(m_h->window(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(m_h->window(), Qt::Key_Backspace);
+        type(typed);
+        press_dialog_button(dialog, "OK");
+        QCOMPARE(c->alert_rules()[0]->low_threshold().toDouble(), stored);
+        QCOMPARE(low_field->property("value").toDouble(), stored);
+    }
+
     void the_range_type_shows_and_hides_the_high_field_data()
     {
         QTest::addColumn<QSize>("window");
