@@ -55,7 +55,10 @@ Item {
     }
 
     function _on_rule_select(rule) {
-        group_list.alertrule = rule
+        if (group_list.alertrule === rule)
+            group_list.refresh_view()
+        else
+            group_list.alertrule = rule
         root.current_alertrule = rule
         root._slide_to("group_list")
     }
@@ -76,7 +79,10 @@ Item {
     }
 
     function _on_edit_action(action) {
-        action_editor.alertaction = action
+        if (action_editor.alertaction === action)
+            action_editor._load_editor()
+        else
+            action_editor.alertaction = action
         root.current_action = action
         root._slide_to("action_editor")
     }
