@@ -59,9 +59,12 @@ LapSelectionWorker::~LapSelectionWorker()
 
 void LapSelectionWorker::start()
 {
-    m_thread = QThread::create([this] { run(); });
-    m_thread->setObjectName(QStringLiteral("LapSelectionWorker"));
     ++g_running_workers;
+    m_thread = QThread::create([this] {
+        run();
+        --g_running_workers;
+    });
+    m_thread->setObjectName(QStringLiteral("LapSelectionWorker"));
     m_thread->start();
 }
 
@@ -79,7 +82,6 @@ void LapSelectionWorker::stop()
     m_thread->wait();
     delete m_thread;
     m_thread = nullptr;
-    --g_running_workers;
 }
 
 bool LapSelectionWorker::is_running() const
@@ -230,8 +232,10 @@ void LapSelectionWorker::process(const LapSelectionItem &item)
             lap_data = downloaded;
         }
     } catch (const std::exception &e) {
-        if (m_stop)
+        if (m_stop) {
+            log_debug("DashboardScreen: lap download abandoned: {}", e.what());
             return;
+        }
         log_error("DashboardScreen: Error retrieving lap {}: {}", lap.raw_data_uri, e.what());
         hand_off([this, item] { lap_download_failed(item); });
         return;
