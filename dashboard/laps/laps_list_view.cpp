@@ -135,6 +135,17 @@ void LapsListRows::insert(int at, const LapsListRow &row)
     endInsertRows();
 }
 
+void LapsListRows::insert(int at, const QList<LapsListRow> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    at = std::clamp(at, 0, int(m_rows.size()));
+    beginInsertRows(QModelIndex(), at, at + int(rows.size()) - 1);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        m_rows.insert(at + i, rows[i]);
+    endInsertRows();
+}
+
 void LapsListRows::remove(int at)
 {
     if (at < 0 || at >= m_rows.size())
@@ -461,18 +472,36 @@ void LapsListView::laps_page_answered(const QString &event_key, const QString &d
         request_laps_page(event_key, device_key, page.next_uri, false, generation);
         return;
     }
+    QList<LapsListRow> rows = m_collected.take(device_key);
+    std::reverse(rows.begin(), rows.end());
     if (device.laps.isEmpty()) {
         LapsListRow note;
         note.kind = LapsListViewType::NOTE;
         note.eventdevice = device.eventdevice;
         note.event = entry.event;
         note.title = QStringLiteral("No Laps");
-        m_rows.append({note});
+        rows.append(note);
     }
-    QList<LapsListRow> rows = m_collected.take(device_key);
-    std::reverse(rows.begin(), rows.end());
-    m_rows.append(rows);
+    insert_device_rows(device_key, rows);
     finish_load(device_key);
+}
+
+void LapsListView::insert_device_rows(const QString &device_key, const QList<LapsListRow> &rows)
+{
+    // A device's laps go under its own row, even when other devices were listed while they
+    // loaded.
+    const QList<LapsListRow> &current = m_rows.rows();
+    int at = int(current.size());
+    for (int i = 0; i < current.size(); ++i) {
+        if (current[i].kind != LapsListViewType::EVENTDEVICE || current[i].eventdevice_key() != device_key)
+            continue;
+        at = i + 1;
+        while (at < current.size() && current[at].kind != LapsListViewType::EVENTDEVICE
+               && current[at].kind != LapsListViewType::EVENT && current[at].eventdevice_key() == device_key)
+            ++at;
+        break;
+    }
+    m_rows.insert(at, rows);
 }
 
 void LapsListView::laps_load_failed(const QString &event_key, const QString &device_key, quint64 generation,

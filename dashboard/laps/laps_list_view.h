@@ -67,6 +67,7 @@ public:
     const LapsListRow &at(int i) const { return m_rows[i]; }
     void append(const QList<LapsListRow> &rows);
     void insert(int at, const LapsListRow &row);
+    void insert(int at, const QList<LapsListRow> &rows);
     void remove(int at);
     void clear();
     // Changes a row in place and tells the view.
@@ -197,6 +198,8 @@ private:
     void delete_eventdevice(const QString &event_key, const QString &device_key);
     void delete_event(const QString &event_key);
     void delete_rows_where(const std::function<bool(const LapsListRow &)> &test);
+    // Puts rows of a device below its device row and the rows of it already there.
+    void insert_device_rows(const QString &device_key, const QList<LapsListRow> &rows);
     void open_failed();
     void pending_changed(int delta);
     void notify_selected_count();
