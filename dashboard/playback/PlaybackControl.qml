@@ -15,6 +15,7 @@ Item {
     property real window_width: parent ? parent.width : 0
     readonly property bool narrow: window_width <= 300
 
+    x: parent ? (parent.width - width) / 2 : 0
     width: control.layout_mode === 0 ? Math.max(0, window_width - 160) : window_width
     height: 88 + (narrow ? 48 : 0)
     opacity: control.blocked ? 0 : 1
