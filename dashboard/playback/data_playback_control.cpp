@@ -130,8 +130,8 @@ void DataPlaybackControl::set_lap_elapsed_times(const SourceRef &source, std::ve
 {
     std::sort(sorted_times.begin(), sorted_times.end());
     m_laps_elapsed_times.insert(source, std::move(sorted_times));
-    emit laps_elapsed_times_changed();
     on_laps_elapsed_times();
+    emit laps_elapsed_times_changed();
 }
 
 void DataPlaybackControl::remove_lap_elapsed_times(const SourceRef &source)
@@ -139,8 +139,8 @@ void DataPlaybackControl::remove_lap_elapsed_times(const SourceRef &source)
     if (!m_laps_elapsed_times.remove(source))
         return;
     m_current_laps_indexes.remove(source);
-    emit laps_elapsed_times_changed();
     on_laps_elapsed_times();
+    emit laps_elapsed_times_changed();
 }
 
 double DataPlaybackControl::duration() const
