@@ -24,7 +24,7 @@ LapsListView {
 
         delegate: SelectableLapLabel {
             width: ListView.view.width
-            laps_view: root
+            laps_view: ListView.view ? ListView.view.parent as LapsListView : null
         }
 
         ScrollBar.vertical: ScrollBar {
