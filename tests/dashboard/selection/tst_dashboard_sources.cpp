@@ -61,12 +61,12 @@ private slots:
         sources.update_listed_eventdevices(device(2, {channel("RPM", 0, 10000, 2, "1/min"),
                                                       channel("Oil", -5, 40, 3, "F"),
                                                       channel("Mystery", null, null, null, "x"),
-                                                      channel("Speed", null, 250, null, "km/h")}), "added");
+                                                      channel("LapDelta", null, 9, null, "s")}), "added");
         sources.update_listed_eventdevices(device(2, {}), "added"); // listed already: ignored
         QCOMPARE(sources.listed_eventdevices().size(), 2);
 
         const LapData::MetaMap metas = sources.channel_metas();
-        QCOMPARE(metas.keys(), QStringList({"RPM", "Oil", "Mystery", "Speed"}));
+        QCOMPARE(metas.keys(), QStringList({"RPM", "Oil", "Mystery", "LapDelta"}));
         const ChannelMeta rpm = *metas.value("RPM");
         QCOMPARE(rpm.min, 0.0);
         QCOMPARE(rpm.max, 10000.0);
@@ -79,10 +79,11 @@ private slots:
         QCOMPARE(metas.value("Mystery")->max, 100.0);
         QCOMPARE(metas.value("Mystery")->precision, 0);
         // Known to it: the nulls from the catalogue, the given max kept.
-        const ChannelMeta speed = SystemChannels::get_instance()->find_channel_meta("Speed");
-        QCOMPARE(metas.value("Speed")->min, speed.min);
-        QCOMPARE(metas.value("Speed")->max, 250.0);
-        QCOMPARE(metas.value("Speed")->precision, speed.precision);
+        const ChannelMeta delta = SystemChannels::get_instance()->find_channel_meta("LapDelta");
+        QCOMPARE(delta.min, -5.0);
+        QCOMPARE(metas.value("LapDelta")->min, -5.0);
+        QCOMPARE(metas.value("LapDelta")->max, 9.0);
+        QCOMPARE(metas.value("LapDelta")->precision, 2);
         QCOMPARE(sources.get_channel_list().size(), 4);
         // Copies: changing one changes nothing in the sources.
         metas.value("RPM")->max = 1;
