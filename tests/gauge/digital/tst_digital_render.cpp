@@ -258,6 +258,7 @@ private slots:
         QCOMPARE(e->bottom_text(), QStringLiteral("Boost"));
         // The channel's base colour behind white text.
         QVERIFY(RenderHarness::count_color(shot, QColor(0, 0, 153), 6) > 400 * 200 / 2);
+        QVERIFY(e->value_rect().width() > 40);
         QVERIFY(RenderHarness::count_color(shot, Qt::white, 30, in_window(e->value_rect())) > 100);
     }
 };
