@@ -1,0 +1,123 @@
+#pragma once
+// What the gauge benchmarks share: an offscreen Qt Quick scene rendered one frame at a time
+// (through QQuickRenderControl into an OpenGL target, so a frame is exactly one polish, sync,
+// render and finish, and nothing waits for a screen), the anchor item they are measured
+// against, and a reporter that keeps each run's time per iteration for the closing ratio.
+// Run under xvfb-run (Mesa's OpenGL).
+#include "uix/qml_engine.h"
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QPainter>
+#include <QQmlEngine>
+#include <QQuickGraphicsDevice>
+#include <QQuickItem>
+#include <QQuickPaintedItem>
+#include <QQuickRenderControl>
+#include <QQuickRenderTarget>
+#include <QQuickWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brimla::bench {
+
+// The anchor: a painted item that repaints one rectangle.
+class BareItem : public QQuickPaintedItem
+{
+public:
+    explicit BareItem(QQuickItem *parent = nullptr) : QQuickPaintedItem(parent) {}
+    int shade = 0;
+    void paint(QPainter *painter) override { painter->fillRect(boundingRect(), QColor(shade % 256, 40, 40)); }
+};
+
+class OffscreenScene
+{
+public:
+    explicit OffscreenScene(QSize size) : m_size(size)
+    {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        m_context.create();
+        m_surface.setFormat(m_context.format());
+        m_surface.create();
+        m_context.makeCurrent(&m_surface);
+        m_window = std::make_unique<QQuickWindow>(&m_control);
+        m_window->setGraphicsDevice(QQuickGraphicsDevice::fromOpenGLContext(&m_context));
+        if (!m_control.initialize())
+            qFatal("OffscreenScene: could not initialise the render control");
+        m_fbo = std::make_unique<QOpenGLFramebufferObject>(size, QOpenGLFramebufferObject::CombinedDepthStencil);
+        m_window->setRenderTarget(QQuickRenderTarget::fromOpenGLTexture(m_fbo->texture(), size));
+        m_window->resize(size);
+        m_window->contentItem()->setSize(size);
+        m_engine = std::make_unique<QQmlEngine>();
+        setup_qml_engine(m_engine.get());
+    }
+
+    ~OffscreenScene()
+    {
+        m_engine.reset();
+        m_window.reset();
+        m_fbo.reset();
+        m_context.doneCurrent();
+    }
+
+    QQuickItem *content() { return m_window->contentItem(); }
+    QQmlEngine *engine() { return m_engine.get(); }
+    QSize size() const { return m_size; }
+
+    void frame()
+    {
+        m_control.polishItems();
+        m_control.beginFrame();
+        m_control.sync();
+        m_control.render();
+        m_control.endFrame();
+        m_context.functions()->glFinish();
+    }
+
+private:
+    QSize m_size;
+    QOpenGLContext m_context;
+    QOffscreenSurface m_surface;
+    QQuickRenderControl m_control;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
+    std::unique_ptr<QQmlEngine> m_engine;
+};
+
+// The anchor's run: one repaint of the bare item per iteration.
+inline void bare_painted_item_repaint(benchmark::State &state, OffscreenScene &scene)
+{
+    BareItem item(scene.content());
+    item.setSize(scene.size());
+    scene.frame();
+    for (auto _ : state) {
+        ++item.shade;
+        item.update();
+        scene.frame();
+    }
+    item.setParentItem(nullptr);
+}
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            if (run.iterations > 0) {
+                const std::string name = run.benchmark_name();
+                seconds[name.substr(0, name.find('/'))] = run.real_accumulated_time / double(run.iterations);
+            }
+    }
+};
+
+} // namespace brimla::bench
