@@ -135,7 +135,7 @@ private slots:
         QTEST(element->bottom_text(), "bottom");
     }
 
-    void no_lap_reads_no_data()
+    void without_a_lap_the_element_reads_no_data_text()
     {
         auto gauge = make_gauge(config_with({{"channel_labels_colors", QVariantList{rgba(0, 1, 0, 1), rgba(0, 0, 0, 1),
                                                                                    rgba(0, 0, 0, 1)}}}));
@@ -148,7 +148,10 @@ private slots:
         auto legacy = make_gauge();
         QVERIFY(legacy->legacy_mode());
         QCOMPARE(legacy->elements().first()->value_text(), QStringLiteral("No data"));
-        QCOMPARE(legacy->elements().first()->value_color(), (Rgba{0, 0, 0, 1})); // on mid grey
+        legacy->set_legacy_background_color({0.9, 0.9, 0.8, 1});
+        QCOMPARE(legacy->elements().first()->value_color(), (Rgba{0, 0, 0, 1}));
+        legacy->set_legacy_background_color({0.1, 0.1, 0.3, 1});
+        QCOMPARE(legacy->elements().first()->value_color(), (Rgba{1, 1, 1, 1}));
     }
 
     void text_value_rules_data()

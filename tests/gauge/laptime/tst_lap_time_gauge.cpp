@@ -202,7 +202,7 @@ private slots:
         gauge->update_data_index(m_live, 0); // a source without an element is ignored
     }
 
-    void a_source_without_a_channel_shows_no_data()
+    void a_source_without_a_channel_shows_the_warning()
     {
         auto gauge = make_gauge({{m_lap7, Lap{{0.5}, {0}, {1.6}, {4}, {3}}}});
         QCOMPARE(gauge->warning_message(), QString());

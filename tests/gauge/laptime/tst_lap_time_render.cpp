@@ -46,17 +46,17 @@ class TestLapTimeRender : public QObject
     std::unique_ptr<RenderHarness> m_harness;
     LapTimeGauge *m_gauge = nullptr;
 
-    void show_gauge()
+    void show_gauge(QSize size = QSize(300, 200))
     {
-        m_harness = std::make_unique<RenderHarness>(QSize(300, 200), BACKGROUND);
-        QQuickItem *root = m_harness->show(R"(
+        m_harness = std::make_unique<RenderHarness>(size, BACKGROUND);
+        QQuickItem *root = m_harness->show(QStringLiteral(R"(
 import QtQuick
 import Brimla.Gauge
 Item {
-    width: 300; height: 200
+    width: %1; height: %2
     LapTimeGauge { objectName: "gauge"; anchors.fill: parent }
 }
-)");
+)").arg(size.width()).arg(size.height()).toUtf8());
         QVERIFY2(root, qPrintable(m_harness->errors().join('\n')));
         m_gauge = root->findChild<LapTimeGauge *>(QStringLiteral("gauge"));
         QVERIFY(m_gauge);
@@ -90,11 +90,13 @@ private slots:
 
     void a_recorded_lap_fills_the_gauge()
     {
-        show_gauge();
+        // Wide enough that the time's height, not its width, sets its size.
+        show_gauge(QSize(900, 200));
+        const QRect area(0, 0, 900, 175), title_row(0, 175, 900, 25);
         QImage shot = frame();
         // The empty gauge: the default element, "--:--.---" over "LapTime".
         QCOMPARE(m_gauge->elements_count(), 1);
-        QVERIFY(white_in(shot, AREA) > 200);
+        QVERIFY(white_in(shot, area) > 200);
         const SourceRef lap(7, 601);
         m_gauge->add_results(CHANNELS, lap_results(lap, {{0.4}, {1.62}, {1.6}, {4}, {3}}));
         m_clock.advance(0.3);
@@ -102,13 +104,15 @@ private slots:
         shot = frame();
         LapTimeGaugeElement *element = m_gauge->element_for(lap);
         QCOMPARE(element->formatted_value(), format_laptime(1.62));
-        // The time fills the element (no title under it); the bottom line names the channel.
+        // The time fills the element's height (no title under it); the bottom line names the
+        // channel.
         const QRect time_area = RenderHarness::item_rect(element);
         QVERIFY(time_area.height() > 150);
-        QVERIFY2(white_in(shot, time_area) > 2000, qPrintable(QString::number(white_in(shot, time_area))));
-        QVERIFY(RenderHarness::color_bounds(shot, WHITE, 40).intersected(AREA).height() > 60);
+        QVERIFY2(white_in(shot, time_area) > 4000, qPrintable(QString::number(white_in(shot, time_area))));
+        const QRect glyphs = RenderHarness::color_bounds(shot.copy(area), WHITE, 40);
+        QVERIFY2(glyphs.height() > 110, qPrintable(QString::number(glyphs.height())));
         QCOMPARE(m_gauge->title(), QStringLiteral("PredTime"));
-        QVERIFY(white_in(shot, TITLE_ROW) > 50);
+        QVERIFY(white_in(shot, title_row) > 50);
     }
 
     void the_live_stream_flashes_at_a_new_lap_only()
