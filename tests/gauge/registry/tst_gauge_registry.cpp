@@ -211,8 +211,14 @@ private slots:
         for (const QString &key : map.keys()) {
             std::unique_ptr<BaseGauge> gauge(gauge_factory_create(key, &engine));
             QVERIFY2(gauge, qPrintable(key));
-            // Kinds of later modules are stood in for by the placeholder, named after the kind.
-            if (key != QLatin1String("Analog")) {
+            // Kinds that have landed make their own gauge; kinds of later modules are stood in
+            // for by the placeholder, named after the kind.
+            const QHash<QString, const char *> landed{{"Analog", "brimla::AnalogGauge"},
+                                                      {"Digital", "brimla::DigitalGauge"},
+                                                      {"Lap Time", "brimla::LapTimeGauge"}};
+            if (landed.contains(key)) {
+                QVERIFY2(gauge->inherits(landed.value(key)), gauge->metaObject()->className());
+            } else {
                 QVERIFY2(QString::fromLatin1(gauge->metaObject()->className()).startsWith("PlaceholderGauge"),
                          gauge->metaObject()->className());
                 QCOMPARE(gauge->property("kind_name").toString(), map.value(key).display_name);
