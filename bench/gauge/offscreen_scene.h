@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace brimla::bench {
 
@@ -104,6 +105,12 @@ private:
     std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
     std::unique_ptr<QQmlEngine> m_engine;
 };
+
+// The anchor's run as a free function, for benchmarks that keep the scene outside a fixture.
+inline void bare_painted_item_repaint(benchmark::State &state, OffscreenScene &scene)
+{
+    scene.run_anchor(state);
+}
 
 // Keeps each run's real time per iteration for the closing ratio.
 class RatioReporter : public benchmark::ConsoleReporter

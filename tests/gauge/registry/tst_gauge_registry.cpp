@@ -218,7 +218,7 @@ private slots:
                 QCOMPARE(gauge->property("kind_name").toString(), map.value(key).display_name);
             else
                 QVERIFY2(class_name.contains(map.value(key).gauge_class), qPrintable(key + ": " + class_name));
-            if (key == QLatin1String("Analog") || key == QLatin1String("Bargraph") || key == QLatin1String("Histogram"))
+            if (QStringList{"Analog", "Digital", "Lap Time", "Bargraph", "Histogram"}.contains(key))
                 QVERIFY2(!class_name.startsWith("PlaceholderGauge"), qPrintable(key));
             for (const CustomizationBuilder &tab : map.value(key).customization_builders) {
                 std::unique_ptr<QQuickItem> view(tab.builder(&engine));
