@@ -21,8 +21,9 @@ ReloadRecycleView {
         view_height: root.height
         has_rows: root.count > 0
         onLoad_more: {
-            if (root.load_more_callback)
-                root.load_more_callback()
+            const load_more = root.load_more_callback
+            if (typeof load_more === "function")
+                load_more()
         }
     }
 }
