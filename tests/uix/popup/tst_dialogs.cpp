@@ -482,6 +482,63 @@ Item {
         QCOMPARE(answer.value(2).toBool(), false);  // closed before the callback
     }
 
+    void builder_dialogs_are_freed_when_they_close()
+    {
+        RenderHarness h(QSize(1200, 675));
+        QQuickItem* root = h.show(SCENE);
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        QQuickItem* host = root->window()->contentItem();
+        // The dialogs and what the builders make for them, wherever they hang.
+        const auto objects = [&]() {
+            QSet<QObject*> all;
+            for (QObject* o : host->findChildren<QObject*>() + root->findChildren<QObject*>() +
+                                  h.window()->findChildren<QObject*>()) {
+                const QString type = QString::fromLatin1(o->metaObject()->className());
+                if (o->inherits("QQuickPopup") || type.startsWith(QLatin1String("MessageLabel")) ||
+                    type.startsWith(QLatin1String("ProgressPopup")))
+                    all.insert(o);
+            }
+            return all.size();
+        };
+        qsizetype after_first = 0;
+        QPointer<QObject> kept_content;
+        for (int cycle = 0; cycle < 4; ++cycle) {
+            // The first cycle also builds what stays for good (the builders' components).
+            if (cycle == 1)
+                QTRY_VERIFY((after_first = objects()) > 0);
+            for (const char* builder : {"confirm", "editor", "choice", "progress"}) {
+                QPointer<QObject> d = call(root, builder);
+                QVERIFY2(d, builder);
+                QTRY_VERIFY(d->property("opened").toBool());
+                QPointer<QObject> content = obj(d->property("content"));
+                QVERIFY(content);
+                QMetaObject::invokeMethod(d, "dismiss");
+                QTRY_VERIFY2(d.isNull(), builder);
+                if (QLatin1String(builder) == QLatin1String("editor")) {
+                    // The caller's own content is left to the caller.
+                    QVERIFY(content);
+                    kept_content = content;
+                } else {
+                    // What the builder made for the dialog goes with it.
+                    QTRY_VERIFY2(content.isNull(), builder);
+                }
+            }
+        }
+        QVERIFY(kept_content);
+        // No dialog objects pile up.
+        QTRY_COMPARE(objects(), after_first);
+        // A caller that keeps a builder dialog opens it again.
+        QPointer<QObject> kept = call(root, "confirm");
+        kept->setProperty("free_on_close", false);
+        QTRY_VERIFY(kept->property("opened").toBool());
+        QMetaObject::invokeMethod(kept, "dismiss");
+        QTRY_VERIFY(!is_open(kept));
+        QTest::qWait(50);
+        QVERIFY(kept);
+        QMetaObject::invokeMethod(kept, "open");
+        QTRY_VERIFY(is_open(kept));
+    }
+
     void progress_gains_close_once()
     {
         RenderHarness h(QSize(1200, 675));
