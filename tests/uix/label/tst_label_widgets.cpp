@@ -3,6 +3,11 @@
 #include "uix/theme/fonts.h"
 #include "uix/theme/theme.h"
 
+#include "core/theme/color_scheme.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryFile>
 #include <QtTest>
 
 using namespace brimla;
@@ -319,6 +324,38 @@ Item {
         spinner->setProperty("currentIndex", 1);
         QMetaObject::invokeMethod(spinner, "activated", Q_ARG(int, 1));
         QCOMPARE(spinner->property("text").toString(), QStringLiteral("Metric"));
+    }
+
+    void colour_scheme_in_qml_follows_the_installed_file()
+    {
+        // The built-in medium background is 303030; the installed colour file makes it 282828,
+        // and widget rules read the palette as loaded.
+        RenderHarness h;
+        QQuickItem* root = h.show(R"(
+import QtQuick
+import Brimla.Theme
+Item { function medium() { return ColorScheme.get_medium_background() } }
+)");
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        const auto medium = [&]() {
+            QVariant c;
+            QMetaObject::invokeMethod(root, "medium", Q_RETURN_ARG(QVariant, c));
+            return c.value<QColor>();
+        };
+        QCOMPARE(medium(), QColor(0x30, 0x30, 0x30));
+        ColorScheme::init_from_config(QStringLiteral(BRIMLA_SOURCE_DIR "/resource/theme/color_scheme.json"));
+        QCOMPARE(medium(), QColor(0x28, 0x28, 0x28));
+        // Back to the built-in colours for the other cases.
+        QTemporaryFile defaults;
+        QVERIFY(defaults.open());
+        QJsonObject builtin;
+        for (const auto& [key, hex] : {std::pair{"medium_background", "303030"}, {"dark_background", "202020"},
+                                       {"normal_background", "FFFFFF"}, {"divider", "B6B6B6"}})
+            builtin.insert(QLatin1String(key), QLatin1String(hex));
+        defaults.write(QJsonDocument(builtin).toJson());
+        defaults.close();
+        ColorScheme::init_from_config(defaults.fileName());
+        QCOMPARE(medium(), QColor(0x30, 0x30, 0x30));
     }
 };
 
