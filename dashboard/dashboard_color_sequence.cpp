@@ -2,9 +2,9 @@
 
 namespace brimla {
 
-Rgba DashboardColorSequence::get_color(const QString& key)
+Rgba DashboardColorSequence::get_color(const ColorKey& key)
 {
-    if (key.contains(QLatin1String("live")))
+    if (key.is_live())
         return get_color_from_hex(LIVE_COLOR);
     return ColorSequence::get_color(key);
 }

@@ -4,9 +4,9 @@
 
 namespace brimla {
 
-// The dashboard's colour sequence: live data ("live_<event device id>", or any key whose text
-// holds "live") is always green (hex 00C000) and uses up no colour of the rotation; every other
-// key gets the rotation's colour.
+// The dashboard's colour sequence: a key that holds a live source (the source itself, one of its
+// channels, or a combination with it) is always green (hex 00C000) and uses up no colour of the
+// rotation; every other key gets the rotation's colour. A name is never live, whatever its text.
 class DashboardColorSequence : public ColorSequence {
     Q_OBJECT
 
@@ -15,8 +15,7 @@ public:
 
     explicit DashboardColorSequence(QObject* parent = nullptr) : ColorSequence(parent) {}
 
-    using ColorSequence::get_color;
-    Rgba get_color(const QString& key) override;
+    Rgba get_color(const ColorKey& key) override;
 };
 
 } // namespace brimla

@@ -75,10 +75,11 @@ void BaseGauge::_update_color()
 {
     if (!m_color_sequence)
         return;
-    QStringList parts;
+    // One key for the held (channel, source) pairs in their order.
+    QList<ColorKey> parts;
     for (const ChannelKey &key : m_channel_values.keys())
-        parts << QStringLiteral("(%1, %2)").arg(key.first, key.second.to_string());
-    set_color(m_color_sequence->get_color(QLatin1Char('[') + parts.join(QLatin1String(", ")) + QLatin1Char(']')));
+        parts << ColorKey(key.first, key.second);
+    set_color(m_color_sequence->get_color(ColorKey::combined(parts)));
 }
 
 void BaseGauge::on_color_sequence(ColorSequence *) { _update_color(); }

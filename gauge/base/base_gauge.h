@@ -148,10 +148,11 @@ public:
     bool deliver_data_index(const SourceRef &source_ref, std::optional<int> index);
     // The held columns, keyed (channel, source), in the order of their first delivery.
     const OrderedMap<ChannelKey, ChannelColumn> &channel_values() const { return m_channel_values; }
-    // The colour sequence's colour of a lap (white when there is no sequence). Every gauge
-    // keys a lap by the text form of its SourceRef, so a lap has one colour everywhere.
+    // The colour sequence's colour of a lap (white when there is no sequence). Every gauge, the
+    // laps list and the dashboard key a lap by its SourceRef (ColorKey), so equal sources have one
+    // colour everywhere and the live source takes the live colour.
     Rgba lap_color(const SourceRef &source_ref) const;
-    static QString lap_color_key(const SourceRef &source_ref) { return source_ref.to_string(); }
+    static ColorKey lap_color_key(const SourceRef &source_ref) { return ColorKey(source_ref); }
     // A GaugeIconButton showing the glyph text (an Icons.fa / fa::FA_* glyph), made with the
     // engine of this gauge, for create_option_buttons. Nullptr when the gauge has no engine.
     QQuickItem *make_icon_button(const QString &glyph_text);

@@ -22,7 +22,7 @@ class AutoHideWidgetBehavior : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("AutoHideWidgetBehavior is an attached behaviour")
-    QML_ATTACHED(AutoHideWidgetBehavior)
+    QML_ATTACHED(brimla::AutoHideWidgetBehavior)
     // undefined until the first change, then true or false
     Q_PROPERTY(QVariant active_interaction READ active_interaction NOTIFY active_interaction_changed)
     Q_PROPERTY(QQuickItem* target_widget_to_fade READ target_widget_to_fade WRITE set_target_widget_to_fade

@@ -44,7 +44,7 @@ class HoverBehavior : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("HoverBehavior is an attached behaviour")
-    QML_ATTACHED(HoverBehavior)
+    QML_ATTACHED(brimla::HoverBehavior)
     Q_PROPERTY(QVariantMap hover_ids READ hover_ids NOTIFY hover_ids_changed)
     Q_PROPERTY(bool hovered READ hovered NOTIFY hovered_changed)
     Q_PROPERTY(QString hover_mode READ hover_mode WRITE set_hover_mode NOTIFY hover_mode_changed)
@@ -86,7 +86,7 @@ class MotionCollideBehavior : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("MotionCollideBehavior is an attached behaviour")
-    QML_ATTACHED(MotionCollideBehavior)
+    QML_ATTACHED(brimla::MotionCollideBehavior)
     Q_PROPERTY(bool enabled READ enabled WRITE set_enabled NOTIFY enabled_changed)
 
 public:

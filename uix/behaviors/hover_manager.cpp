@@ -3,7 +3,6 @@
 #include "core/timing/clock.h"
 
 #include <QMouseEvent>
-#include <QTimer>
 
 namespace brimla {
 
@@ -161,7 +160,7 @@ bool HoverManager::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Wheel:
         // Content scrolls under a pointer that does not move: check hover again once the
         // scroll has been applied.
-        QTimer::singleShot(0, this, [this]() { redispatch(true); });
+        m_clock->schedule(0, this, [this]() { redispatch(true); });
         break;
     default:
         break;

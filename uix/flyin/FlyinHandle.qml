@@ -5,6 +5,7 @@ Item {
     id: root
 
     default property alias content: holder.data
+    signal press()
     signal release()
 
     Item {
@@ -13,6 +14,7 @@ Item {
     }
     MouseArea {
         anchors.fill: parent
+        onPressed: root.press()
         onClicked: root.release()
     }
 }

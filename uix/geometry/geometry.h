@@ -19,5 +19,10 @@ constexpr QRectF to_item_rect(const QRectF& upward, double height)
 }
 // And back, for pointer positions that upward maths tests against.
 constexpr QPointF from_item_point(const QPointF& item, double height) { return {item.x(), height - item.y()}; }
+// And a rectangle back (an item's place in the window, for placement maths).
+constexpr QRectF from_item_rect(const QRectF& item, double height)
+{
+    return {item.x(), height - item.y() - item.height(), item.width(), item.height()};
+}
 
 } // namespace brimla::geometry

@@ -1,5 +1,7 @@
 #include "uix/input/value_field_logic.h"
 
+#include "uix/format/formatters.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
@@ -112,9 +114,9 @@ QString numeric_value_field_validate(const QString& text, std::optional<double> 
     if (!v)
         return text;
     if (min_value && static_cast<double>(*v) < *min_value)
-        return autoformat_bound(*min_value);
+        return brimla::autoformat_number(*min_value);
     if (max_value && static_cast<double>(*v) > *max_value)
-        return autoformat_bound(*max_value);
+        return brimla::autoformat_number(*max_value);
     return text;
 }
 
@@ -163,20 +165,11 @@ QString number_text(double value, bool as_int)
     return s;
 }
 
-QString autoformat_bound(double value)
-{
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("+∞") : QStringLiteral("-∞");
-    if (value == std::trunc(value) && std::fabs(value) < 1e18)
-        return QString::number(static_cast<long long>(value));
-    return shortest(value);
-}
-
 BoundedValidation bounded_validate(const QString& text, double min_value, double max_value,
                                    const QString& input_filter)
 {
     if (text.isEmpty())
-        return {autoformat_bound(min_value), false};
+        return {brimla::autoformat_number(min_value), false};
     const bool as_int = input_filter == QLatin1String("int");
     std::optional<double> number;
     if (as_int) {
@@ -230,8 +223,8 @@ NumberEditorState number_editor_update(const QString& text, const QString& msg, 
     NumberEditorState st{valid, number, 0.0, msg};
     if (!valid) {
         st.message = QStringLiteral("Valid range is  [b]%1[/b]  to  [b]%2[/b]")
-                         .arg(min_value ? autoformat_bound(*min_value) : QStringLiteral("None"),
-                              max_value ? autoformat_bound(*max_value) : QStringLiteral("None"));
+                         .arg(min_value ? brimla::autoformat_number(*min_value) : QStringLiteral("None"),
+                              max_value ? brimla::autoformat_number(*max_value) : QStringLiteral("None"));
         return st;
     }
     if (input_filter == QLatin1String("int")) {

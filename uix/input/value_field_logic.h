@@ -41,9 +41,6 @@ BoundedValidation bounded_validate(const QString& text, double min_value, double
 // form that always shows a point ("5.0", "2.5").
 QString number_text(double value, bool as_int);
 
-// A bound for messages: "+∞"/"-∞", whole numbers without decimals, else the shortest decimal form.
-QString autoformat_bound(double value);
-
 // Decimal validator of the number editor.
 struct DecimalVerdict
 {

@@ -98,11 +98,6 @@ QString ValueFieldRules::fixed_text(double value, int decimals) const
     return QString::number(value, 'f', decimals);
 }
 
-QString ValueFieldRules::autoformat_number(double value) const
-{
-    return vf::autoformat_bound(value);
-}
-
 QVariantMap ValueFieldRules::split_edit(const QString& before, const QString& after, int cursor) const
 {
     const auto e = vf::split_edit(before, after, cursor);

@@ -42,7 +42,6 @@ public:
     Q_INVOKABLE QString number_text(double value, bool as_int) const;
     // value shown with a number of decimals ("int": whole number)
     Q_INVOKABLE QString fixed_text(double value, int decimals) const;
-    Q_INVOKABLE QString autoformat_number(double value) const;
     // {start, removed, inserted} of one edit of a field's text.
     Q_INVOKABLE QVariantMap split_edit(const QString& before, const QString& after, int cursor) const;
 };

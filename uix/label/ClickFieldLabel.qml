@@ -21,6 +21,6 @@ FieldLabel {
         id: area
         anchors.fill: parent
         onPressed: root.press()
-        onReleased: root.release()
+        onClicked: root.release()
     }
 }

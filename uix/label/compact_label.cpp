@@ -1,6 +1,7 @@
 #include "uix/label/compact_label.h"
 
 #include "uix/popup/dialog_geometry.h"
+#include "uix/theme/fonts.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -62,10 +63,12 @@ void CompactLabel::set_font_size(double size)
 
 QFont CompactLabel::current_font() const
 {
-    QFont font;
+    const int pixel_size = std::max(1, static_cast<int>(std::lround(m_font_size)));
+    // Without a font name: the application's text font, as every label of the toolkit.
+    QFont font = FontRegistry::text_font(QStringLiteral("regular"), pixel_size);
     if (!m_font_name.isEmpty())
-        font.setFamily(m_font_name);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(m_font_size))));
+        font = QFont(m_font_name);
+    font.setPixelSize(pixel_size);
     return font;
 }
 

@@ -17,6 +17,7 @@ class CompactLabel : public QQuickPaintedItem
     Q_PROPERTY(QString text READ text WRITE set_text NOTIFY text_changed)
     Q_PROPERTY(QColor color READ color WRITE set_color NOTIFY color_changed)
     Q_PROPERTY(QColor disabled_color READ disabled_color WRITE set_disabled_color NOTIFY disabled_color_changed)
+    // A font family; empty (the default) is the application's text font (Roboto, regular).
     Q_PROPERTY(QString font_name READ font_name WRITE set_font_name NOTIFY font_changed)
     Q_PROPERTY(double font_size READ font_size WRITE set_font_size NOTIFY font_changed)
     Q_PROPERTY(double texture_width READ texture_width NOTIFY texture_changed)

@@ -15,7 +15,7 @@ DeactivableTouchBehavior {
     property alias spacing: box.spacing
     property color background_color: Theme.default_items_bg_color
     property color hovered_color: Theme.default_items_bg_hover_color
-    readonly property bool hovered: HoverBehavior.hovered
+    readonly property bool hovered: root.HoverBehavior.hovered
     readonly property bool tinted: root.hovered
                                    && (root.touch_behavior === "grab" || root.touch_behavior === "process")
 

@@ -18,17 +18,23 @@ Label {
     readonly property var _lines: DialogSizing.central_section_lines(
         root.width, root.contentWidth, root.height, root.separator_width, root.topPadding,
         root.bottomPadding, 1)
+    readonly property rect _left: root._lines[0]
+    readonly property rect _right: root._lines[1]
 
-    Repeater {
-        model: 2
-        Rectangle {
-            id: line
-            required property int index
-            x: root._lines[line.index].x
-            y: root._lines[line.index].y
-            width: root._lines[line.index].width
-            height: root._lines[line.index].height
-            color: root.separator_color
-        }
+    Rectangle {
+        objectName: "left_line"
+        x: root._left.x
+        y: root._left.y
+        width: root._left.width
+        height: root._left.height
+        color: root.separator_color
+    }
+    Rectangle {
+        objectName: "right_line"
+        x: root._right.x
+        y: root._right.y
+        width: root._right.width
+        height: root._right.height
+        color: root.separator_color
     }
 }

@@ -22,6 +22,6 @@ Item {
         anchors.fill: parent
         z: -1
         onPressed: root.press()
-        onReleased: root.release()
+        onClicked: root.release()
     }
 }

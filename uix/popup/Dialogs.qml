@@ -4,6 +4,11 @@ import Brimla.Uix
 
 // The dialog builders: one call builds, fills and (as a rule) opens a ResponsiveDialog and
 // reports the answer through a callback. Dialogs go to the application's window.
+//
+// Lifetime: a builder's dialog frees itself once it has closed (`free_on_close`), together with
+// what the builder made for it (message labels, editors); a content widget the caller passed in
+// is left to the caller. A caller that keeps a dialog to open it again sets
+// `dialog.free_on_close = false` right after building it and destroys it when done.
 QtObject {
     id: builders
 
@@ -32,11 +37,15 @@ QtObject {
             console.warn("Dialogs: No window to open a dialog in")
             return null
         }
-        return builders._component("ResponsiveDialog").createObject(host, props)
+        const d = builders._component("ResponsiveDialog").createObject(host, props)
+        if (d)
+            d.free_on_close = true
+        return d
     }
 
+    // Owned by the dialog: freed with it.
     function _message_label(msg, dialog) {
-        return builders._component("MessageLabel").createObject(builders._host(), { "msg": msg })
+        return builders._component("MessageLabel").createObject(dialog.contentItem, { "msg": msg })
     }
 
     function confirm_popup(title, msg, answer_callback, auto_show = true, cancel_text = "CANCEL",
@@ -114,14 +123,19 @@ QtObject {
 
     function number_editor_popup(title, msg, value, min_value, max_value, precision, input_filter,
                                  answer_callback) {
-        const editor = builders._component("NumberEditorPopup").createObject(builders._host(), {
-            "msg": msg, "value": value, "min_value": min_value, "max_value": max_value,
-            "precision": precision, "input_filter": input_filter })
         const host = builders._host()
         const win = host && host.Window.window
         const size = DialogSizing.number_editor_popup_size(win ? win.width : 300,
                                                            win ? win.height : 200, 1)
-        return builders.editor_popup(title, editor, answer_callback, null, size)
+        const d = builders.editor_popup(title, null, answer_callback, null, size, false, null, "CANCEL", "OK",
+                                        false)
+        if (!d)
+            return null
+        d.content = builders._component("NumberEditorPopup").createObject(d.contentItem, {
+            "msg": msg, "value": value, "min_value": min_value, "max_value": max_value,
+            "precision": precision, "input_filter": input_filter })
+        d.open()
+        return d
     }
 
     function progress_popup(title, msg, answer_callback = null) {
@@ -129,7 +143,7 @@ QtObject {
                                    "requested_height": 250 })
         if (!d)
             return null
-        d.content = builders._component("ProgressPopup").createObject(builders._host(), { "text": msg, "dialog": d,
+        d.content = builders._component("ProgressPopup").createObject(d.contentItem, { "text": msg, "dialog": d,
                                                             "answer_callback": answer_callback })
         d.open()
         return d
@@ -139,7 +153,7 @@ QtObject {
         const d = builders._make({ "title": title, "size_hint_x": 1, "size_hint_y": 1 })
         if (!d)
             return null
-        const content = builders._component("TextInputPopupContent").createObject(builders._host(), { "text": input,
+        const content = builders._component("TextInputPopupContent").createObject(d.contentItem, { "text": input,
                                                                   "input_filter_type": input_filter_type })
         d.content = content
         d.buttons = [["CANCEL", function() { d.dismiss(); answer_callback(false, content.text) }],

@@ -32,8 +32,14 @@ Popup {
     property real _target_height: 0
     property bool _scroll_bars: false
     property bool _opening_pending: false
+    property bool _upward: false
+    property var _place: null
+    // The edge that stays put while the menu grows: its top when it hangs below the caller,
+    // its bottom when it stands above it.
+    property real _anchor_y: 0
 
     readonly property real width_increment: 56
+    readonly property real opening_time: 0.2
 
     function rows_height() {
         let h = 0
@@ -47,7 +53,7 @@ Popup {
             return
         root._opening_pending = true
         // The rows' sizes are known on the next frame.
-        Qt.callLater(root._do_open)
+        size_poll.restart()
     }
 
     function dismiss() {
@@ -66,51 +72,68 @@ Popup {
         const win = root.parent
         const window_h = win ? win.height : 0
         const window_w = win ? win.width : 0
-        const rows = root.rows_height()
-        const menu_w = root.width_mult * root.width_increment
         const caller_rect = root.caller ? root.caller.mapToItem(win, 0, 0, root.caller.width, root.caller.height)
                                         : Qt.rect(0, 0, 0, 0)
-        let place
-        if (root.position === "auto") {
-            // The kit's own height: the rows, limited by max_height and the room below.
-            const room = Math.max(0, window_h - caller_rect.y - caller_rect.height - root.border_margin)
-            let kit_h = rows
-            if (root.max_height > 0)
-                kit_h = Math.min(kit_h, root.max_height)
-            kit_h = Math.min(kit_h, room)
-            let kit_x = root.hor_growth === "left" ? caller_rect.x + caller_rect.width - menu_w : caller_rect.x
-            kit_x = Math.max(root.border_margin, Math.min(kit_x, window_w - menu_w - root.border_margin))
-            place = DialogSizing.dropdown_auto(caller_rect.x, caller_rect.y + caller_rect.height, kit_x, menu_w,
-                                               kit_h, root.forced_height, rows, 0, 1)
-        } else {
-            let kit_h = root.max_height > 0 ? Math.min(rows, root.max_height) : rows
-            kit_h = Math.min(kit_h, window_h - 2 * root.border_margin)
-            place = DialogSizing.dropdown_fixed(root.position, caller_rect.x + caller_rect.width / 2,
-                                                caller_rect.y + caller_rect.height / 2, caller_rect, menu_w,
-                                                kit_h, rows, 1)
-        }
+        root._place = DialogSizing.dropdown_open(root.position, caller_rect, window_w, window_h,
+                                                 root.width_mult * root.width_increment, root.rows_height(),
+                                                 root.max_height, root.border_margin, root.hor_growth,
+                                                 root.position === "auto" ? root.forced_height : 0, 0, 1)
+        const place = root._place
         root._scroll_bars = place.scroll_bars
+        root._upward = place.upward
+        root._anchor_y = root._upward ? place.y + place.height : place.y
         root.x = place.x
-        root.y = place.y
         root.width = place.width
         root._target_height = place.height
-        root.height = place.height
+        root._set_height(0)
+        root.opacity = 0
         root.visible = true
+        opening.value = 0
+        opening.animate_to(1, root.opening_time, "out_cubic")
+    }
+
+    function _set_height(h) {
+        root.height = h
+        root.y = root._upward ? root._anchor_y - h : root._anchor_y
     }
 
     function _on_dismiss() {
         esc.active = false
+        opening.stop()
+        size_poll.stop()
+        root._opening_pending = false
         root.state = "closed"
     }
 
     onForced_heightChanged: {
-        if (root.state !== "closed") {
-            root._target_height = root.forced_height
-            root.height = root.forced_height
-        }
+        if (root.state === "closed")
+            return
+        // The top edge stays where it is.
+        const r = DialogSizing.dropdown_resized(Qt.rect(root.x, root.y, root.width, root.height),
+                                                root.forced_height, root.parent ? root.parent.height : 0)
+        opening.stop()
+        root._upward = false
+        root._anchor_y = r.y
+        root._target_height = r.height
+        root._set_height(r.height)
+        root.opacity = 1
     }
-    onOpened: root.state = "open"
     onClosed: root._on_dismiss()
+
+    // The wait for the rows' sizes and the opening animation run on the toolkit's clock.
+    ClockTimer {
+        id: size_poll
+        interval: 1 / 60
+        onTriggered: root._do_open()
+    }
+    EasedAnimation {
+        id: opening
+        onValueChanged: {
+            root.opacity = opening.value
+            root._set_height(root._target_height * opening.value)
+        }
+        onFinished: root.state = "open"
+    }
 
     EscKeyHandler {
         id: esc
@@ -122,23 +145,19 @@ Popup {
     modal: false
     closePolicy: Popup.CloseOnPressOutside
     padding: 0
-
-    enter: Transition {
-        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 200; easing.type: Easing.OutCubic }
-        NumberAnimation { property: "height"; from: 0; to: root._target_height; duration: 200;
-                          easing.type: Easing.OutCubic }
-    }
-    exit: Transition {
-        NumberAnimation { property: "opacity"; to: 0; duration: 100 }
-    }
+    // The style's own transitions stay out: the opening is the animation above.
+    enter: Transition {}
+    exit: Transition {}
 
     background: Rectangle {
         color: root.background_color
         radius: 4
     }
 
-    contentItem: ListView {
+    // The rows: the content item's one child (so kept out of the deferred contentItem).
+    ListView {
         id: rows
+        anchors.fill: parent
         clip: true
         model: root.items
         boundsBehavior: Flickable.StopAtBounds

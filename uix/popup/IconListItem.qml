@@ -10,6 +10,7 @@ Control {
     property string text: ""
     property string icon: ""
 
+    signal press()
     signal release()
 
     implicitHeight: 48
@@ -37,6 +38,10 @@ Control {
         }
     }
     TapHandler {
+        onPressedChanged: {
+            if (pressed)
+                root.press()
+        }
         onTapped: root.release()
     }
 }

@@ -20,6 +20,7 @@ Item {
     readonly property alias field: field
 
     property var _state: ({ "valid": true, "message": root.msg })
+    property var _verdict: null
 
     readonly property bool _no_range: (root.min_value === null || root.min_value === undefined || root.min_value === 0)
                                       && (root.max_value === null || root.max_value === undefined
@@ -31,19 +32,18 @@ Item {
     }
 
     function _update_value() {
-        const st = ValueFieldRules.number_editor_update(field.text, root.msg, root.min_value, root.max_value,
-                                                        root.input_filter, root.precision)
-        root._state = st
-        if (st.valid)
-            root.value = st.value
+        root._state = ValueFieldRules.number_editor_update(field.text, root.msg, root.min_value, root.max_value,
+                                                           root.input_filter, root.precision)
+        if (root._state.valid)
+            root.value = root._state.value
     }
 
     function _decimal_filter(current, inserted, cursor) {
-        const verdict = ValueFieldRules.decimal_validate(current, cursor, inserted, root.precision,
+        root._verdict = ValueFieldRules.decimal_validate(current, cursor, inserted, root.precision,
                                                          root.text_value_precision)
-        if (!verdict.accept)
+        if (!root._verdict.accept)
             return undefined
-        root.text_value_precision = verdict.shown_precision
+        root.text_value_precision = root._verdict.shown_precision
         return inserted
     }
 

@@ -6,6 +6,7 @@ import Brimla.Uix
 ItemDelegate {
     id: root
 
+    signal press()
     signal release()
 
     implicitHeight: 48
@@ -16,5 +17,6 @@ ItemDelegate {
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
     }
+    onPressed: root.press()
     onClicked: root.release()
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Brimla.Uix
+import Brimla.Theme
 
 // Small corner panel of item rows with cancel and OK buttons; slides in 0.01 s after it is
 // made and out again 10 s after it appeared, unless `hide` comes first.
@@ -81,7 +82,7 @@ Item {
                 Layout.preferredHeight: 30
                 IconButton {
                     objectName: "cancel_button"
-                    text: "\uf00d"
+                    text: Icons.fa("times")
                     Layout.preferredWidth: 30
                     Layout.fillHeight: true
                     onPress: root.cancel()
@@ -89,7 +90,7 @@ Item {
                 Item { Layout.fillWidth: true }
                 IconButton {
                     objectName: "ok_button"
-                    text: "\uf00c"
+                    text: Icons.fa("check")
                     Layout.preferredWidth: 30
                     Layout.fillHeight: true
                     onPress: root.ok()

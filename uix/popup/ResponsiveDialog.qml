@@ -32,6 +32,9 @@ Popup {
     // Write an ordered map (object or list of [text, callback] pairs) to append buttons;
     // reading gives the buttons of the last write.
     property var buttons: []
+    // The dialog builders' dialogs free themselves once closed (the closing callbacks have run by
+    // then); a caller that keeps one to open it again sets this to false and owns it.
+    property bool free_on_close: false
 
     signal pre_open()
     signal pre_dismiss()
@@ -45,7 +48,7 @@ Popup {
     function dismiss() { root.close() }
 
     function set_button_callback(button_text, callback) {
-        if (!Object.prototype.hasOwnProperty.call(root._callbacks, button_text)) {
+        if (!Object.keys(root._callbacks).includes(button_text)) {
             const known = Object.keys(root._callbacks).map(t => "'" + t + "'").join(", ")
             throw new Error("No buttons match the specified text. Available buttons: [" + known + "]")
         }
@@ -83,6 +86,8 @@ Popup {
         for (const entry of entries) {
             const text = String(entry[0])
             const button = button_component.createObject(buttons_row, { "text": text })
+            // The callback is the one stored under the button's text when it is released.
+            button.release.connect(function() { root._resolve_callback(button.text)(button) })
             root._callbacks[text] = entry[1] ? entry[1] : function() {}
             made.push(button)
         }
@@ -119,7 +124,7 @@ Popup {
         root.content.parent = content_container
         root.content.anchors.fill = content_container
     }
-    onWindow_border_spacingChanged: Qt.callLater(root._adjust_dimensions)
+    onWindow_border_spacingChanged: fitting.restart()
     onParentChanged: root._adjust_dimensions()
     onAboutToShow: {
         esc.active = true
@@ -132,7 +137,11 @@ Popup {
         root.pre_dismiss()
         auto_dismiss.stop()
     }
-    onClosed: root.dismissed()
+    onClosed: {
+        root.dismissed()
+        if (root.free_on_close)
+            root.destroy()
+    }
 
     function _check_trigger_auto_dismiss() {
         auto_dismiss.stop()
@@ -143,8 +152,9 @@ Popup {
     }
 
     function _do_auto_dismiss() {
-        if (root.auto_dismiss_callback)
-            root.auto_dismiss_callback()
+        const callback = root.auto_dismiss_callback
+        if (typeof callback === "function")
+            callback()
         else
             root.dismiss()
     }
@@ -158,6 +168,12 @@ Popup {
     ClockTimer {
         id: auto_dismiss
         onTriggered: root._do_auto_dismiss()
+    }
+    // The fitting after a change of the border spacing runs before the next frame.
+    ClockTimer {
+        id: fitting
+        interval: 0
+        onTriggered: root._adjust_dimensions()
     }
 
     // Escape goes to the dialog opened last and no further, whether or not it closes it.
@@ -184,7 +200,7 @@ Popup {
 
     background: Item {
         MaterialImpl.RectangularGlow {
-            anchors.fill: body
+            anchors.fill: parent
             anchors.topMargin: 2.5
             anchors.bottomMargin: -2.5
             glowRadius: 10
@@ -193,7 +209,6 @@ Popup {
             color: Qt.rgba(0, 0, 0, 0.8)
         }
         Rectangle {
-            id: body
             anchors.fill: parent
             radius: 10
             color: Theme.default_background_color
@@ -208,7 +223,9 @@ Popup {
         }
     }
 
-    contentItem: ColumnLayout {
+    // The layout is the content item's one child (named, so kept out of the deferred contentItem).
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 0
 
         Label {
@@ -265,7 +282,10 @@ Popup {
                 verticalAlignment: Text.AlignVCenter
                 color: Theme.text_color
             }
-            onClicked: root._resolve_callback(button.text)(button)
+            signal press()
+            signal release()
+            onPressed: button.press()
+            onClicked: button.release()
         }
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Brimla.Uix
 
 // A bar at the bottom of the window with a message and an optional action button
 // (`button_text`, signal `button_pressed`); it closes after `duration` seconds or on the action.
@@ -54,9 +55,9 @@ Popup {
         }
     }
 
-    Timer {
+    ClockTimer {
         id: close_timer
-        interval: root.duration * 1000
+        interval: root.duration
         onTriggered: root.close()
     }
 }

@@ -46,9 +46,9 @@ Popup {
             root.show(text, duration);
         }
     }
-    Timer {
+    ClockTimer {
         id: close_timer
-        interval: root.duration * 1000
+        interval: root.duration
         onTriggered: root.close()
     }
 }

@@ -42,12 +42,30 @@ QSizeF number_editor_popup_size(QSizeF window, qreal dp)
     return {std::min(300 * dp, window.width()), std::min(200 * dp, window.height())};
 }
 
-DropdownPlacement dropdown_auto(QPointF start, qreal kit_x, qreal kit_width, qreal kit_height, qreal forced_height,
-                                qreal rows_height, qreal header_height, qreal dp)
+DropdownKit dropdown_kit(QRectF caller, QSizeF window, qreal width, qreal rows_height, qreal max_height,
+                         qreal border_margin, bool grow_left, qreal forced_height, qreal dp)
 {
-    const qreal target = std::max(forced_height, kit_height);
+    const qreal caller_bottom = caller.y();
+    const qreal caller_top = caller.y() + caller.height();
+    const qreal room_below = std::max<qreal>(0, caller_bottom - border_margin - 10 * dp);
+    const qreal room_above = std::max<qreal>(0, window.height() - caller_top - border_margin - 10 * dp);
+    const bool upward = forced_height == 0 && room_above > room_below;
+    qreal height = rows_height;
+    if (max_height > 0)
+        height = std::min(height, max_height);
+    height = std::min(height, upward ? room_above : room_below);
+    qreal x = grow_left ? caller.x() + caller.width() - width : caller.x();
+    x = std::max(border_margin, std::min(x, window.width() - width - border_margin));
+    return {QPointF(caller.x(), upward ? caller_top : caller_bottom), x, width, height, upward};
+}
+
+DropdownPlacement dropdown_auto(const DropdownKit& kit, qreal forced_height, qreal rows_height, qreal header_height,
+                                qreal dp)
+{
+    const qreal target = std::max(forced_height, kit.height);
     const qreal height = target + 10 * dp;
-    return {QRectF(kit_x, start.y() - header_height, kit_width, height), rows_height > target + 10 * dp};
+    const qreal bottom = kit.upward ? kit.start.y() : kit.start.y() - height;
+    return {QRectF(kit.x, bottom - header_height, kit.width, height), rows_height > target + 10 * dp};
 }
 
 DropdownPlacement dropdown_fixed(const QString& position, QPointF start, QRectF caller, qreal kit_width,
@@ -56,20 +74,21 @@ DropdownPlacement dropdown_fixed(const QString& position, QPointF start, QRectF 
     const qreal x = start.x() - kit_width / 2;
     qreal y = start.y() - kit_height / 2;
     if (position == QLatin1String("bottom"))
-        y = caller.bottom();
+        y = caller.y() - kit_height;
     else if (position == QLatin1String("top"))
-        y = caller.top() - kit_height;
+        y = caller.y() + caller.height();
     return {QRectF(x, y, kit_width, kit_height), rows_height > kit_height + 10 * dp};
 }
 
 QRectF dropdown_resized(QRectF current, qreal new_height)
 {
-    return QRectF(current.x(), current.y(), current.width(), new_height);
+    const qreal top = current.y() + current.height();
+    return QRectF(current.x(), top - new_height, current.width(), new_height);
 }
 
 QPointF corner_menu_hidden_offset(qreal popup_width, qreal popup_height)
 {
-    return {popup_width, -popup_height};
+    return {popup_width, popup_height};
 }
 
 qreal corner_menu_height(qreal base, const QList<qreal>& item_heights)
@@ -83,8 +102,7 @@ qreal corner_menu_height(qreal base, const QList<qreal>& item_heights)
 namespace {
 qreal corrected_centre(qreal height, qreal thickness, qreal pad_top, qreal pad_bottom)
 {
-    // y-down: the text's centre, less half the line, shifted by half the padding difference.
-    return std::floor(height / 2 - thickness / 2 + (pad_top - pad_bottom) / 2);
+    return std::floor(height / 2 - thickness / 2 - (pad_top - pad_bottom) / 2);
 }
 }  // namespace
 

@@ -25,6 +25,12 @@ ColumnLayout {
             return
         }
         const label = label_component.createObject(null, { "tab": widget, "text": widget.title })
+        // The label's size and colours stay bound to the tabs' settings.
+        label.font_size = Qt.binding(() => root.tab_font_size)
+        label.active_color = Qt.binding(() => root.text_color_active.a > 0 ? root.text_color_active
+                                                                             : Theme.text_color)
+        label.normal_color = Qt.binding(() => root.text_color_normal.a > 0 ? root.text_color_normal
+                                                                             : Theme.secondary_foreground_color)
         bar.insertItem(DialogSizing.tab_insert_position(bar.count, index), label)
         carousel.addItem(widget)
     }
@@ -87,7 +93,10 @@ ColumnLayout {
         TabButton {
             id: label
             property Item tab: null
-            font.pixelSize: root.tab_font_size
+            property real font_size: 14
+            property color active_color: Theme.text_color
+            property color normal_color: Theme.secondary_foreground_color
+            font.pixelSize: label.font_size
             font.family: Fonts.text_family
             font.weight: Fonts.weight("regular")
             contentItem: Label {
@@ -97,9 +106,7 @@ ColumnLayout {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
-                color: label.checked
-                       ? (root.text_color_active.a > 0 ? root.text_color_active : Theme.text_color)
-                       : (root.text_color_normal.a > 0 ? root.text_color_normal : Theme.secondary_foreground_color)
+                color: label.checked ? label.active_color : label.normal_color
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 namespace brimla {
@@ -28,6 +29,13 @@ public:
     explicit Markup(QObject* parent = nullptr) : QObject(parent) {}
     Q_INVOKABLE QString escape(const QString& text) const { return escape_markup(text); }
     Q_INVOKABLE QString to_rich_text(const QString& markup) const { return markup_to_rich_text(markup); }
+    // Puts converted text into a label's `text` from C++, which leaves the caller's QML binding of
+    // `text` in place (BaseFieldLabel with `markup` on): a new markup text still arrives.
+    Q_INVOKABLE void set_converted_text(QObject* label, const QString& rich_text) const
+    {
+        if (label)
+            label->setProperty("text", QVariant(rich_text));
+    }
 };
 
 } // namespace brimla

@@ -67,6 +67,8 @@ QEasingCurve EasedAnimation::easing_curve(const QString& name)
         return QEasingCurve(QEasingCurve::OutBack);
     if (name == QLatin1String("in_back"))
         return QEasingCurve(QEasingCurve::InBack);
+    if (name == QLatin1String("out_cubic"))
+        return QEasingCurve(QEasingCurve::OutCubic);
     if (name == QLatin1String("out_quad"))
         return QEasingCurve(QEasingCurve::OutQuad);
     if (name == QLatin1String("in_out_expo"))

@@ -62,7 +62,7 @@ public:
     void set_value(double value);
     bool running() const { return m_running; }
 
-    // easing: "linear", "in_out_cubic", "out_back", "in_back", "out_quad", "in_out_expo".
+    // easing: "linear", "in_out_cubic", "out_cubic", "out_back", "in_back", "out_quad", "in_out_expo".
     Q_INVOKABLE void animate_to(double to, double duration, const QString& easing);
     Q_INVOKABLE void stop();
 

@@ -181,7 +181,10 @@ private slots:
         QWheelEvent wheel(QPointF(100, 25), QPointF(100, 25), QPoint(), QPoint(0, 0), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(h.window(), &wheel);
-        QTRY_COMPARE(prop(root, "row1", "enters"), 1);
+        // The check runs once the scroll is applied: on the next turn of the clock.
+        QCOMPARE(prop(root, "row1", "enters"), 0);
+        m_clock.advance(0);
+        QCOMPARE(prop(root, "row1", "enters"), 1);
         QCOMPARE(prop(root, "row0", "leaves"), 1);
 
         // Below the list's visible area the rows (row3 lies at y 100..150) see nothing.

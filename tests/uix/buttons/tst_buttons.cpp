@@ -88,13 +88,46 @@ private slots:
         }
         QCOMPARE(low, 0.1);
         QCOMPARE(high, 1.0);
-        // Switched off while heading somewhere, it runs to that end and stops.
+    }
+
+    void a_stopped_pulse_runs_to_the_end_it_was_heading_for_data()
+    {
+        QTest::addColumn<bool>("rising");
+        QTest::newRow("rising") << true;
+        QTest::newRow("falling") << false;
+    }
+    void a_stopped_pulse_runs_to_the_end_it_was_heading_for()
+    {
+        QFETCH(bool, rising);
+        RenderHarness h;
+        QQuickItem* root = h.show(ICON_BUTTON_QML);
+        QVERIFY(root);
+        auto* button = qobject_cast<FadeableWidget*>(find_item(root, "icon"));
+        const double started = m_clock.now();
+        button->set_pulsing(true);  // a brighten: its fade back is due 5 s from now
+        // Step until the alpha is mid-way and moving the wanted way.
+        double before = alpha_of(button);
+        for (int i = 0; i < 200; ++i) {
+            m_clock.advance(0.05);
+            const double now = alpha_of(button);
+            if (now > 0.3 && now < 0.8 && (now > before) == rising)
+                break;
+            before = now;
+        }
+        const double at = alpha_of(button);
+        QVERIFY(at > 0.3 && at < 0.8 && (at > before) == rising);
+        QVERIFY(m_clock.now() - started < 4.0);
         button->set_pulsing(false);
-        m_clock.advance(10.0);
-        const double end = alpha_of(button);
-        QVERIFY2(end == 0.1 || end == 1.0, qPrintable(QString::number(end)));
-        m_clock.advance(1.0);
-        QCOMPARE(alpha_of(button), end);
+        m_clock.advance(0.05 * 15);
+        QCOMPARE(alpha_of(button), rising ? 1.0 : 0.1);
+        // It rests there; a bright one until the brighten's fade back.
+        m_clock.advance(started + 4.9 - m_clock.now());
+        QCOMPARE(alpha_of(button), rising ? 1.0 : 0.1);
+        m_clock.advance(1.1);
+        QCOMPARE(alpha_of(button), 0.1);
+        m_clock.advance(5.0);
+        QCOMPARE(alpha_of(button), 0.1);
+        QCOMPARE(m_clock.pending(), 0);
     }
 
     void pulsing_on_a_disabled_button_waits_for_enabling()
@@ -259,6 +292,61 @@ Item {
         const QRect tile = RenderHarness::item_rect(find_item(root, "tile"));
         const int tile_pixels = RenderHarness::count_color(shot, Theme::colors().primary_dark, 6, tile);
         QVERIFY2(tile_pixels > tile.width() * tile.height() * 3 / 4, qPrintable(QString::number(tile_pixels)));
+    }
+
+    // Every toolkit button fires press when pressed and release when the press ends on it.
+    void every_button_fires_press_and_release_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"push", "toggle", "switch", "icon", "ripple", "row", "menu_row", "icon_row",
+                                 "click_label", "anchor", "handle"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void every_button_fires_press_and_release()
+    {
+        QFETCH(QString, name);
+        Clock::set_default_clock(nullptr);
+        RenderHarness h(QSize(400, 400));
+        QQuickItem* root = h.show(R"(
+import QtQuick
+import Brimla.Uix
+import Brimla.Theme
+Item {
+    width: 400; height: 400
+    BetterButton { objectName: "push"; x: 10; y: 10; width: 120; height: 40; text: "OK" }
+    BetterToggleButton { objectName: "toggle"; x: 150; y: 10; width: 120; height: 40; text: "Lock" }
+    BetterSwitch { objectName: "switch"; x: 280; y: 10 }
+    IconButton { objectName: "icon"; x: 10; y: 70; width: 40; height: 40; text: Icons.fa("square") }
+    TouchRippleIconButton { objectName: "ripple"; x: 70; y: 70; icon: "square" }
+    HorizontalIconButton { objectName: "row"; x: 130; y: 70; width: 200; height: 40; label_text: "Edit" }
+    OneLineListItem { objectName: "menu_row"; x: 10; y: 130; width: 150; text: "Import" }
+    IconListItem { objectName: "icon_row"; x: 180; y: 130; width: 150; text: "Save"; icon: "content-save" }
+    ClickFieldLabel { objectName: "click_label"; x: 10; y: 200; width: 150; height: 40; text: "Lap" }
+    ClickAnchorLayout { objectName: "anchor"; x: 180; y: 200; width: 150; height: 40 }
+    FlyinHandle { objectName: "handle"; x: 10; y: 260; width: 40; height: 100 }
+}
+)");
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        QQuickItem* button = find_item(root, name);
+        QVERIFY(button);
+        QSignalSpy presses(button, SIGNAL(press()));
+        QSignalSpy releases(button, SIGNAL(release()));
+        QVERIFY(presses.isValid() && releases.isValid());
+        const QPoint centre = RenderHarness::item_rect(button).center();
+        QTest::mousePress(h.window(), Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(presses.count(), 1);
+        QCOMPARE(releases.count(), 0);
+        QTest::mouseRelease(h.window(), Qt::LeftButton, {}, centre, 20);
+        QTRY_COMPARE(releases.count(), 1);
+        if (name == QLatin1String("switch"))
+            return;  // dragging the thumb away and letting go is a choice of its own
+        // A press that ends away from the button gives no release.
+        QTest::mousePress(h.window(), Qt::LeftButton, {}, centre, 300);
+        QTRY_COMPARE(presses.count(), 2);
+        QTest::mouseMove(h.window(), QPoint(395, 395), 20);
+        QTest::mouseRelease(h.window(), Qt::LeftButton, {}, QPoint(395, 395), 20);
+        QTest::qWait(50);
+        QCOMPARE(releases.count(), 1);
     }
 
 private:

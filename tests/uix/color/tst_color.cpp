@@ -133,9 +133,59 @@ private slots:
         QCOMPARE(second.get_color(QStringLiteral("shared-key")), a);
         QCOMPARE(second.color_index(), 0);
         QCOMPARE(second.get_color(QStringLiteral("second-only")), (Rgba{0, 0, 0, 1}));
-        // Keys of other kinds are keyed by their text form.
-        QCOMPARE(first.get_color(QVariant(QStringList{"a", "b"})), first.get_color(QStringLiteral("(a, b)")));
+        // A list key is stable: the same list again gets the same colour.
+        const Rgba list = first.get_color(ColorKey::from_variant(QVariant(QStringList{"a", "b"})));
+        QCOMPARE(first.get_color(ColorKey::from_variant(QVariant(QStringList{"a", "b"}))), list);
         QCOMPARE(first.get_qcolor(QStringLiteral("shared-key")), to_qcolor(a));
+    }
+
+    void sources_and_their_channels_are_distinct_keys()
+    {
+        // Fresh colours, so that neighbouring keys would be told apart by colour alone.
+        QStringList colors;
+        for (int i = 1; i <= 12; ++i)
+            colors << QStringLiteral("%1%1%1").arg(i * 16, 2, 16, QLatin1Char('0'));
+        ColorSequence seq(colors);
+        const Rgba lap7 = seq.get_color(SourceRef(7, 4201));
+        const Rgba lap8 = seq.get_color(SourceRef(8, 4201));
+        const Rgba other_device = seq.get_color(SourceRef(7, 4202));
+        const Rgba live = seq.get_color(SourceRef::live(4201));
+        QCOMPARE(seq.color_index(), 4);
+        QVERIFY(lap7 != lap8 && lap7 != other_device && lap8 != other_device && live != lap7);
+        // An equal source made elsewhere (here from doubles, as JSON answers) is the same key.
+        QCOMPARE(seq.get_color(SourceRef(QVariant(7.0), QVariant(4201.0))), lap7);
+        QCOMPARE(seq.get_qcolor(QVariant::fromValue(SourceRef(8, 4201))), to_qcolor(lap8));
+        QCOMPARE(seq.color_index(), 4);
+        // A lap and a name with the lap's text form are different keys; so are "7" and 7.
+        QVERIFY(seq.get_color(QStringLiteral("7_4201")) != lap7);
+        QVERIFY(seq.get_color(SourceRef(QStringLiteral("7"), 4201)) != lap7);
+        // (channel, lap) pairs: distinct per channel and per lap, stable for equal sources.
+        const Rgba rpm7 = seq.get_color(ColorKey(QStringLiteral("RPM"), SourceRef(7, 4201)));
+        const Rgba rpm8 = seq.get_color(ColorKey(QStringLiteral("RPM"), SourceRef(8, 4201)));
+        const Rgba speed7 = seq.get_color(ColorKey(QStringLiteral("Speed"), SourceRef(7, 4201)));
+        QVERIFY(rpm7 != rpm8 && rpm7 != speed7 && rpm7 != lap7);
+        const int index = seq.color_index();
+        QCOMPARE(seq.get_color(ColorKey(QStringLiteral("RPM"), SourceRef(7, 4201))), rpm7);
+        const QVariantList pair{QStringLiteral("RPM"), QVariant::fromValue(SourceRef(8, 4201))};
+        QCOMPARE(seq.get_qcolor(pair), to_qcolor(rpm8));
+        QCOMPARE(seq.color_index(), index);
+        // A combination of pairs keeps its order.
+        const Rgba both = seq.get_color(ColorKey::combined({ColorKey("RPM", SourceRef(7, 4201)),
+                                                            ColorKey("Speed", SourceRef(7, 4201))}));
+        QVERIFY(seq.get_color(ColorKey::combined({ColorKey("Speed", SourceRef(7, 4201)),
+                                                  ColorKey("RPM", SourceRef(7, 4201))})) != both);
+        QCOMPARE(seq.get_color(ColorKey::combined({ColorKey("RPM", SourceRef(7, 4201)),
+                                                   ColorKey("Speed", SourceRef(7, 4201))})), both);
+    }
+
+    void live_keys_by_source()
+    {
+        QVERIFY(ColorKey(SourceRef::live(42)).is_live());
+        QVERIFY(ColorKey(QStringLiteral("RPM"), SourceRef::live(42)).is_live());
+        QVERIFY(ColorKey::combined({ColorKey("RPM", SourceRef(3, 42)), ColorKey("RPM", SourceRef::live(42))}).is_live());
+        QVERIFY(!ColorKey(SourceRef(7, 42)).is_live());
+        QVERIFY(!ColorKey(QStringLiteral("live_42")).is_live());
+        QVERIFY(!ColorKey(QStringLiteral("OilPressure_live")).is_live());
     }
 };
 

@@ -161,7 +161,7 @@ private slots:
         click(circle_rect(item(m_root, "off_sel")).center());
         QVERIFY(!dialog_of(item(m_root, "off_sel")));
         click(circle_rect(sel).center());
-        QObject* dialog = dialog_of(sel);
+        QPointer<QObject> dialog = dialog_of(sel);
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->property("opened").toBool());
         QCOMPARE(dialog->property("title").toString(), QStringLiteral("Select Color"));
@@ -199,7 +199,7 @@ private slots:
         QQuickItem* sel = item(m_root, "color_sel");
         for (const QString& answer : {QStringLiteral("CANCEL"), QStringLiteral("OK")}) {
             click(circle_rect(sel).center());
-            QObject* dialog = dialog_of(sel);
+            QPointer<QObject> dialog = dialog_of(sel);
             QVERIFY(dialog);
             QTRY_VERIFY(dialog->property("opened").toBool());
             QQuickItem* preset = child(object(dialog->property("content")), "preset_#E64A19");
@@ -209,7 +209,8 @@ private slots:
             QQuickItem* button = dialog_button(dialog, answer);
             QVERIFY(button);
             click(center_of(button));
-            QTRY_VERIFY(!dialog->property("visible").toBool());
+            // Closed and freed: a builder dialog.
+            QTRY_VERIFY(dialog.isNull());
             QCOMPARE(sel->property("selected_color").value<QColor>(),
                      answer == "OK" ? QColor("#E64A19") : QColor("#00ff00"));
         }
@@ -224,7 +225,7 @@ private slots:
         QCOMPARE(sel->property("_get_encoded_texture").isValid(), false);  // a method, not a property
         for (int round = 1; round <= 2; ++round) {
             click(circle_rect(sel).center());
-            QTRY_VERIFY(menu->property("opened").toBool());
+            QTRY_COMPARE(menu->property("state").toString(), QStringLiteral("open"));  // opening done
             QVariant row;
             QTRY_VERIFY(QMetaObject::invokeMethod(m_root, "row", Q_RETURN_ARG(QVariant, row),
                                                   Q_ARG(QVariant, QVariant::fromValue(menu)), Q_ARG(QVariant, 3)) &&

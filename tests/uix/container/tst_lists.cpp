@@ -123,14 +123,17 @@ private slots:
                                       Q_ARG(qreal, 1220 + 10));
             QVERIFY(before);
             const QRect shown = RenderHarness::item_rect(before);
+            const int shown_index = before->property("index").toInt();
             list->setProperty("model", 50);
             list->setProperty("loading", false);
             QMetaObject::invokeMethod(list, "forceLayout");
-            list->setProperty("contentY", 1220.0);
+            // The list stays where it was: the row shown there before is still shown there.
+            QCOMPARE(list->property("contentY").toDouble(), 1220.0);
             QQuickItem* after = nullptr;
             QMetaObject::invokeMethod(list, "itemAt", Q_RETURN_ARG(QQuickItem*, after), Q_ARG(qreal, 150),
                                       Q_ARG(qreal, 1220 + 10));
             QVERIFY(after);
+            QCOMPARE(after->property("index").toInt(), shown_index);
             QCOMPARE(RenderHarness::item_rect(after), shown);
             // At the very top nothing is asked for, however short the content.
             list->setProperty("model", 3);

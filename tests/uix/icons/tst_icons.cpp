@@ -50,6 +50,48 @@ QList<Use> icon_uses()
     return uses;
 }
 
+// Glyphs written as code points in QML, escaped ("\uf00d", "\u{F0A24}") or as the character itself:
+// anything in the private use areas, where the icon fonts keep their glyphs. Icons are named
+// through Icons.mdi / Icons.fa so that a missing one is caught by name.
+QStringList literal_code_points(const QString& rel, const QString& text)
+{
+    static const QRegularExpression escaped(
+        QStringLiteral("\\\\u(?:([0-9a-fA-F]{4})|\\{([0-9a-fA-F]{1,6})\\})"));
+    QStringList found;
+    // The high surrogates DB80..DBFF start the glyphs of the supplementary private use planes.
+    const auto private_use = [](char32_t cp) {
+        return (cp >= 0xE000 && cp <= 0xF8FF) || cp >= 0xF0000 || (cp >= 0xDB80 && cp <= 0xDBFF);
+    };
+    for (auto m = escaped.globalMatch(text); m.hasNext();) {
+        const auto match = m.next();
+        const QString hex = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+        const char32_t cp = hex.toUInt(nullptr, 16);
+        if (private_use(cp))
+            found << QStringLiteral("%1: \\u%2").arg(rel, hex);
+    }
+    for (const char32_t cp : text.toUcs4())
+        if (private_use(cp))
+            found << QStringLiteral("%1: U+%2 written as a character").arg(rel).arg(quint32(cp), 0, 16);
+    return found;
+}
+
+QStringList literal_code_points_in_qml()
+{
+    QStringList found;
+    const QString root = QStringLiteral(BRIMLA_SOURCE_DIR);
+    QDirIterator it(root, {"*.qml"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = QDir(root).relativeFilePath(path);
+        if (rel.startsWith(QLatin1String("build")) || rel.startsWith(QLatin1String("tests/")) || rel.startsWith(QLatin1Char('.')))
+            continue;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            found += literal_code_points(rel, QString::fromUtf8(file.readAll()));
+    }
+    return found;
+}
+
 } // namespace
 
 class TestIcons : public QObject {
@@ -83,6 +125,18 @@ private slots:
                 missing << QStringLiteral("%1: %2 (U+%3) is not in the font").arg(use.where, use.name).arg(*cp, 0, 16);
         }
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join('\n')));
+    }
+
+    void no_literal_code_points_in_qml()
+    {
+        // The scan itself: escaped and raw glyphs are found, ordinary escapes are not.
+        QCOMPARE(literal_code_points("a.qml", QStringLiteral("text: \"\\uf00d\"")).size(), 1);
+        QCOMPARE(literal_code_points("a.qml", QStringLiteral("text: \"\\u{F0A24}\"")).size(), 1);
+        QCOMPARE(literal_code_points("a.qml", QStringLiteral("text: \"\\udb82\\ude24\"")).size(), 1);
+        QCOMPARE(literal_code_points("a.qml", QStringLiteral("text: \"") + QChar(0xF00C) + QStringLiteral("\"")).size(), 1);
+        QCOMPARE(literal_code_points("a.qml", QStringLiteral("text: \"\\u00e9 \\u2007 caf\u00e9\"")).size(), 0);
+        const QStringList found = literal_code_points_in_qml();
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }
 
     void glyph_constants_and_names_agree()

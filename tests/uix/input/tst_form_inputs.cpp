@@ -165,7 +165,7 @@ private slots:
         const QList<QPair<QString, double>> entries{{QStringLiteral("7"), 7.0}, {QStringLiteral("50"), 10.0}};
         for (const auto& [typed, expected] : entries) {
             click(center_of(child(spin, "value")));
-            QObject* dialog = object(spin->property("_dialog"));
+            QPointer<QObject> dialog = object(spin->property("_dialog"));
             QVERIFY(dialog);
             QTRY_VERIFY(dialog->property("opened").toBool());
             QCOMPARE(dialog->property("title").toString(), QStringLiteral("Edit Value"));
@@ -178,9 +178,9 @@ private slots:
             type(typed);
             QVariant ok;
             QMetaObject::invokeMethod(m_root, "button", Q_RETURN_ARG(QVariant, ok),
-                                      Q_ARG(QVariant, QVariant::fromValue(dialog)), Q_ARG(QVariant, QStringLiteral("OK")));
+                                      Q_ARG(QVariant, QVariant::fromValue(dialog.data())), Q_ARG(QVariant, QStringLiteral("OK")));
             click(center_of(qobject_cast<QQuickItem*>(object(ok))));
-            QTRY_VERIFY(!dialog->property("visible").toBool());
+            QTRY_VERIFY(dialog.isNull());  // closed and freed
             // 50 lies outside 0..10: the field clamps it as it loses the focus to OK.
             QCOMPARE(spin->property("value").toDouble(), expected);
         }

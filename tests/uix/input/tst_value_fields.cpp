@@ -1,4 +1,5 @@
 #include "uix/input/value_field_logic.h"
+#include "uix/format/formatters.h"
 
 #include <QTest>
 #include <cmath>
@@ -227,13 +228,15 @@ private slots:
         QCOMPARE(e.inserted, inserted);
     }
 
-    void autoformat()
+    void bounds_are_written_by_the_one_number_formatter()
     {
-        QCOMPARE(autoformat_bound(100.0), QString("100"));
-        QCOMPARE(autoformat_bound(-0.5), QString("-0.5"));
-        QCOMPARE(autoformat_bound(0.1), QString("0.1"));
-        QCOMPARE(autoformat_bound(-std::numeric_limits<double>::infinity()), QString("-∞"));
-        QCOMPARE(autoformat_bound(std::numeric_limits<double>::infinity()), QString("+∞"));
+        // The fields write their bounds as autoformat_number does, also where a formatter of
+        // their own would differ (a whole number beyond 1e18, a negative zero).
+        QCOMPARE(brimla::uix::value_fields::bounded_validate("", 1e20, 1e21, "float").text, brimla::autoformat_number(1e20));
+        QCOMPARE(brimla::uix::value_fields::bounded_validate("", 1e20, 1e21, "float").text, QString("100000000000000000000"));
+        QCOMPARE(brimla::uix::value_fields::numeric_value_field_validate("5", std::nullopt, 2.5), QString("2.5"));
+        const auto out = brimla::uix::value_fields::number_editor_update("-5", "Enter", -0.0, 1e20, "int", 0);
+        QCOMPARE(out.message, QString("Valid range is  [b]0[/b]  to  [b]100000000000000000000[/b]"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "uix/icons/live_pulse.h"
 #include "uix/label/compact_label.h"
+#include "uix/theme/fonts.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -22,11 +23,19 @@ private slots:
         label.set_font_size(40);
         label.set_text("0123");
         QVERIFY(label.texture_height() > 10);
-        QFont font;
-        font.setPixelSize(40);
+        const QFont font = brimla::FontRegistry::text_font(QStringLiteral("regular"), 40);
         QVERIFY(label.texture_height() < CompactLabel::line_height(font));
         QCOMPARE(label.implicitHeight(), label.texture_height());
         QCOMPARE(label.implicitWidth(), label.texture_width());
+        // Without a font name it draws in the application's text font.
+        const QRectF box = CompactLabel::glyph_box(QStringLiteral("0123"), font);
+        QCOMPARE(QSizeF(label.texture_width(), label.texture_height()), box.size());
+        QFont other(QStringLiteral("DejaVu Serif"));
+        other.setPixelSize(40);
+        QVERIFY(CompactLabel::glyph_box(QStringLiteral("0123"), other).size() != box.size());
+        label.set_font_name(QStringLiteral("DejaVu Serif"));
+        QCOMPARE(QSizeF(label.texture_width(), label.texture_height()),
+                 CompactLabel::glyph_box(QStringLiteral("0123"), other).size());
     }
 
     void scaled_label_fits_target()
@@ -54,9 +63,7 @@ private slots:
         m_clock.advance(0.01);
         QCOMPARE(fonts.count(), 1);
         // The font grows to the line height of the requested size, so the glyphs come near it.
-        QFont font;
-        font.setPixelSize(40);
-        QCOMPARE(label.font_size(), CompactLabel::line_height(font));
+        QCOMPARE(label.font_size(), CompactLabel::line_height(brimla::FontRegistry::text_font(QStringLiteral("regular"), 40)));
         QVERIFY(std::abs(label.texture_height() - 40) < 12);
     }
 

@@ -3,6 +3,11 @@
 #include "uix/theme/fonts.h"
 #include "uix/theme/theme.h"
 
+#include "core/theme/color_scheme.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryFile>
 #include <QtTest>
 
 using namespace brimla;
@@ -242,6 +247,115 @@ ColumnLayout {
             for (int y = 55; y < 90; ++y)
                 lit += shot.pixelColor(x, y).red() > 200;
         QVERIFY(lit > 150);
+    }
+
+    void field_label_markup_switch()
+    {
+        RenderHarness h(QSize(400, 300), Qt::black);
+        QQuickItem* root = h.show(R"(
+import QtQuick
+import Brimla.Uix
+Item {
+    width: 400; height: 300
+    property string name: "<b>Evil</b> [color=ff0000]red[/color]"
+    property alias plain: plain
+    property alias marked: marked
+    property alias mixed: mixed
+    FieldLabel { id: plain; width: 380; text: parent.name }
+    FieldLabel { id: marked; y: 60; width: 380; markup: true; color: "white"
+                 text: "[color=00ff00]Lap[/color] 7" }
+    FieldLabel { id: mixed; y: 120; width: 380; markup: true; text: "[b]" + Markup.escape(parent.name) + "[/b]" }
+}
+)");
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        auto* plain = root->property("plain").value<QQuickItem*>();
+        auto* marked = root->property("marked").value<QQuickItem*>();
+        auto* mixed = root->property("mixed").value<QQuickItem*>();
+        // Plain by default: the outside text stands as it is, tags and all.
+        QCOMPARE(plain->property("textFormat").toInt(), int(Qt::PlainText));
+        QCOMPARE(plain->property("text").toString(), root->property("name").toString());
+        // With markup on, the toolkit's markup is converted and drawn.
+        QCOMPARE(marked->property("markup_text").toString(), QStringLiteral("[color=00ff00]Lap[/color] 7"));
+        QCOMPARE(marked->property("text").toString(),
+                 QStringLiteral("<span style=\"color:#00ff00\">Lap</span> 7"));
+        const QImage shot = h.grab_window();
+        QVERIFY(RenderHarness::count_color(shot, QColor(0, 255, 0), 40, RenderHarness::item_rect(marked)) > 20);
+        // An escaped outside text inside markup shows as written: no bold, no red from it.
+        QCOMPARE(mixed->property("text").toString(),
+                 QStringLiteral("<b>&lt;b&gt;Evil&lt;/b&gt; [color=ff0000]red[/color]</b>"));
+        QCOMPARE(RenderHarness::count_color(shot, QColor(255, 0, 0), 60, RenderHarness::item_rect(mixed)), 0);
+        // The markup follows its binding.
+        root->setProperty("name", QStringLiteral("Bob"));
+        QTRY_COMPARE(mixed->property("text").toString(), QStringLiteral("<b>Bob</b>"));
+        QCOMPARE(plain->property("text").toString(), QStringLiteral("Bob"));
+        // Switched off, the markup text is shown plain again.
+        marked->setProperty("markup", false);
+        QCOMPARE(marked->property("text").toString(), QStringLiteral("[color=00ff00]Lap[/color] 7"));
+        QCOMPARE(marked->property("textFormat").toInt(), int(Qt::PlainText));
+    }
+
+    void spinner_text_from_a_stored_preference()
+    {
+        RenderHarness h(QSize(400, 300));
+        QQuickItem* root = h.show(R"(
+import QtQuick
+import Brimla.Uix
+Item {
+    width: 400; height: 300
+    property string stored: "Metric"
+    property alias spinner: spinner
+    BetterSpinner { id: spinner; width: 200; height: 40; text: parent.stored
+                    values: ["Imperial", "Metric", "Mixed"] }
+}
+)");
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        auto* spinner = root->property("spinner").value<QQuickItem*>();
+        QCOMPARE(spinner->property("currentIndex").toInt(), 1);
+        QCOMPARE(spinner->property("displayText").toString(), QStringLiteral("Metric"));
+        // A text the values do not hold is shown with nothing selected.
+        root->setProperty("stored", QStringLiteral("Nautical"));
+        QCOMPARE(spinner->property("displayText").toString(), QStringLiteral("Nautical"));
+        QCOMPARE(spinner->property("currentIndex").toInt(), -1);
+        // New values keep the shown text and select it once they hold it.
+        spinner->setProperty("values", QStringList{"Nautical", "Metric"});
+        QCOMPARE(spinner->property("currentIndex").toInt(), 0);
+        QCOMPARE(spinner->property("text").toString(), QStringLiteral("Nautical"));
+        // Picking an option sets the text (as the popup does: the index, then activated).
+        spinner->setProperty("currentIndex", 1);
+        QMetaObject::invokeMethod(spinner, "activated", Q_ARG(int, 1));
+        QCOMPARE(spinner->property("text").toString(), QStringLiteral("Metric"));
+    }
+
+    void colour_scheme_in_qml_follows_the_installed_file()
+    {
+        // The built-in medium background is 303030; the installed colour file makes it 282828,
+        // and widget rules read the palette as loaded.
+        RenderHarness h;
+        QQuickItem* root = h.show(R"(
+import QtQuick
+import Brimla.Theme
+Item { function medium() { return ColorScheme.get_medium_background() } }
+)");
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        const auto medium = [&]() {
+            QVariant c;
+            QMetaObject::invokeMethod(root, "medium", Q_RETURN_ARG(QVariant, c));
+            return c.value<QColor>();
+        };
+        QCOMPARE(medium(), QColor(0x30, 0x30, 0x30));
+        ColorScheme::init_from_config(QStringLiteral(BRIMLA_SOURCE_DIR "/resource/theme/color_scheme.json"));
+        QCOMPARE(medium(), QColor(0x28, 0x28, 0x28));
+        // Back to the built-in colours for the other cases.
+        QTemporaryFile defaults;
+        QVERIFY(defaults.open());
+        QJsonObject builtin;
+        for (const auto& [key, hex] : {std::pair{"medium_background", "303030"}, {"dark_background", "202020"},
+                                       {"normal_background", "FFFFFF"}, {"divider", "B6B6B6"}})
+            builtin.insert(QLatin1String(key), QLatin1String(hex));
+        defaults.write(QJsonDocument(builtin).toJson());
+        defaults.close();
+        ColorScheme::init_from_config(defaults.fileName());
+        QCOMPARE(medium(), QColor(0x30, 0x30, 0x30));
     }
 };
 

@@ -163,7 +163,7 @@ private slots:
         RenderHarness h(window);
         QQuickItem* root = h.show(SCENE);
         QVERIFY2(root, qPrintable(h.errors().join('\n')));
-        QObject* d = call(root, "dialog", {requested.width(), requested.height()});
+        QPointer<QObject> d = call(root, "dialog", {requested.width(), requested.height()});
         QVERIFY(d);
         QTRY_VERIFY(is_open(d));
         QCOMPARE(QSizeF(d->property("width").toReal(), d->property("height").toReal()), fitted);
@@ -200,12 +200,12 @@ Item {
         RenderHarness h(QSize(1200, 675));
         QQuickItem* root = h.show(SCENE);
         QVERIFY2(root, qPrintable(h.errors().join('\n')));
-        QObject* d = call(root, "dialog", {500, 600});
+        QPointer<QObject> d = call(root, "dialog", {500, 600});
         QTRY_VERIFY(is_open(d));
         h.window()->resize(400, 800);
         QTRY_COMPARE(d->property("width").toReal(), 380.0);
         QCOMPARE(d->property("height").toReal(), 720.0);
-        QObject* hinted = call(root, "hinted", {0.9, 0.7});
+        QPointer<QObject> hinted = call(root, "hinted", {0.9, 0.7});
         QTRY_VERIFY(is_open(hinted));
         QCOMPARE(hinted->property("width").toReal(), 360.0);
         QCOMPARE(hinted->property("height").toReal(), 560.0);
@@ -216,7 +216,7 @@ Item {
         RenderHarness h(QSize(1200, 675));
         QQuickItem* root = h.show(SCENE);
         QVERIFY2(root, qPrintable(h.errors().join('\n')));
-        QObject* d = call(root, "confirm");
+        QPointer<QObject> d = call(root, "confirm");
         QTRY_VERIFY(d->property("opened").toBool());
         QCOMPARE(d->property("width").toReal(), 400.0);
         const QPoint cancel = button_center(root, d, "CANCEL");
@@ -238,11 +238,11 @@ Item {
         RenderHarness h(QSize(500, 888));
         QQuickItem* root = h.show(SCENE);
         QVERIFY2(root, qPrintable(h.errors().join('\n')));
-        QObject* d = call(root, "ok");
+        QPointer<QObject> d = call(root, "ok");
         QTRY_VERIFY(d->property("opened").toBool());
         QTest::mouseClick(h.window(), Qt::LeftButton, {}, button_center(root, d, "OK"));
         QCOMPARE(answers(root), (QVariantList{false}));  // not visible any more when called
-        QObject* c = call(root, "choice");
+        QPointer<QObject> c = call(root, "choice");
         QTRY_VERIFY(c->property("opened").toBool());
         QTest::mouseClick(h.window(), Qt::LeftButton, {}, button_center(root, c, "3"));
         QCOMPARE(answers(root).last().typeId(), QMetaType::Int);  // the choice itself, not its text
@@ -254,7 +254,7 @@ Item {
         RenderHarness h(QSize(1200, 675));
         QQuickItem* root = h.show(SCENE);
         QVERIFY2(root, qPrintable(h.errors().join('\n')));
-        QObject* d = call(root, "editor");
+        QPointer<QObject> d = call(root, "editor");
         QTRY_VERIFY(d->property("opened").toBool());
         QCOMPARE(d->property("width").toReal(), 500.0);
         QCOMPARE(d->property("height").toReal(), 300.0);
@@ -265,15 +265,15 @@ Item {
         // set_button_callback reaches the existing button; the callback gets the button.
         QJSEngine* js = qjsEngine(d);
         QJSValue set = js->evaluate("(function(d, s) { d.set_button_callback('OK', function(b) { s.note('new ' + b.text) }) })");
-        set.call({js->toScriptValue(d), js->toScriptValue(static_cast<QObject*>(root))});
+        set.call({js->toScriptValue(d.data()), js->toScriptValue(static_cast<QObject*>(root))});
         QTest::mouseClick(h.window(), Qt::LeftButton, {}, button_center(root, d, "OK"));
         QCOMPARE(answers(root), (QVariantList{"new OK"}));
         QJSValue bad = js->evaluate("(function(d) { try { d.set_button_callback('SAVE', null); return '' } "
                                     "catch (e) { return e.message } })");
-        QCOMPARE(bad.call({js->toScriptValue(d)}).toString(),
+        QCOMPARE(bad.call({js->toScriptValue(d.data())}).toString(),
                  QStringLiteral("No buttons match the specified text. Available buttons: ['CANCEL', 'OK']"));
         // A second write appends; reading gives the last write; clear_buttons empties the row.
-        js->evaluate("(function(d) { d.buttons = [['SAVE', null]] })").call({js->toScriptValue(d)});
+        js->evaluate("(function(d) { d.buttons = [['SAVE', null]] })").call({js->toScriptValue(d.data())});
         QCOMPARE(d->property("buttons").toList().size(), 1);
         auto* row = qobject_cast<QQuickItem*>(d->findChild<QObject*>("buttons_container"));
         QVERIFY(row);
@@ -295,8 +295,8 @@ Item {
         QObject* logic = obj(panel->property("logic"));
         QObject* menu = obj(root->property("menu"));
         QVERIFY(!panel->property("is_hidden").toBool());
-        QObject* d1 = call(root, "dialog", {400, 200});
-        QObject* d2 = call(root, "dialog", {300, 150});
+        QPointer<QObject> d1 = call(root, "dialog", {400, 200});
+        QPointer<QObject> d2 = call(root, "dialog", {300, 150});
         QTRY_VERIFY(is_open(d2));
         QMetaObject::invokeMethod(menu, "open");
         QTRY_COMPARE(menu->property("state").toString(), QStringLiteral("open"));
@@ -332,7 +332,7 @@ Item {
             RenderHarness h(QSize(1200, 675));
             QQuickItem* root = h.show(SCENE);
             QVERIFY2(root, qPrintable(h.errors().join('\n')));
-            QObject* d = call(root, "dialog", {400, 200});
+            QPointer<QObject> d = call(root, "dialog", {400, 200});
             d->setProperty("auto_dismiss_time", 3);
             QMetaObject::invokeMethod(d, "dismiss");
             QTRY_VERIFY(!is_open(d));
@@ -349,7 +349,7 @@ Item {
             // With a callback the callback runs instead and the dialog stays.
             QJSEngine* js = qjsEngine(d);
             js->evaluate("(function(d, s) { d.auto_dismiss_callback = function() { s.note('quiet') } })")
-                .call({js->toScriptValue(d), js->toScriptValue(static_cast<QObject*>(root))});
+                .call({js->toScriptValue(d.data()), js->toScriptValue(static_cast<QObject*>(root))});
             QMetaObject::invokeMethod(d, "open");
             QTRY_VERIFY(d->property("opened").toBool());
             clock.advance(3.1);
@@ -367,7 +367,7 @@ Item {
             RenderHarness h(QSize(1200, 675));
             QQuickItem* root = h.show(SCENE);
             QVERIFY2(root, qPrintable(h.errors().join('\n')));
-            QObject* d = call(root, "timed_editor");
+            QPointer<QObject> d = call(root, "timed_editor");
             QTRY_VERIFY(d->property("opened").toBool());
             const QRect body = RenderHarness::item_rect(qobject_cast<QQuickItem*>(obj(d->property("background"))));
             clock.advance(20.0);
@@ -377,7 +377,7 @@ Item {
             clock.advance(0.2);
             QTRY_VERIFY(!is_open(d));
             // A quiet-time popup waits from its making and restarts on touches.
-            QObject* p = call(root, "quiet_popup");
+            QPointer<QObject> p = call(root, "quiet_popup");
             QTRY_VERIFY(p->property("opened").toBool());
             clock.advance(2.0);
             const QRect pb = RenderHarness::item_rect(qobject_cast<QQuickItem*>(obj(p->property("background"))));
@@ -427,7 +427,7 @@ Item {
         RenderHarness h(QSize(1200, 675));
         QQuickItem* root = h.show(SCENE);
         QVERIFY2(root, qPrintable(h.errors().join('\n')));
-        QObject* d = call(root, "number", {min, max, filter, precision});
+        QPointer<QObject> d = call(root, "number", {min, max, filter, precision});
         QTRY_VERIFY(d->property("opened").toBool());
         QCOMPARE(d->property("width").toReal(), 300.0);
         QCOMPARE(d->property("height").toReal(), 200.0);
@@ -464,9 +464,9 @@ Item {
         RenderHarness h(QSize(500, 888));
         QQuickItem* root = h.show(SCENE);
         QVERIFY2(root, qPrintable(h.errors().join('\n')));
-        QObject* d = call(root, "text_input", {filter});
+        QPointer<QObject> d = call(root, "text_input", {filter});
         QVERIFY(d);
-        root->setProperty("last_text_dialog", QVariant::fromValue(d));
+        root->setProperty("last_text_dialog", QVariant::fromValue(d.data()));
         QTRY_VERIFY(d->property("opened").toBool());
         // No size: the whole window.
         QCOMPARE(d->property("width").toReal(), 500.0);
@@ -482,12 +482,69 @@ Item {
         QCOMPARE(answer.value(2).toBool(), false);  // closed before the callback
     }
 
+    void builder_dialogs_are_freed_when_they_close()
+    {
+        RenderHarness h(QSize(1200, 675));
+        QQuickItem* root = h.show(SCENE);
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        QQuickItem* host = root->window()->contentItem();
+        // The dialogs and what the builders make for them, wherever they hang.
+        const auto objects = [&]() {
+            QSet<QObject*> all;
+            for (QObject* o : host->findChildren<QObject*>() + root->findChildren<QObject*>() +
+                                  h.window()->findChildren<QObject*>()) {
+                const QString type = QString::fromLatin1(o->metaObject()->className());
+                if (o->inherits("QQuickPopup") || type.startsWith(QLatin1String("MessageLabel")) ||
+                    type.startsWith(QLatin1String("ProgressPopup")))
+                    all.insert(o);
+            }
+            return all.size();
+        };
+        qsizetype after_first = 0;
+        QPointer<QObject> kept_content;
+        for (int cycle = 0; cycle < 4; ++cycle) {
+            // The first cycle also builds what stays for good (the builders' components).
+            if (cycle == 1)
+                QTRY_VERIFY((after_first = objects()) > 0);
+            for (const char* builder : {"confirm", "editor", "choice", "progress"}) {
+                QPointer<QObject> d = call(root, builder);
+                QVERIFY2(d, builder);
+                QTRY_VERIFY(d->property("opened").toBool());
+                QPointer<QObject> content = obj(d->property("content"));
+                QVERIFY(content);
+                QMetaObject::invokeMethod(d, "dismiss");
+                QTRY_VERIFY2(d.isNull(), builder);
+                if (QLatin1String(builder) == QLatin1String("editor")) {
+                    // The caller's own content is left to the caller.
+                    QVERIFY(content);
+                    kept_content = content;
+                } else {
+                    // What the builder made for the dialog goes with it.
+                    QTRY_VERIFY2(content.isNull(), builder);
+                }
+            }
+        }
+        QVERIFY(kept_content);
+        // No dialog objects pile up.
+        QTRY_COMPARE(objects(), after_first);
+        // A caller that keeps a builder dialog opens it again.
+        QPointer<QObject> kept = call(root, "confirm");
+        kept->setProperty("free_on_close", false);
+        QTRY_VERIFY(kept->property("opened").toBool());
+        QMetaObject::invokeMethod(kept, "dismiss");
+        QTRY_VERIFY(!is_open(kept));
+        QTest::qWait(50);
+        QVERIFY(kept);
+        QMetaObject::invokeMethod(kept, "open");
+        QTRY_VERIFY(is_open(kept));
+    }
+
     void progress_gains_close_once()
     {
         RenderHarness h(QSize(1200, 675));
         QQuickItem* root = h.show(SCENE);
         QVERIFY2(root, qPrintable(h.errors().join('\n')));
-        QObject* d = call(root, "progress");
+        QPointer<QObject> d = call(root, "progress");
         QTRY_VERIFY(d->property("opened").toBool());
         QObject* view = obj(d->property("content"));
         auto* row = qobject_cast<QQuickItem*>(d->findChild<QObject*>("buttons_container"));
@@ -506,7 +563,7 @@ Item {
         RenderHarness h(QSize(500, 888), QColor(200, 200, 0));
         QQuickItem* root = h.show(SCENE);
         QVERIFY2(root, qPrintable(h.errors().join('\n')));
-        QObject* d = call(root, "confirm");
+        QPointer<QObject> d = call(root, "confirm");
         QTRY_VERIFY(d->property("opened").toBool());
         QTest::qWait(50);
         const QImage shot = h.grab_window();

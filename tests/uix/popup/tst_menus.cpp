@@ -103,6 +103,37 @@ private slots:
                                                rect_of(menu).toRect()) > 50);
     }
 
+    void auto_menu_near_the_bottom_opens_upwards_on_the_clock()
+    {
+        ManualClock clock(5.0);
+        Clock::set_default_clock(&clock);
+        auto restore = qScopeGuard([] { Clock::set_default_clock(nullptr); });
+        RenderHarness h(QSize(800, 600));
+        QQuickItem* root = h.show(SCENE);
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        QObject* menu = root->property("menu").value<QObject*>();
+        auto* caller = root->property("caller").value<QQuickItem*>();
+        caller->setY(540);  // 20 above the window's bottom: more room above
+        QMetaObject::invokeMethod(menu, "open");
+        QCOMPARE(root->property("pre_opens").toInt(), 0);  // waits a frame for the rows' sizes
+        clock.advance(1.0 / 60);
+        QCOMPARE(root->property("pre_opens").toInt(), 1);
+        QCOMPARE(menu->property("state").toString(), QStringLiteral("closed"));
+        // Growing with its bottom edge on the caller's top.
+        clock.advance(0.1);
+        QVERIFY(menu->property("height").toReal() > 0 && menu->property("height").toReal() < 110);
+        QCOMPARE(menu->property("y").toReal() + menu->property("height").toReal(), 540.0);
+        clock.advance(0.11);
+        QCOMPARE(menu->property("state").toString(), QStringLiteral("open"));
+        QCOMPARE(rect_of(menu), QRectF(40, 540 - 110, 168, 110));
+        QVERIFY(!menu->property("scroll_bars").toBool());
+        // Drawn there: the rows' text above the caller.
+        QTRY_VERIFY(RenderHarness::count_color(h.grab_window(), QColor(255, 255, 255), 80,
+                                               QRect(40, 430, 168, 110)) > 20);
+        QMetaObject::invokeMethod(menu, "dismiss");
+        QCOMPARE(menu->property("state").toString(), QStringLiteral("closed"));
+    }
+
     void corner_menus_hide_themselves()
     {
         ManualClock clock(5.0);

@@ -1,3 +1,4 @@
+#include "core/timing/clock.h"
 #include "uix/popup/toasts.h"
 #include "uix/testing/render_harness.h"
 
@@ -12,6 +13,10 @@ class TestPopups : public QObject {
 private slots:
     void toast_shows_what_code_asks_for_and_closes()
     {
+        // The toast closes on the toolkit clock.
+        ManualClock clock(50.0);
+        Clock::set_default_clock(&clock);
+        auto restore = qScopeGuard([] { Clock::set_default_clock(nullptr); });
         RenderHarness h(QSize(400, 300), QColor(200, 0, 0));
         QQuickItem* root = h.show(R"(
 import QtQuick
@@ -37,6 +42,10 @@ Item {
         const QRect lower(0, 150, 400, 150);
         QVERIFY(RenderHarness::count_color(shot, toast_bg, 10, lower) > 200);
         QCOMPARE(RenderHarness::count_color(shot, toast_bg, 10, QRect(0, 0, 400, 150)), 0);
+        clock.advance(0.29);
+        QTest::qWait(50);
+        QVERIFY(popup->property("visible").toBool());
+        clock.advance(0.02);
         QTRY_VERIFY_WITH_TIMEOUT(!popup->property("visible").toBool(), 3000);
     }
 
@@ -59,6 +68,32 @@ Item {
         QTRY_VERIFY(bar->property("opacity").toDouble() > 0.99);
         QMetaObject::invokeMethod(bar, "button_pressed");
         QCOMPARE(root->property("retries").toInt(), 1);
+    }
+
+    void snackbar_closes_after_its_duration_on_the_clock()
+    {
+        ManualClock clock(50.0);
+        Clock::set_default_clock(&clock);
+        auto restore = qScopeGuard([] { Clock::set_default_clock(nullptr); });
+        RenderHarness h;
+        QQuickItem* root = h.show(R"(
+import QtQuick
+import Brimla.Uix
+Item {
+    width: 400; height: 300
+    property alias bar: bar
+    Snackbar { id: bar; text: "Failed to load"; duration: 5 }
+}
+)");
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        auto* bar = root->property("bar").value<QObject*>();
+        QMetaObject::invokeMethod(bar, "show");
+        QTRY_VERIFY(bar->property("opened").toBool());
+        clock.advance(4.9);
+        QTest::qWait(50);
+        QVERIFY(bar->property("visible").toBool());
+        clock.advance(0.2);
+        QTRY_VERIFY(!bar->property("visible").toBool());
     }
 };
 

@@ -3,6 +3,8 @@
 #include "uix/geometry/geometry.h"
 #include "uix/text/markup.h"
 
+#include <QRegularExpression>
+#include <QTextDocument>
 #include <QtTest>
 
 using namespace brimla;
@@ -31,12 +33,56 @@ private slots:
         QTest::newRow("crossed tags") << "[b]a[i]b[/b]c[/i]" << "<b>a<i>b</i></b><i>c</i>";
         QTest::newRow("stray close") << "a[/b]" << "a[/b]";
         QTest::newRow("line break") << "a\nb" << "a<br/>b";
+        QTest::newRow("styles in force per tag") << "[color=ff0000]a[color=00ff00]b[/color]c[/color]"
+                                                 << "<span style=\"color:#ff0000\">a</span>"
+                                                    "<span style=\"color:#00ff00\">b</span>"
+                                                    "<span style=\"color:#ff0000\">c</span>";
+        QTest::newRow("nested bold stays bold") << "[b][b]a[/b]b[/b]c" << "<b>ab</b>c";
+        // A value must match whole: "$" would also take a value ending in a newline.
+        QTest::newRow("font before a newline") << "[font=b\n]x" << "[font=b<br/>]x";
+        QTest::newRow("colour before a newline") << "[color=ff0000\n]x" << "[color=ff0000<br/>]x";
+        QTest::newRow("colour name before a newline") << "[color=red\n]x" << "[color=red<br/>]x";
+        QTest::newRow("size before a newline") << "[size=12\n]x" << "[size=12<br/>]x";
     }
     void markup()
     {
         QFETCH(QString, markup);
         QFETCH(QString, html);
         QCOMPARE(markup_to_rich_text(markup), html);
+    }
+
+    void output_grows_linearly_with_nesting_data()
+    {
+        QTest::addColumn<QString>("markup");
+        const int n = 900;  // about 10 kB of tags
+        QString crossed, opened, styles;
+        for (int i = 0; i < n; ++i) {
+            crossed += QStringLiteral("[b]x[i]y");
+            opened += QStringLiteral("[u][s]z");
+            styles += QStringLiteral("[color=%1]c[font=F%2]f").arg(i % 2 ? "ff0000" : "00ff00").arg(i);
+        }
+        for (int i = 0; i < n; ++i) {
+            crossed += QStringLiteral("[/b]w");
+            opened += QStringLiteral("[/u]v");
+            styles += QStringLiteral("[/color]d");
+        }
+        QTest::newRow("closing reaches over inner tags") << crossed;
+        QTest::newRow("closing the outer tag of pairs") << opened;
+        QTest::newRow("styles closed under fonts") << styles;
+    }
+    void output_grows_linearly_with_nesting()
+    {
+        QFETCH(QString, markup);
+        QVERIFY(markup.size() > 10000);
+        const QString html = markup_to_rich_text(markup);
+        // Each piece of text opens each tag name once at most: a bound in the size of the input.
+        QVERIFY2(html.size() < 30 * markup.size(),
+                 qPrintable(QStringLiteral("%1 characters for %2").arg(html.size()).arg(markup.size())));
+        // And it shows the same text.
+        static const QRegularExpression tag(QStringLiteral("\\[/?[a-z]+(=[^\\[\\]]*)?\\]"));
+        QTextDocument doc;
+        doc.setHtml(html);
+        QCOMPARE(doc.toPlainText(), QString(markup).remove(tag));
     }
 
     void outside_text_never_becomes_markup()
@@ -149,5 +195,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUixUtil)
+QTEST_MAIN(TestUixUtil)
 #include "tst_uix_util.moc"
