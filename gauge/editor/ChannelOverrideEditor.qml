@@ -67,7 +67,10 @@ ChannelOverrideLogic {
                 SpinValueField {
                     id: min_field
                     objectName: "min_field"
+                    // Never narrower: a squeezed field keeps its buttons at no width afterwards.
+                    Layout.minimumWidth: 200
                     Layout.preferredWidth: 200
+                    Layout.maximumWidth: 200
                     Layout.alignment: Qt.AlignHCenter
                     value: root.min_value
                     step_value: root.step_value
@@ -94,7 +97,10 @@ ChannelOverrideLogic {
                 SpinValueField {
                     id: max_field
                     objectName: "max_field"
+                    // Never narrower: a squeezed field keeps its buttons at no width afterwards.
+                    Layout.minimumWidth: 200
                     Layout.preferredWidth: 200
+                    Layout.maximumWidth: 200
                     Layout.alignment: Qt.AlignHCenter
                     value: root.max_value
                     step_value: root.step_value
@@ -122,7 +128,10 @@ ChannelOverrideLogic {
                 SpinValueField {
                     id: precision_field
                     objectName: "precision_field"
+                    // Never narrower: a squeezed field keeps its buttons at no width afterwards.
+                    Layout.minimumWidth: 200
                     Layout.preferredWidth: 200
+                    Layout.maximumWidth: 200
                     Layout.alignment: Qt.AlignHCenter
                     value: root.precision
                     min_value: 0
@@ -196,6 +205,17 @@ ChannelOverrideLogic {
         }
     }
 
+    // A spin field's row layout takes its buttons' widths from their implicit sizes, which are
+    // none: pin them, or a field squeezed once keeps its buttons at no width.
+    Component.onCompleted: {
+        for (const field of [min_field, max_field, precision_field]) {
+            for (const button of [field.minus_button, field.plus_button]) {
+                button.Layout.preferredWidth = 40
+                button.Layout.preferredHeight = 40
+            }
+        }
+    }
+
     // The fields show what the rules decided.
     onMin_valueChanged: min_field.value = root.min_value
     onMax_valueChanged: max_field.value = root.max_value
@@ -209,6 +229,7 @@ ChannelOverrideLogic {
         id: dialog_component
         ResponsiveDialog {
             title: "Select Color"
+            z: 20
             requested_width: 600
             requested_height: 400
         }

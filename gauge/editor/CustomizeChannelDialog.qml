@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Brimla.Uix
 import Brimla.Gauge
 
@@ -14,6 +15,8 @@ ResponsiveDialog {
     readonly property alias preferences: preferences
 
     title: "Customize Channel"
+    // Above the gauge editor it opens from, which is made after it.
+    z: 10
     requested_width: 650
     requested_height: 500
 
@@ -31,10 +34,17 @@ ResponsiveDialog {
     buttons: [["CANCEL", function() { root.dismiss() }],
               ["SAVE", function(button) { preferences.do_save_callback(button) }]]
 
+    function _window_width() {
+        const window = root.parent ? root.parent.Window.window : null
+        if (window && window.width > 0)
+            return window.width
+        return root.parent && root.parent.width > 0 ? root.parent.width : 1000
+    }
+
     Binding {
         target: overrides
         property: "window_width"
-        value: root.parent ? root.parent.width : 1000
+        value: root._window_width()
     }
 
     Connections {
@@ -54,7 +64,7 @@ ResponsiveDialog {
     onDismissed: reset_timer.restart()
 
     Component.onCompleted: {
-        overrides.window_width = root.parent ? root.parent.width : 1000
+        overrides.window_width = root._window_width()
         root.requested_height = overrides._orientation === "horizontal" ? 500 : 800
     }
 }

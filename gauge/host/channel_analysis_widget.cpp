@@ -547,15 +547,13 @@ void ChannelAnalysisWidget::open_editor(const QList<ChannelMeta> &channels, quin
         {{QStringLiteral("host"), QVariant::fromValue<QObject *>(this)}, {QStringLiteral("title"), title},
          {QStringLiteral("static_gauge"), static_editor()}},
         this);
-    auto *item = qobject_cast<QQuickItem *>(dialog);
-    if (!item) {
-        delete dialog;
+    if (!dialog)
         return;
-    }
-    item->setParent(this);
-    item->setParentItem(overlay);
-    m_dialog = item;
-    QMetaObject::invokeMethod(item, "open_editor", Q_ARG(QVariant, QVariant::fromValue(*m_edited_config)),
+    // A dialog is a popup, not an item: it opens above the window's content.
+    dialog->setParent(this);
+    dialog->setProperty("parent", QVariant::fromValue<QObject *>(overlay));
+    m_dialog = dialog;
+    QMetaObject::invokeMethod(dialog, "open_editor", Q_ARG(QVariant, QVariant::fromValue(*m_edited_config)),
                               Q_ARG(QVariant, QVariant::fromValue<QObject *>(m_settings.data())),
                               Q_ARG(QVariant, QVariant::fromValue<QObject *>(m_track_manager.data())),
                               Q_ARG(QVariant, channel_metas_to_variant(channels)),
