@@ -311,10 +311,12 @@ private slots:
         settle(1.1);
         QCOMPARE(panel->property("button_level").toDouble(), 0.0);
         click(window(), find_named(window(), "gear_button"));
+        QTest::qWait(300);
+        QVERIFY(find_all(window(), [](QQuickItem *item) { return item->property("label_text").toString() == "EDIT"; })
+                    .isEmpty());
         QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(200, 200));
         settle(1.1);
         QCOMPARE(panel->property("button_level").toDouble(), 0.0);
-        QVERIFY(!find_named(window(), "customize_menu"));
         host->set_locked(false);
         settle(1.1);
         QCOMPARE(panel->property("button_level").toDouble(), 1.0);
