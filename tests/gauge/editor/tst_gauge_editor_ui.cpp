@@ -431,6 +431,48 @@ private slots:
         QCOMPARE(prefs->get_alertrules("RPM")->to_json(), rules_before);
     }
 
+    void restore_defaults_stores_only_the_overrides_and_save_the_rules()
+    {
+        show(SCENE);
+        open_channel_tab();
+        auto *prefs = qobject_cast<BrimlaUserPrefs *>(settings->userPrefs());
+        const auto stored = std::make_shared<AlertRuleCollection>("RPM");
+        prefs->set_alertrules("RPM", stored);
+        auto *picker = qobject_cast<BaseChannelGaugeCustomizationView *>(editor()->tab("Channel")->content());
+        QVERIFY(picker);
+        click(window(), find_in_row(window(), "channel_customize", "channel", "RPM"));
+        settle();
+        QTRY_VERIFY(popup_open());
+        QTest::qWait(350); // the opening transition
+        // The alerts tab edits a copy, never the stored collection.
+        const auto popup = cached_alerts_editor_popup();
+        QObject *shown_rules = popup->alerts_tab->property("alertrule_collection").value<QObject *>();
+        QVERIFY(shown_rules);
+        QCOMPARE(shown_rules, picker->customized_alert_rules().get());
+        QVERIFY(shown_rules != stored.get());
+
+        ChannelOverrideLogic *tab = overrides_tab();
+        click(window(), tab->findChild<QQuickItem *>("max_field")->findChild<QQuickItem *>("minus"));
+        settle();
+        QCOMPARE(tab->max_value(), 9900.0);
+        editor()->gauge_config().map("Channel")->child("overrides").set_value("RPM", QVariantMap{{"max_value", 5}});
+        click(window(), tab->findChild<QQuickItem *>("defaults_button"));
+        settle();
+        QVERIFY(popup_open());
+        QVERIFY(!editor()->gauge_config().map("Channel")->map("overrides")->contains("RPM"));
+        QCOMPARE(tab->max_value(), 10000.0);
+        QCOMPARE(tab->config().keys().size(), 5);
+        // The rules were not stored.
+        QCOMPARE(prefs->get_alertrules("RPM"), stored);
+
+        click(window(), find_button(window(), "SAVE"));
+        settle();
+        QTRY_VERIFY(!popup_open());
+        QCOMPARE(editor()->gauge_config().map("Channel")->map("overrides")->map("RPM")->value("max_value").toDouble(),
+                 10000.0);
+        QCOMPARE(prefs->get_alertrules("RPM").get(), picker->customized_alert_rules().get());
+    }
+
     void a_narrow_window_stacks_the_rows_and_makes_the_popup_tall()
     {
         show(SCENE, QSize(400, 900));
