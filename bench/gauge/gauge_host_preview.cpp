@@ -202,5 +202,8 @@ int main(int argc, char **argv)
         // A new slot's dialog opens on the frame after the page adds it.
         QTimer::singleShot(1200, [empty] { empty->show_customize_dialog(); });
     }
-    return app.exec();
+    const int result = app.exec();
+    feed.stop();
+    delete root;
+    return result;
 }

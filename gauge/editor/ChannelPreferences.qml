@@ -17,6 +17,16 @@ Item {
             root.popup_save_callback(...args)
     }
 
+    // The tabs' titles, following them (the alerts tab's title changes with its screen).
+    readonly property var tab_titles: {
+        const titles = []
+        for (let i = 0; i < root.tabs.length; ++i) {
+            const title = root.tabs[i]["title"]
+            titles.push(title !== undefined ? String(title) : "")
+        }
+        return titles
+    }
+
     function select_tab(index) {
         bar.currentIndex = index
     }
@@ -32,21 +42,22 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: 40
             Repeater {
+                // One button per tab, kept while titles change, so the current tab stays.
                 model: root.tabs.length
                 TabButton {
+                    id: tab_button
                     required property int index
-                    text: root.tabs[index].title !== undefined ? root.tabs[index].title : ""
                     height: 40
                     font.family: Fonts.text_family
                     font.weight: Fonts.weight("light")
                     contentItem: Label {
-                        text: parent.text
-                        font: parent.font
+                        text: tab_button.text
+                        font: tab_button.font
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        color: parent.checked ? Theme.text_color : Theme.secondary_foreground_color
+                        color: tab_button.checked ? Theme.text_color : Theme.secondary_foreground_color
                     }
                 }
             }
@@ -60,7 +71,20 @@ Item {
         }
     }
 
+    function _show_titles() {
+        for (let i = 0; i < bar.count; ++i)
+            bar.itemAt(i).text = i < root.tab_titles.length ? root.tab_titles[i] : ""
+    }
+
+    onTab_titlesChanged: root._show_titles()
+
+    Connections {
+        target: bar
+        function onCountChanged() { root._show_titles() }
+    }
+
     Component.onCompleted: {
+        root._show_titles()
         for (let i = 0; i < root.tabs.length; ++i)
             root.tabs[i].parent = stack
     }

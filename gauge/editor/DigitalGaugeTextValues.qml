@@ -40,8 +40,8 @@ TextValuesLogic {
                 comparator: modelData.comparator
                 key: modelData.key
                 value: modelData.value
-                update_action: function(i, field, text) { root.update_rule(i, field, text) }
-                delete_action: function(i) { root.delete_rule(i) }
+                onUpdate_requested: (i, field, text) => root.update_rule(i, field, text)
+                onDelete_requested: i => root.delete_rule(i)
             }
         }
 

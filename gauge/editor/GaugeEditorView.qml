@@ -29,6 +29,7 @@ GaugeEditorLogic {
             Repeater {
                 model: root.tab_titles
                 TabButton {
+                    id: tab_button
                     required property string modelData
                     text: modelData
                     height: 40
@@ -36,12 +37,12 @@ GaugeEditorLogic {
                     font.family: Fonts.text_family
                     font.weight: Fonts.weight("regular")
                     contentItem: Label {
-                        text: parent.text
-                        font: parent.font
+                        text: tab_button.text
+                        font: tab_button.font
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        color: parent.checked ? Theme.text_color : Theme.secondary_foreground_color
+                        color: tab_button.checked ? Theme.text_color : Theme.secondary_foreground_color
                     }
                 }
             }

@@ -21,7 +21,7 @@ GaugeSelectionLogic {
             index: modelData.index
             name: modelData.name
             selected: modelData.selected
-            gauge_selected_callback: function(i) { root.gauge_selected(i) }
+            onGauge_selected: i => root.gauge_selected(i)
         }
     }
 }

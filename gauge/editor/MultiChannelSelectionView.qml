@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Brimla.Uix
 import Brimla.Gauge
 
 // A channel picker of the gauge editor for any number of channels: the channels the page offers, by
@@ -38,5 +39,12 @@ BaseChannelGaugeCustomizationView {
         }
     }
 
-    onRowsChanged: Qt.callLater(() => list.show_position(root.scroll_position))
+    // On the frame after the rows changed, once the list knows its height.
+    onRowsChanged: scroll_timer.restart()
+
+    ClockTimer {
+        id: scroll_timer
+        interval: 0
+        onTriggered: list.show_position(root.scroll_position)
+    }
 }

@@ -10,8 +10,9 @@ Item {
     property string comparator: "="
     property string key: ""
     property string value: ""
-    property var update_action: null
-    property var delete_action: null
+    // The row's update and delete actions.
+    signal update_requested(int index, string field, string text)
+    signal delete_requested(int index)
     readonly property alias key_field: key_field
     readonly property alias value_field: value_field
 
@@ -33,8 +34,8 @@ Item {
             maximumLength: 10
             validator: RegularExpressionValidator { regularExpression: /-?[0-9]*\.?[0-9]*/ }
             onTextEdited: {
-                if (activeFocus && root.update_action)
-                    root.update_action(root.index, "key", text)
+                if (activeFocus)
+                    root.update_requested(root.index, "key", text)
             }
         }
         Text {
@@ -51,8 +52,8 @@ Item {
             text: root.value
             maximumLength: 30
             onTextEdited: {
-                if (activeFocus && root.update_action)
-                    root.update_action(root.index, "value", text)
+                if (activeFocus)
+                    root.update_requested(root.index, "value", text)
             }
         }
         TouchRippleIconButton {
@@ -60,10 +61,7 @@ Item {
             Layout.preferredWidth: 40
             Layout.preferredHeight: 40
             icon: "trash-can-outline"
-            onRelease: {
-                if (root.delete_action)
-                    root.delete_action(root.index)
-            }
+            onRelease: root.delete_requested(root.index)
         }
     }
 

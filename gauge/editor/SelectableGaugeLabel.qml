@@ -10,7 +10,8 @@ Item {
     property int index: 0
     property string name: ""
     property bool selected: false
-    property var gauge_selected_callback: null
+    // The check box was pressed (the tab's gauge_selected_callback).
+    signal gauge_selected(int index)
 
     height: 56
 
@@ -31,10 +32,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         icon: root.selected ? "checkbox-marked-outline" : "checkbox-blank-outline"
         icon_size: 30
-        onRelease: {
-            if (root.gauge_selected_callback)
-                root.gauge_selected_callback(root.index)
-        }
+        onRelease: root.gauge_selected(root.index)
     }
 
     Text {

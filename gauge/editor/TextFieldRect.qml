@@ -17,7 +17,6 @@ TextField {
     cursorDelegate: Rectangle {
         width: 2
         color: Theme.text_color
-        visible: root.cursorVisible
     }
     background: Rectangle {
         color: Qt.rgba(1, 1, 1, 0.08)

@@ -60,6 +60,9 @@ std::optional<CustomizeChannelPopup> build_alerts_editor_popup(QQmlEngine *engin
         return std::nullopt;
     }
     QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+    // The popup lives as long as the engine that made it: the cache outlives every engine, and a
+    // QML object must not outlive its engine.
+    object->setParent(engine);
     auto popup = popup_of(object);
     if (!popup) {
         log_error("CustomizeChannelPopup: The popup lacks its tabs");

@@ -14,7 +14,7 @@ Item {
     // Items are the host's menu texts in order; each row closes the menu and tells the host.
     function open_menu(items) {
         if (!root.menu)
-            root.menu = menu_component.createObject(root, { "items": root._menu_rows(items) })
+            root.menu = menu_component.createObject(root, { "items": root._menu_rows(items), "caller": options_panel })
         root.menu.open()
     }
 
@@ -58,7 +58,6 @@ Item {
         id: menu_component
         FixedMDDropdownMenu {
             objectName: "customize_menu"
-            caller: options_panel
             width_mult: 4
             border_margin: 10
         }
