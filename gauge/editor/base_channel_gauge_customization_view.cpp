@@ -325,6 +325,8 @@ void BaseChannelGaugeCustomizationView::give_alerts_tab(const CustomizeChannelPo
         const QVariant value = overrides.value(key);
         return is_json_number(value) ? value.toDouble() : fallback;
     };
+    // The session holds the copy; QML only looks at it.
+    QQmlEngine::setObjectOwnership(session.alert_rules.get(), QQmlEngine::CppOwnership);
     write_object(alerts, "alertrule_collection", session.alert_rules.get());
     alerts->setProperty("channel", session.channel);
     alerts->setProperty("min_value", number(keys::MIN_VALUE, min));
