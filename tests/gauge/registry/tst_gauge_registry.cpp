@@ -223,6 +223,10 @@ private slots:
             for (const CustomizationBuilder &tab : map.value(key).customization_builders) {
                 std::unique_ptr<QQuickItem> view(tab.builder(&engine));
                 QVERIFY2(view, qPrintable(key + ": " + tab.title));
+                const QString made = QString::fromLatin1(view->metaObject()->className());
+                // A tab whose type has landed is that type; the others are placeholders.
+                if (made.startsWith(tab.view_class))
+                    continue;
                 QCOMPARE(view->property("title").toString(), tab.title);
                 QCOMPARE(view->property("view_class").toString(), tab.view_class);
             }
