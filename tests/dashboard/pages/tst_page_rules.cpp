@@ -149,7 +149,10 @@ private slots:
         const auto c = corner_from_text(corner);
         QVERIFY(c);
         const auto pts = drag_corner_points(*c, QRectF(0, 0, 20, 20));
-        QVERIFY(std::find(pts.begin(), pts.end(), right_angle) != pts.end());
+        // The three vertices are corners of the square: every corner but the one opposite.
+        const QPointF opposite(20 - right_angle.x(), 20 - right_angle.y());
+        for (const QPointF &square_corner : {QPointF(0, 0), QPointF(20, 0), QPointF(0, 20), QPointF(20, 20)})
+            QCOMPARE(std::find(pts.begin(), pts.end(), square_corner) != pts.end(), square_corner != opposite);
         // Half the square: the triangle's area is 200.
         const double area = std::abs((pts[1].x() - pts[0].x()) * (pts[2].y() - pts[0].y()) -
                                      (pts[2].x() - pts[0].x()) * (pts[1].y() - pts[0].y())) / 2.0;
