@@ -11,6 +11,9 @@ Row {
     property color note_color: ColorScheme.get_dark_primary_text()
     signal add_gauge()
 
+    // A transparent note is gone, its glyph too (the icon button keeps its own alpha).
+    visible: note_color.a > 0
+
     FieldLabel {
         width: 80; height: 30
         text: "Press "

@@ -10,8 +10,9 @@ ColumnLayout {
     id: root
 
     property string dashboard_page_name: ""
-    property string dashboard_aspect_ratio: DEFAULT_DASHBOARD_ASPECT_RATIO
-    readonly property string DEFAULT_DASHBOARD_ASPECT_RATIO: "unconstrained"
+    // DEFAULT_DASHBOARD_ASPECT_RATIO: "unconstrained"
+    readonly property string default_dashboard_aspect_ratio: "unconstrained"
+    property string dashboard_aspect_ratio: default_dashboard_aspect_ratio
     readonly property alias name_field: name_field
     readonly property alias ratio_item: ratio_item
     property FixedMDDropdownMenu ratio_menu: null

@@ -28,6 +28,43 @@ QString source_set_text(const QList<SourceRef> &sources)
     return QStringLiteral("{") + parts.join(QStringLiteral(", ")) + QStringLiteral("}");
 }
 
+// The green line along the edges of an unlocked page, drawn over the layout's content.
+class PageBorder : public QQuickItem
+{
+public:
+    explicit PageBorder(AnalysisPage *page) : QQuickItem(page), m_page(page)
+    {
+        setFlag(ItemHasContents, true);
+        setZ(1e6);
+        setAcceptedMouseButtons(Qt::NoButton);
+    }
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override
+    {
+        QSGNode *root = old;
+        if (!root) {
+            root = new QSGNode;
+            for (int i = 0; i < 4; ++i)
+                root->appendChildNode(new QSGSimpleRectNode(QRectF(), PAGE_BORDER));
+        }
+        const double w = width(), h = height();
+        const double i = BORDER_INSET, b = m_page->locked() ? 0.0 : BORDER_WIDTH;
+        const QRectF edges[4] = {
+            {i, i, std::max(0.0, w - 2 * i), b},         // top
+            {i, h - i - b, std::max(0.0, w - 2 * i), b}, // bottom
+            {i, i, b, std::max(0.0, h - 2 * i)},         // left
+            {w - i - b, i, b, std::max(0.0, h - 2 * i)}, // right
+        };
+        for (int k = 0; k < 4; ++k)
+            static_cast<QSGSimpleRectNode *>(root->childAtIndex(k))->setRect(edges[k]);
+        return root;
+    }
+
+private:
+    AnalysisPage *m_page;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- AnalysisPage
@@ -36,7 +73,15 @@ AnalysisPage::AnalysisPage(QQuickItem *parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents, true);
     setClip(true);
-    connect(this, &AnalysisPage::locked_changed, this, &QQuickItem::update);
+    m_border = new PageBorder(this);
+    connect(this, &AnalysisPage::locked_changed, m_border, &QQuickItem::update);
+}
+
+void AnalysisPage::geometryChange(const QRectF &new_geometry, const QRectF &old_geometry)
+{
+    QQuickItem::geometryChange(new_geometry, old_geometry);
+    m_border->setSize(new_geometry.size());
+    update();
 }
 
 AnalysisPage::~AnalysisPage() = default;
@@ -78,26 +123,11 @@ void AnalysisPage::try_init_view()
 
 QSGNode *AnalysisPage::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    // Node 0: the background; nodes 1..4: the border (hidden while locked).
-    QSGNode *root = old;
-    if (!root) {
-        root = new QSGNode;
-        root->appendChildNode(new QSGSimpleRectNode(QRectF(), PAGE_BACKGROUND));
-        for (int i = 0; i < 4; ++i)
-            root->appendChildNode(new QSGSimpleRectNode(QRectF(), PAGE_BORDER));
-    }
-    const double w = width(), h = height();
-    static_cast<QSGSimpleRectNode *>(root->childAtIndex(0))->setRect(0, 0, w, h);
-    const double i = BORDER_INSET, b = m_locked ? 0.0 : BORDER_WIDTH;
-    const QRectF edges[4] = {
-        {i, i, std::max(0.0, w - 2 * i), b},         // top
-        {i, h - i - b, std::max(0.0, w - 2 * i), b}, // bottom
-        {i, i, b, std::max(0.0, h - 2 * i)},         // left
-        {w - i - b, i, b, std::max(0.0, h - 2 * i)}, // right
-    };
-    for (int k = 0; k < 4; ++k)
-        static_cast<QSGSimpleRectNode *>(root->childAtIndex(k + 1))->setRect(edges[k]);
-    return root;
+    auto *node = static_cast<QSGSimpleRectNode *>(old);
+    if (!node)
+        node = new QSGSimpleRectNode(QRectF(), PAGE_BACKGROUND);
+    node->setRect(0, 0, width(), height());
+    return node;
 }
 
 void AnalysisPage::set_locked(bool locked)
@@ -277,8 +307,11 @@ QStringList BaseConfigurableAnalysisPage::get_available_channels()
 
 ChannelAnalysisWidget *BaseConfigurableAnalysisPage::create_analysis_widget()
 {
-    auto *host = new ChannelAnalysisWidget();
-    QQmlEngine::setContextForObject(host, qmlContext(this));
+    ChannelAnalysisWidget *host = ChannelAnalysisWidget::create(qmlEngine(this));
+    if (!host) {
+        host = new ChannelAnalysisWidget();
+        log_error("BaseConfigurableAnalysisPage: the page has no QML engine to make gauge hosts");
+    }
     host->set_gauge_config(ConfigMap());
     host->set_dashboard_state(dashboard_state());
     host->set_settings(settings());
@@ -292,20 +325,17 @@ ChannelAnalysisWidget *BaseConfigurableAnalysisPage::create_analysis_widget()
         if (self)
             self->on_gauge_data_index(gauge, events);
     });
-    QPointer<ChannelAnalysisWidget> h(host);
     connect(host, &ChannelAnalysisWidget::request_data, this,
-            [this, h](const QStringList &channels, const SourceRef &source, const AnalysisDataSource::DataCallback &cb) {
-                on_request_data(h, channels, source, cb);
+            [this](ChannelAnalysisWidget *h, const QStringList &channels, const SourceRef &source, const DataAnswer &answer) {
+                on_request_data(h, channels, source, [answer](const ChannelResults &results) { answer(results); });
             });
-    connect(host, &ChannelAnalysisWidget::remove, this, [this, h] { on_remove_analysis_widget(h); });
+    connect(host, &ChannelAnalysisWidget::remove, this, &BaseConfigurableAnalysisPage::on_remove_analysis_widget);
     connect(host, &ChannelAnalysisWidget::request_available_channels, this,
-            [this, h](const QList<SourceRef> &sources, const std::function<void(const QList<ChannelMeta> &)> &cb) {
-                on_request_available_channels(h, sources, cb);
+            [this](ChannelAnalysisWidget *h, const QList<SourceRef> &sources, const ChannelsAnswer &answer) {
+                on_request_available_channels(h, sources, [answer](const QList<ChannelMeta> &metas) { answer(metas); });
             });
-    connect(host, &ChannelAnalysisWidget::gauge_updated, this,
-            [this, h](const QStringList &channels) { on_gauge_updated(h, channels); });
-    connect(host, &ChannelAnalysisWidget::update_z_index, this,
-            [this, h](const QString &mode) { update_z_index(h, mode); });
+    connect(host, &ChannelAnalysisWidget::gauge_updated, this, &BaseConfigurableAnalysisPage::on_gauge_updated);
+    connect(host, &ChannelAnalysisWidget::update_z_index, this, &BaseConfigurableAnalysisPage::update_z_index);
     for (const SourceRef &source : m_source_refs)
         host->add_lap(source);
     return host;
@@ -346,22 +376,20 @@ std::optional<ConfigMap> BaseConfigurableAnalysisPage::take_page_config()
     else
         source = QVariant::fromValue(ConfigMap());
     auto config = as_config_map(source);
-    if (config && !config->contains(page_config::DASH_TYPE) && config->isEmpty())
-        return config; // a page never stored: the layout starts empty
+    QVariant to_check = source;
     if (config && !config->contains(page_config::DASH_TYPE)) {
-        // A stored map from before the page type was written: take the layout's own type.
+        // A page never stored (an empty map), or one stored without its type: the layout's own.
         ConfigMap typed = config->deep_copy();
         typed.set_value(page_config::DASH_TYPE, dash_type());
-        if (const PageConfigCheck check = validate_page_config(QVariant::fromValue(typed)); check)
-            return config;
+        to_check = QVariant::fromValue(typed);
     }
-    const PageConfigCheck check = validate_page_config(source);
+    const PageConfigCheck check = validate_page_config(to_check);
     if (!check) {
         m_config_refused = true;
         log_error("BaseConfigurableAnalysisPage: page {} refused: {}", page_key(), check.error);
         return std::nullopt;
     }
-    if (config->value(page_config::DASH_TYPE).toString() != dash_type()) {
+    if (config->contains(page_config::DASH_TYPE) && config->value(page_config::DASH_TYPE).toString() != dash_type()) {
         m_config_refused = true;
         log_error("BaseConfigurableAnalysisPage: page {} refused: a '{}' page cannot be built by the '{}' layout",
                   page_key(), config->value(page_config::DASH_TYPE).toString(), dash_type());

@@ -150,9 +150,12 @@ protected:
     void set_dash_type(const QString &type);
     void set_is_loading(bool loading);
     QSGNode *updatePaintNode(QSGNode *node, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &new_geometry, const QRectF &old_geometry) override;
 
 private:
     void try_init_view();
+
+    QQuickItem *m_border = nullptr; // over the layout's content
 
     bool m_locked = false;
     QPointer<QObject> m_datastore_wrapper;

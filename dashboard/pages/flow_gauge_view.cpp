@@ -6,6 +6,7 @@
 #include "dashboard/pages/page_config.h"
 #include "dashboard/pages/page_dialogs.h"
 #include "gauge/host/channel_analysis_widget.h"
+#include "uix/geometry/geometry.h"
 
 #include <QEasingCurve>
 #include <QMouseEvent>
@@ -113,6 +114,7 @@ void GaugePanel::add_gauge_widget(QQuickItem *cell)
     if (!m_gauges || !cell)
         return;
     cell->setParentItem(m_gauges);
+    cell->setParent(m_gauges);
     emit user_note_color_changed();
 }
 
@@ -232,8 +234,10 @@ GaugeSplitter::GaugeSplitter(GaugePanel *panel, QQuickItem *parent) : QQuickItem
     setFlag(ItemHasContents, true);
     setAcceptedMouseButtons(Qt::LeftButton);
     setHeight(DEFAULT_HEIGHT);
-    if (panel)
+    if (panel) {
         panel->setParentItem(this);
+        panel->setParent(this);
+    }
     layout_panel();
 }
 
@@ -457,7 +461,7 @@ void FlowGaugeView::init_view()
             GaugeSplitter *row = row_of(panel);
             const auto entries = as_config_list(row_value);
             for (const QVariant &entry_value : entries ? entries->items() : QVariantList()) {
-                const auto entry = as_config_map(entry_value);
+                auto entry = as_config_map(entry_value);
                 ChannelAnalysisWidget *host = create_analysis_widget();
                 host->update_gauge(entry ? entry->child(page_config::CONFIG) : ConfigMap());
                 const double stored = host->gauge_config().value(page_config::SPLITTER_HEIGHT).toDouble();

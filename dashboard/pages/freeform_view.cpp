@@ -140,6 +140,7 @@ void FreeScatter::add_gauge(QQuickItem *host)
     m_host = host;
     if (host) {
         host->setParentItem(this);
+        host->setParent(this);
         host->setZ(0);
     }
     layout_children();
@@ -489,7 +490,7 @@ void FreeformView::restore_gauge_widgets(const ConfigList &entries)
         if (auto *host = qobject_cast<ChannelAnalysisWidget *>(frame->get_gauge()))
             remove_analysis_widget(host, false);
     for (const QVariant &value : entries.items()) {
-        const auto entry = as_config_map(value);
+        auto entry = as_config_map(value);
         if (!entry)
             continue;
         ChannelAnalysisWidget *host = create_analysis_widget();
@@ -510,7 +511,9 @@ FreeScatter *FreeformView::_add_freescatter_widget(bool locked, ChannelAnalysisW
     frame->add_gauge(host);
     frame->set_relative({relative_center.x(), relative_center.y(), relative_size.width(), relative_size.height()});
     connect(frame, &FreeScatter::position_updated, this, &FreeformView::schedule_save_config);
-    frame->setParentItem(m_gauge_container ? m_gauge_container.data() : this); // on top of all others
+    QQuickItem *container = m_gauge_container ? m_gauge_container.data() : static_cast<QQuickItem *>(this);
+    frame->setParentItem(container); // on top of all others
+    frame->setParent(container);
     return frame;
 }
 

@@ -41,6 +41,7 @@ void FillItem::set_content(QQuickItem *content)
     m_content = content;
     if (content) {
         content->setParentItem(this);
+        content->setParent(this);
         content->setPosition({0, 0});
         content->setSize(size());
     }

@@ -21,7 +21,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QTimer>
 
 Q_IMPORT_QML_PLUGIN(Brimla_GaugePlugin)
 Q_IMPORT_QML_PLUGIN(Brimla_DashboardPlugin)
@@ -55,7 +54,8 @@ int main(int argc, char **argv)
     settings.userPrefs()->set_pref_dict(QStringLiteral("analysis"), QStringLiteral("preview"), QVariant::fromValue(stored));
 
     QQmlEngine engine;
-    setup_qml_engine(engine);
+    setup_qml_engine(&engine);
+    stand_in_for_missing_host_types(&engine);
     QQuickWindow window;
     window.resize(1200, 675);
     window.setColor(QColor(QStringLiteral("#263238")));
@@ -82,16 +82,16 @@ int main(int argc, char **argv)
     window.show();
 
     // Live samples at 10 Hz; the marker follows the newest one.
-    QTimer feed;
-    QObject::connect(&feed, &QTimer::timeout, [&] {
+    ClockTrigger feed(0.1, true);
+    QObject::connect(&feed, &ClockTrigger::triggered, [&] {
         const auto [appended, removed] = source.append_live(live, 1);
         page->update_data(live, appended, removed);
         page->update_index_mark(live, int(source.columns(live).values().first()->values.size()) - 1);
     });
-    feed.start(100);
+    feed.start();
 
     if (parser.isSet(grab))
-        QTimer::singleShot(2000, [&] {
+        Clock::default_clock()->schedule(2.0, &app, [&] {
             window.grabWindow().save(parser.value(grab));
             app.quit();
         });
