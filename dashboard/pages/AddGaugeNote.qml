@@ -21,6 +21,7 @@ Row {
         horizontalAlignment: Text.AlignRight
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.NoWrap
+        elide: Text.ElideNone
         font.pixelSize: 30
         color: note.note_color
     }
@@ -38,6 +39,7 @@ Row {
         horizontalAlignment: Text.AlignLeft
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.NoWrap
+        elide: Text.ElideNone
         font.pixelSize: 30
         color: note.note_color
     }

@@ -25,7 +25,7 @@ void GaugeBoxLayout::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
     if (change == ItemChildAddedChange || change == ItemChildRemovedChange) {
-        polish();
+        updatePolish();
         emit count_changed();
     }
 }
@@ -33,7 +33,7 @@ void GaugeBoxLayout::itemChange(ItemChange change, const ItemChangeData &value)
 void GaugeBoxLayout::geometryChange(const QRectF &new_geometry, const QRectF &old_geometry)
 {
     QQuickItem::geometryChange(new_geometry, old_geometry);
-    polish();
+    updatePolish();
 }
 
 void GaugeBoxLayout::updatePolish()
@@ -304,6 +304,7 @@ void GaugeSplitter::mousePressEvent(QMouseEvent *event)
         return;
     }
     m_dragging = true;
+    setKeepMouseGrab(true); // the scroll view must not take the strip's drag
     m_drag_start_y = event->scenePosition().y();
     m_drag_start_height = height();
     event->accept();
@@ -322,6 +323,7 @@ void GaugeSplitter::mouseReleaseEvent(QMouseEvent *)
     if (!m_dragging)
         return;
     m_dragging = false;
+    setKeepMouseGrab(false);
     emit release();
 }
 
@@ -330,6 +332,7 @@ void GaugeSplitter::mouseUngrabEvent()
     if (!m_dragging)
         return;
     m_dragging = false;
+    setKeepMouseGrab(false);
     emit release();
 }
 

@@ -243,6 +243,8 @@ public:
     void set_add_box(QQuickItem *item);
     double content_height() const { return m_content_height; }
     double left_margin() const { return m_left_margin; }
+    // The open "Remove gauge group?" dialog, or nothing.
+    QObject *row_confirmation() const { return m_row_confirmation; }
 
 signals:
     void view_container_changed();
@@ -256,7 +258,7 @@ protected:
 private:
     GaugeSplitter *row_of(GaugePanel *panel) const;
     FillItem *new_cell(ChannelAnalysisWidget *host);
-    void relayout() { polish(); }
+    void relayout() { updatePolish(); }
 
     QList<QPointer<GaugeSplitter>> m_rows; // top to bottom
     QList<QPointer<GaugePanel>> m_gauge_panels; // in the order they were made

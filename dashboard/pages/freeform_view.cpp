@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPointingDevice>
 #include <QQuickWindow>
 #include <QSGFlatColorMaterial>
 #include <QSGGeometryNode>
@@ -279,7 +280,7 @@ void FreeScatter::set_locked(bool locked)
     emit locked_changed();
 }
 
-bool FreeScatter::begin_touch(const QPointF &scene_pos)
+bool FreeScatter::begin_touch(const QPointF &scene_pos, const QPointerEvent *event)
 {
     if (m_view_parent && m_view_parent->gauge_editing())
         return true; // another frame (or this one) is being edited: swallowed
@@ -296,6 +297,23 @@ bool FreeScatter::begin_touch(const QPointF &scene_pos)
     m_active_corner = hit_corner(rect, touch, DragCorner::DEFAULT_SIZE());
     if (m_active_corner)
         setCursor(Qt::SizeFDiagCursor);
+    // The touch may be grabbed by the gauge below: follow the device's grabs, so that a grab
+    // taken by anything outside this frame, or cancelled, ends the editing too.
+    QObject::disconnect(m_grab_watch);
+    if (event && event->pointingDevice())
+        m_grab_watch = connect(event->pointingDevice(), &QPointingDevice::grabChanged, this,
+                               [this](QObject *grabber, QPointingDevice::GrabTransition transition, const QPointerEvent *,
+                                      const QEventPoint &) {
+                                   if (transition == QPointingDevice::CancelGrabExclusive) {
+                                       end_editing();
+                                       return;
+                                   }
+                                   if (transition != QPointingDevice::GrabExclusive)
+                                       return;
+                                   auto *item = qobject_cast<QQuickItem *>(grabber);
+                                   if (!item || (item != this && !isAncestorOf(item)))
+                                       end_editing();
+                               });
     return false; // the host sees the touch too
 }
 
@@ -331,6 +349,7 @@ void FreeScatter::end_editing()
         return;
     m_pressed = false;
     m_active_corner.reset();
+    QObject::disconnect(m_grab_watch);
     if (m_view_parent)
         m_view_parent->set_gauge_editing(false);
     if (!m_locked) {
@@ -345,7 +364,7 @@ bool FreeScatter::childMouseEventFilter(QQuickItem *, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        return begin_touch(static_cast<QMouseEvent *>(event)->scenePosition());
+        return begin_touch(static_cast<QMouseEvent *>(event)->scenePosition(), static_cast<QMouseEvent *>(event));
     case QEvent::MouseMove:
         if (m_pressed && move_touch(static_cast<QMouseEvent *>(event)->scenePosition())) {
             if (!keepMouseGrab())
@@ -367,7 +386,7 @@ bool FreeScatter::childMouseEventFilter(QQuickItem *, QEvent *event)
 
 void FreeScatter::mousePressEvent(QMouseEvent *event)
 {
-    if (!m_pressed && begin_touch(event->scenePosition())) {
+    if (!m_pressed && begin_touch(event->scenePosition(), event)) {
         event->accept(); // swallowed while another frame is edited
         return;
     }

@@ -127,7 +127,7 @@ private:
     void set_upward_rect(const QRectF &rect);
     void place_from_relative();
     // true: swallow the event.
-    bool begin_touch(const QPointF &scene_pos);
+    bool begin_touch(const QPointF &scene_pos, const QPointerEvent *event);
     bool move_touch(const QPointF &scene_pos);
     bool end_touch();
     void end_editing();
@@ -139,6 +139,7 @@ private:
     QPointer<QQuickItem> m_host;
     QPointer<QQuickItem> m_watched_container;
     QPointer<QQuickWindow> m_watched_window;
+    QMetaObject::Connection m_grab_watch; // the device's grab changes while a touch edits
     QList<DragCorner *> m_corners;
     bool m_locked = true;
     double m_background_alpha = 0;

@@ -4,6 +4,7 @@
 
 #include <QJSEngine>
 #include <QJSValue>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 
@@ -38,21 +39,35 @@ QObject *open_confirm_popup(QQuickItem *context, const QString &title, const QSt
         log_error("BaseConfigurableAnalysisPage: no engine to open the dialog '{}'", title);
         return nullptr;
     }
-    const int type_id = qmlTypeId("Brimla.Uix", 1, 0, "Dialogs");
-    QJSValue dialogs = type_id >= 0 ? engine->singletonInstance<QJSValue>(type_id) : QJSValue();
-    QJSValue confirm = dialogs.property(QStringLiteral("confirm_popup"));
-    if (!confirm.isCallable()) {
-        log_error("BaseConfigurableAnalysisPage: the dialog builders are not available");
-        return nullptr;
+    // A small QML object that reaches the Dialogs singleton, made once per engine.
+    const QString name = QStringLiteral("brimla_dashboard_confirm_popup");
+    QObject *bridge = engine->findChild<QObject *>(name, Qt::FindDirectChildrenOnly);
+    if (!bridge) {
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Brimla.Uix\nQtObject {\n"
+                          "    function confirm(title, message, answer) { return Dialogs.confirm_popup(title, message, answer) }\n"
+                          "}\n",
+                          QUrl(QStringLiteral("qrc:/brimla/dashboard_pages/ConfirmPopupBridge.qml")));
+        bridge = component.isError() ? nullptr : component.create();
+        if (!bridge) {
+            log_error("BaseConfigurableAnalysisPage: the dialog builders are not available: {}",
+                      component.errorString().trimmed());
+            return nullptr;
+        }
+        bridge->setParent(engine);
+        bridge->setObjectName(name);
     }
     auto *responder = new DialogAnswer(std::move(answer), nullptr);
     QQmlEngine::setObjectOwnership(responder, QQmlEngine::CppOwnership);
     QJSValue wrap = engine->evaluate(QStringLiteral("(function(r) { return function(a) { r.answer(a) } })"));
     QJSValue callback = wrap.call({engine->newQObject(responder)});
-    QJSValue dialog = confirm.callWithInstance(dialogs, {title, message, callback});
-    QObject *d = dialog.toQObject();
+    QVariant dialog;
+    QMetaObject::invokeMethod(bridge, "confirm", Q_RETURN_ARG(QVariant, dialog), Q_ARG(QVariant, title),
+                              Q_ARG(QVariant, message), Q_ARG(QVariant, QVariant::fromValue(callback)));
+    QObject *d = dialog.value<QObject *>();
     if (!d) {
         delete responder;
+        log_error("BaseConfigurableAnalysisPage: the dialog '{}' could not be opened", title);
         return nullptr;
     }
     responder->setParent(d);
