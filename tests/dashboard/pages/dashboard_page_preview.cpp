@@ -55,7 +55,6 @@ int main(int argc, char **argv)
 
     QQmlEngine engine;
     setup_qml_engine(&engine);
-    stand_in_for_missing_host_types(&engine);
     QQuickWindow window;
     window.resize(1200, 675);
     window.setColor(QColor(QStringLiteral("#263238")));

@@ -134,28 +134,3 @@ QList<ChannelMeta> GeneratedLapSource::get_channel_list(const std::optional<QVar
 
 } // namespace brimla::page_testing
 
-#include "gauge/editor/customize_channel_popup.h"
-#include "uix/cache/object_cache.h"
-
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-
-namespace brimla::page_testing {
-
-void stand_in_for_missing_host_types(QQmlEngine *engine)
-{
-    QQmlComponent probe(engine);
-    probe.setData("import Brimla.Gauge\nCustomizeChannelDialog {}\n", QUrl(QStringLiteral("qrc:/probe/CustomizeChannelDialog.qml")));
-    if (!probe.isError() || cached_alerts_editor_popup())
-        return;
-    // A popup with its two tabs, kept in the cache where the host looks for it.
-    auto *dialog = new QObject(engine);
-    dialog->setObjectName(QStringLiteral("stand_in_customize_channel_popup"));
-    dialog->setProperty("overrides_tab", QVariant::fromValue(new QQuickItem()));
-    dialog->setProperty("alerts_tab", QVariant::fromValue(new QQuickItem()));
-    ObjectCache::instance().register_category(POPUP_CACHE_CATEGORY);
-    ObjectCache::instance().append(POPUP_CACHE_CATEGORY, ALERTS_EDITOR_POPUP, dialog);
-}
-
-} // namespace brimla::page_testing

@@ -55,14 +55,3 @@ private:
 
 } // namespace brimla::page_testing
 
-class QQmlEngine;
-
-namespace brimla::page_testing {
-
-// While the gauge framework lacks the QML type of its shared "Customize Channel" popup, a
-// stand-in popup object is put in the object cache where the host looks for it, so that making a
-// host in a shown window does not trip over the missing type. Does nothing once the real type
-// exists.
-void stand_in_for_missing_host_types(QQmlEngine *engine);
-
-} // namespace brimla::page_testing

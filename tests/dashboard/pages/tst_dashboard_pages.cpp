@@ -12,6 +12,7 @@
 #include "gauge/host/channel_analysis_widget.h"
 #include "generated_lap_source.h"
 #include "page_fixtures.h"
+#include "probe_gauge.h"
 #include "core/theme/color_scheme.h"
 #include "uix/popup/toasts.h"
 #include "uix/testing/render_harness.h"
@@ -195,13 +196,14 @@ private slots:
         m_settings = std::make_unique<SystemSettings>(m_dir.path(), QStringLiteral(BRIMLA_BASE_DIR),
                                                       &BrimlaUserPrefs::create_instance);
         prefs()->wait_until_loaded();
+        // The line chart is not built yet: the probe takes its place.
+        qmlRegisterType<ProbeGauge>("Brimla.GaugeKinds", 1, 0, "LineChartGauge");
     }
 
     void init()
     {
         Clock::set_default_clock(&m_clock);
         m_harness = std::make_unique<RenderHarness>(QSize(1000, 500));
-        stand_in_for_missing_host_types(m_harness->engine());
         m_root = m_harness->show("import QtQuick\nItem { width: 1000; height: 500 }");
         QVERIFY(m_root);
         m_source = std::make_unique<GeneratedLapSource>();
@@ -468,6 +470,51 @@ private slots:
         QCOMPARE(collection.get_previous_screen(shown), shown);
         QCOMPARE(collection.get_next_screen(hidden), nullptr);
         QVERIFY(hidden->analysis_widgets().isEmpty()); // its hosts went with it
+    }
+
+    void live_growth_and_clears_through_the_collection()
+    {
+        const QByteArray charts = R"({"dash_type": "flowgauge", "gauges": [[
+            {"config": {"Gauge Type": {"gauge": "Line Chart"}, "Channel": {"channel": ["RPM"]}}},
+            {"config": {"Gauge Type": {"gauge": "Line Chart"}, "Channel": {"channel": ["Speed"]}}}]]})";
+        AnalysisPageCollection collection;
+        auto *shown = qobject_cast<FlowGaugeView *>(make_page("charts_shown", charts));
+        auto *hidden = qobject_cast<FlowGaugeView *>(make_page("charts_hidden", charts));
+        hidden->on_exit();
+        collection.add_screen(shown);
+        collection.add_screen(hidden);
+        const SourceRef live = m_source->add_live(1001);
+        collection.add_lap(live);
+        deliver();
+        past_user_interaction();
+        auto probe = [](FlowGaugeView *page, int i) {
+            return qobject_cast<ProbeGauge *>(hosts_in_rows(page)[i]->gauge());
+        };
+        QVERIFY(probe(shown, 0) && probe(hidden, 0));
+        const auto [appended, removed] = m_source->append_live(live, 7);
+        collection.update_data(live, appended, removed);
+        collection.update_index_mark(live, 6);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(probe(shown, i)->count("update_data"), 1);
+            QCOMPARE(probe(shown, i)->calls.last().what, QStringLiteral("update_data_index"));
+            QCOMPARE(probe(shown, i)->calls.last().a, 6);
+            QCOMPARE(probe(hidden, i)->count("update_data"), 0);
+            QCOMPARE(probe(hidden, i)->count("update_data_index"), 0);
+        }
+        for (const ProbeGauge::Call &call : probe(shown, 0)->calls)
+            if (call.what == QLatin1String("update_data"))
+                QCOMPARE(call.a, 7);
+        // A new live lap empties the columns on every page.
+        collection.clear_data(live);
+        QCOMPARE(probe(shown, 1)->count("clear_data"), 1);
+        QCOMPARE(probe(hidden, 1)->count("clear_data"), 1);
+
+        // A chart's marker moved by the user reaches the page's other gauges, not itself.
+        probe(shown, 0)->user_moves_marker({MarkerEvent{3, live}});
+        QCOMPARE(probe(shown, 1)->calls.last().what, QStringLiteral("update_data_index"));
+        QCOMPARE(probe(shown, 1)->calls.last().a, 3);
+        QCOMPARE(probe(shown, 0)->count("update_data_index"), 1); // only the live marker at 6
+        QCOMPARE(probe(hidden, 1)->count("update_data_index"), 0);
     }
 
     void lap_added_twice_is_skipped()
