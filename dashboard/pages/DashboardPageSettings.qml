@@ -66,7 +66,7 @@ ColumnLayout {
             id: menu
             caller: ratio_item
             position: "center"
-            width_mult: 2.5
+            width_mult: 3 // whole units of 56 dp
             background_color: Theme.primary_dark
             items: AnalysisViewFactory.aspect_ratio_texts().map((text) => ({
                 "viewclass": "OneLineListItem",

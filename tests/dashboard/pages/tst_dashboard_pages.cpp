@@ -18,6 +18,8 @@
 #include "uix/testing/render_harness.h"
 #include "uix/testing/warning_catcher.h"
 
+#include "core/quick/item_tree.h"
+
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -907,6 +909,7 @@ private slots:
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(700, 100), QPointF(700, 100), Qt::LeftButton,
                           Qt::LeftButton, {});
         QCoreApplication::sendEvent(other, &press);
+        QVERIFY(press.isAccepted()); // swallowed: it reaches no gauge either
         QVERIFY(!other->is_editing());
         QTest::mouseRelease(m_harness->window(), Qt::LeftButton, {}, QPoint(150, 400));
         QVERIFY(!page->gauge_editing());
@@ -961,6 +964,124 @@ private slots:
             delete frame;
         page->setParentItem(m_root);
         m_thief = nullptr;
+    }
+
+    void locking_a_freeform_page()
+    {
+        auto *page = qobject_cast<FreeformView *>(make_page("lock_free", freeform_page()));
+        m_clock.advance_in_steps(0.6, 0.02);
+        FreeScatter *frame = page->frames()[0];
+        QCOMPARE(frame->background_alpha(), FreeScatter::UNLOCKED_ALPHA);
+        // The pointer over a frame shows its corner handles.
+        QTest::mouseMove(m_harness->window(), QPoint(150, 400));
+        m_clock.advance_in_steps(0.7, 0.02);
+        QCOMPARE(frame->handle_alpha(), 1.0);
+        QVERIFY(RenderHarness::count_color(m_harness->grab_window(), QColor(128, 128, 128), 6,
+                                           QRect(430, 455, 20, 20)) > 100); // the bottom-right handle
+        page->set_locked(true);
+        m_clock.advance_in_steps(0.5, 0.02);
+        QCOMPARE(frame->background_alpha(), 0.0);
+        QCOMPARE(frame->handle_alpha(), 1.0);
+        m_clock.advance_in_steps(2.1, 0.02);
+        QCOMPARE(frame->handle_alpha(), 0.0);
+        QVERIFY(hosts_in_frames(page)[0]->gauge()->locked());
+        // Touches now reach the gauges only: nothing moves.
+        QTest::mousePress(m_harness->window(), Qt::LeftButton, {}, QPoint(150, 400));
+        QVERIFY(!page->gauge_editing());
+        QTest::mouseMove(m_harness->window(), QPoint(250, 300));
+        QTest::mouseRelease(m_harness->window(), Qt::LeftButton, {}, QPoint(250, 300));
+        QCOMPARE(RenderHarness::item_rect(frame), QRect(50, 225, 400, 250));
+        m_clock.advance(0.11);
+        QCOMPARE(written("lock_free").value("locked").toBool(), true);
+    }
+
+    void page_settings_name_and_ratio()
+    {
+        QQuickItem *settings = m_harness->show(
+            "import QtQuick\nimport Brimla.Dashboard\n"
+            "DashboardPageSettings { width: 500; dashboard_page_name: 'Main'; dashboard_aspect_ratio: '9:16' }");
+        QVERIFY(settings);
+        auto *ratio_item = settings->property("ratio_item").value<QQuickItem *>();
+        auto *name_field = settings->property("name_field").value<QQuickItem *>();
+        QCOMPARE(ratio_item->property("text").toString(), QStringLiteral("9:16 (vertical)"));
+        QCOMPARE(name_field->property("text").toString(), QStringLiteral("Main"));
+        // Typing edits the name, at most 25 characters.
+        name_field->forceActiveFocus();
+        QTest::keyClick(m_harness->window(), Qt::Key_End);
+        for (QChar c : QStringLiteral(" straight and long enough"))
+            QTest::keyClick(m_harness->window(), c.toLatin1());
+        QCOMPARE(settings->property("dashboard_page_name").toString(), QStringLiteral("Main straight and long en"));
+        // The ratio menu: one row per ratio in order; choosing "3:4 (vertical)" sets "3:4".
+        QTest::mouseClick(m_harness->window(), Qt::LeftButton, {}, window_point(ratio_item, {20, ratio_item->height() / 2}));
+        QQuickItem *row = nullptr;
+        QStringList texts;
+        QObject *menu = nullptr;
+        for (int i = 0; i < 50 && !row; ++i) {
+            QTest::qWait(20);
+            m_clock.advance(0.05);
+            menu = settings->property("ratio_menu").value<QObject *>();
+            auto *list = menu ? menu->property("list").value<QQuickItem *>() : nullptr;
+            texts.clear();
+            for (QQuickItem *item : walk_item_tree(list))
+                if (item->metaObject()->indexOfProperty("text") >= 0 && item->parentItem() &&
+                    item->parentItem()->metaObject()->indexOfProperty("modelData") >= 0) {
+                    texts << item->property("text").toString();
+                    if (texts.last() == QLatin1String("3:4 (vertical)"))
+                        row = item;
+                }
+        }
+        QVERIFY2(menu, "the ratio menu was not made");
+        QVERIFY2(row, qPrintable(texts.join(", ")));
+        QCOMPARE(texts, (QStringList{"unconstrained", "16:9 (horizontal)", "4:3 (horizontal)", "9:16 (vertical)", "3:4 (vertical)"}));
+        m_clock.advance_in_steps(0.5, 0.05);
+        QTest::qWait(100);
+        QTest::mouseClick(m_harness->window(), Qt::LeftButton, {}, window_point(row, {row->width() / 2, row->height() / 2}));
+        for (int i = 0; i < 20 && settings->property("dashboard_aspect_ratio").toString() != QLatin1String("3:4"); ++i) {
+            m_clock.advance(0.05);
+            QTest::qWait(10);
+        }
+        QCOMPARE(settings->property("dashboard_aspect_ratio").toString(), QStringLiteral("3:4"));
+        QCOMPARE(ratio_item->property("text").toString(), QStringLiteral("3:4 (vertical)"));
+    }
+
+    void row_buttons_slide_in_on_touch()
+    {
+        auto *page = qobject_cast<FlowGaugeView *>(make_page("slide", grouped_page()));
+        GaugePanelButtons *buttons = page->gauge_panels()[0]->buttons();
+        m_clock.advance_in_steps(0.1, 0.02);
+        QCOMPARE(buttons->slide_x(), 0.0); // shown at first
+        m_clock.advance_in_steps(5.6, 0.02);
+        QCOMPARE(buttons->slide_x(), -GaugePanelButtons::POPUP_WIDTH);
+        // A touch on the row brings them back; 5 s later they go again.
+        QTest::mousePress(m_harness->window(), Qt::LeftButton, {}, QPoint(500, 200));
+        QTest::mouseRelease(m_harness->window(), Qt::LeftButton, {}, QPoint(500, 200));
+        m_clock.advance_in_steps(0.6, 0.02);
+        QCOMPARE(buttons->slide_x(), 0.0);
+        m_clock.advance_in_steps(4.0, 0.02);
+        QCOMPARE(buttons->slide_x(), 0.0);
+        m_clock.advance_in_steps(1.6, 0.02);
+        QCOMPARE(buttons->slide_x(), -GaugePanelButtons::POPUP_WIDTH);
+        // Locking hides them and touches no longer show them.
+        page->set_locked(true);
+        QTest::mousePress(m_harness->window(), Qt::LeftButton, {}, QPoint(500, 200));
+        QTest::mouseRelease(m_harness->window(), Qt::LeftButton, {}, QPoint(500, 200));
+        m_clock.advance_in_steps(0.6, 0.02);
+        QCOMPARE(buttons->slide_x(), -GaugePanelButtons::POPUP_WIDTH);
+    }
+
+    void a_cancelled_touch_ends_editing()
+    {
+        auto *page = qobject_cast<FreeformView *>(make_page("cancel", freeform_page()));
+        QQuickWindow *w = m_harness->window();
+        QPointingDevice *device = QTest::createTouchDevice();
+        QTest::touchEvent(w, device).press(0, QPoint(150, 400), w);
+        QTRY_VERIFY(page->gauge_editing());
+        // The system takes the touch back (a gesture of the platform, a call coming in).
+        QTouchEvent cancel(QEvent::TouchCancel, device, Qt::NoModifier, QList<QEventPoint>());
+        QCoreApplication::sendEvent(w, &cancel);
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(!page->gauge_editing());
+        QVERIFY(!page->frames()[0]->is_editing());
     }
 
     void stacking_order_changes_the_written_order_data()
