@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 #include <cstdlib>
 #include <new>
@@ -306,6 +307,13 @@ void BM_step_append_lapdata(benchmark::State &state)
 }
 BENCHMARK(BM_step_append_lapdata);
 
+double process_cpu_ms()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The whole live path (frame received, read, main-thread hand-off, live lap append, a page
 // reading the appended columns as its gauges would) against a bare QWebSocket receive loop
 // on the same frames: rounds of one window each, taken in turn, the median of each side.
@@ -346,23 +354,28 @@ double interleaved_ratio(int rounds)
     const int live_client = g_clients++;
     g_fixture->wait_for_clients(g_clients);
 
-    auto round = [&](int client, int &received, QEventLoop &loop) {
+    std::vector<double> bare_cpu, live_cpu;
+    auto round = [&](int client, int &received, QEventLoop &loop, std::vector<double> *cpu) {
+        const double cpu_before = process_cpu_ms();
         QElapsedTimer timer;
         timer.start();
         received = 0;
         g_fixture->send(client);
         loop.exec();
-        return double(timer.nsecsElapsed()) / 1e6;
+        const double wall = double(timer.nsecsElapsed()) / 1e6;
+        if (cpu)
+            cpu->push_back(process_cpu_ms() - cpu_before);
+        return wall;
     };
     // Warm-up: the live window fills, both sockets settle.
     for (int i = 0; i < 2; ++i) {
-        round(bare_client, bare_received, bare_loop);
-        round(live_client, live_received, live_loop);
+        round(bare_client, bare_received, bare_loop, nullptr);
+        round(live_client, live_received, live_loop, nullptr);
     }
     std::vector<double> bare_ms, live_ms;
     for (int i = 0; i < rounds; ++i) {
-        bare_ms.push_back(round(bare_client, bare_received, bare_loop));
-        live_ms.push_back(round(live_client, live_received, live_loop));
+        bare_ms.push_back(round(bare_client, bare_received, bare_loop, &bare_cpu));
+        live_ms.push_back(round(live_client, live_received, live_loop, &live_cpu));
     }
     benchmark::DoNotOptimize(shown);
     livestream.close_connection();
@@ -376,6 +389,11 @@ double interleaved_ratio(int rounds)
     };
     const double bare_median = report("bare QWebSocket loop", bare_ms);
     const double live_median = report("live path to a page", live_ms);
+    // Process CPU (both sides include the sending server thread's share).
+    std::sort(bare_cpu.begin(), bare_cpu.end());
+    std::sort(live_cpu.begin(), live_cpu.end());
+    std::printf("cpu per window (median): bare %.1f ms, live %.1f ms, live/bare %.2f\n", bare_cpu[bare_cpu.size() / 2],
+                live_cpu[live_cpu.size() / 2], live_cpu[live_cpu.size() / 2] / bare_cpu[bare_cpu.size() / 2]);
     return bare_median / live_median;
 }
 
