@@ -6,6 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/common/alloc_counter.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
 using namespace brimla;
 
 // One live sample appended to a full 6000-sample column, the oldest dropped.
@@ -22,6 +28,41 @@ static void BM_LiveColumnAppend(benchmark::State &state)
     }
 }
 BENCHMARK(BM_LiveColumnAppend);
+
+namespace {
+
+// Heap bytes held by `count` live columns after each slid through 20 000 samples of
+// its 6000-sample window, against the raw bytes of the samples they hold.
+double live_window_memory_ratio(int count)
+{
+    constexpr int window = 6000;
+    const long long before = bench_alloc::held();
+    std::vector<ChannelDataPtr> columns;
+    columns.reserve(std::size_t(count));
+    for (int c = 0; c < count; ++c) {
+        auto column = std::make_shared<ChannelData>();
+        for (int i = 0; i < 20000; ++i) {
+            if (column->values.size() == window)
+                column->values.pop_front();
+            column->values.push_back(double(i));
+        }
+        columns.push_back(std::move(column));
+    }
+    const double held = double(bench_alloc::held() - before);
+    const double raw = double(count) * window * double(sizeof(ChannelValue));
+    return held / raw;
+}
+
+} // namespace
+
+static void BM_LiveWindowMemory(benchmark::State &state)
+{
+    double ratio = 0;
+    for (auto _ : state)
+        ratio = live_window_memory_ratio(60);
+    state.counters["held/raw"] = ratio;
+}
+BENCHMARK(BM_LiveWindowMemory)->Unit(benchmark::kMillisecond);
 
 // A preferences-sized map (50 pages of 20 gauges) written in the system's form.
 static void BM_WritePrefs(benchmark::State &state)
@@ -59,4 +100,12 @@ static void BM_CheckRules(benchmark::State &state)
 }
 BENCHMARK(BM_CheckRules);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // Live columns at their full window: heap held / raw sample bytes.
+    std::printf("ratio: %.3f\n", live_window_memory_ratio(60));
+    return 0;
+}

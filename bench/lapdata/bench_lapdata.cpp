@@ -6,7 +6,14 @@
 #include "tools/dev_service/car_simulator.h"
 #include "tools/dev_service/lap_stream.h"
 
+#include "bench/common/alloc_counter.h"
+#include "core/data/channel_data.h"
+
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
 #include <simdjson.h>
 
 #include <QByteArray>
@@ -71,6 +78,39 @@ void BM_parse_lap_stream(benchmark::State &state)
 }
 BENCHMARK(BM_parse_lap_stream)->Unit(benchmark::kMillisecond);
 
+// Heap bytes held by `laps` recorded laps read from the stream into their columns (as the
+// lap data does on download), the stream itself given back, against the raw bytes of
+// their samples.
+double cached_laps_memory_ratio(int laps)
+{
+    const long long before = bench_alloc::held();
+    std::vector<std::vector<brimla::ChannelDataPtr>> cache;
+    double samples = 0;
+    for (int lap = 0; lap < laps; ++lap) {
+        QByteArray stream = lap_stream();
+        stream.detach(); // a download of its own
+        std::vector<brimla::ChannelDataPtr> columns;
+        for (brimla::LapStreamColumn &parsed : brimla::parse_lap_stream(stream)) {
+            auto column = std::make_shared<brimla::ChannelData>();
+            column->channel = parsed.name;
+            column->values.assign(std::move(parsed.values));
+            samples += double(column->values.size());
+            columns.push_back(std::move(column));
+        }
+        cache.push_back(std::move(columns));
+    }
+    const double held = double(bench_alloc::held() - before);
+    return held / (samples * double(sizeof(brimla::ChannelValue)));
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // 100 cached laps of 6000 samples x 60 channels: heap held / raw sample bytes.
+    std::printf("ratio: %.3f\n", cached_laps_memory_ratio(100));
+    return 0;
+}

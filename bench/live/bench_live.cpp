@@ -18,7 +18,13 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <vector>
 #include <cstdlib>
 #include <new>
 
@@ -85,15 +91,22 @@ QStringList make_frames()
     return frames;
 }
 
-// Sends the prepared frames to every client, on its own thread.
+// Sends the prepared frames to one client (by the order clients connected in, from 0), on
+// its own thread. A client that goes away leaves the list, so nothing is sent to it.
 class FrameServer : public QObject
 {
 public:
     FrameServer() : m_server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode, this)
     {
         connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
-            while (QWebSocket *s = m_server.nextPendingConnection())
-                m_clients.append(s);
+            while (QWebSocket *s = m_server.nextPendingConnection()) {
+                const int id = m_next_id++;
+                m_clients.insert(id, s);
+                connect(s, &QWebSocket::disconnected, this, [this, id, s] {
+                    m_clients.remove(id);
+                    s->deleteLater();
+                });
+            }
         });
     }
     quint16 listen()
@@ -101,17 +114,18 @@ public:
         m_server.listen(QHostAddress::LocalHost, 0);
         return m_server.serverPort();
     }
-    void send(const QStringList *frames)
+    void send(int client, const QStringList *frames)
     {
-        for (QWebSocket *c : std::as_const(m_clients))
+        if (QWebSocket *c = m_clients.value(client))
             for (const QString &f : *frames)
                 c->sendTextMessage(f);
     }
-    int clients() const { return int(m_clients.size()); }
+    int connected() const { return m_next_id; }
 
 private:
     QWebSocketServer m_server;
-    QList<QWebSocket *> m_clients;
+    QMap<int, QWebSocket *> m_clients;
+    int m_next_id = 0;
 };
 
 struct Fixture
@@ -133,12 +147,12 @@ struct Fixture
         thread.quit();
         thread.wait();
     }
-    void send() { QMetaObject::invokeMethod(server, [this] { server->send(&frames); }); }
+    void send(int client) { QMetaObject::invokeMethod(server, [this, client] { server->send(client, &frames); }); }
     void wait_for_clients(int n)
     {
         while (true) {
             int c = 0;
-            QMetaObject::invokeMethod(server, [&] { c = server->clients(); }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(server, [&] { c = server->connected(); }, Qt::BlockingQueuedConnection);
             if (c >= n)
                 return;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -166,10 +180,11 @@ void BM_bare_qwebsocket_receive(benchmark::State &state)
             loop.quit();
     });
     socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(g_fixture->port)));
-    g_fixture->wait_for_clients(++g_clients);
+    const int client = g_clients++;
+    g_fixture->wait_for_clients(g_clients);
     for (auto _ : state) {
         received = 0;
-        g_fixture->send();
+        g_fixture->send(client);
         loop.exec();
     }
     state.SetItemsProcessed(state.iterations() * FRAMES);
@@ -196,17 +211,18 @@ void BM_livestream_to_live_lapdata(benchmark::State &state)
             loop.quit();
     });
     livestream.open_connection(QStringLiteral("ws://127.0.0.1:%1").arg(g_fixture->port), {});
-    g_fixture->wait_for_clients(++g_clients);
+    const int client = g_clients++;
+    g_fixture->wait_for_clients(g_clients);
 
     // Fill the window once, then measure.
-    g_fixture->send();
+    g_fixture->send(client);
     loop.exec();
     received = 0;
-    g_fixture->send();
+    g_fixture->send(client);
     loop.exec();
     for (auto _ : state) {
         received = 0;
-        g_fixture->send();
+        g_fixture->send(client);
         loop.exec();
     }
     state.SetItemsProcessed(state.iterations() * FRAMES);
@@ -217,7 +233,7 @@ void BM_livestream_to_live_lapdata(benchmark::State &state)
     const long long before = g_live_bytes.load();
     for (int window = 0; window < 3; ++window) {
         received = 0;
-        g_fixture->send();
+        g_fixture->send(client);
         loop.exec();
     }
     g_counting = false;
@@ -230,18 +246,6 @@ BENCHMARK(BM_livestream_to_live_lapdata)->Unit(benchmark::kMillisecond)->UseReal
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    brimla::Logger::install();
-    Fixture fixture;
-    g_fixture = &fixture;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_fixture = nullptr;
-    return 0;
-}
 // The steps of the live path one by one, on one thread.
 namespace {
 
@@ -303,4 +307,109 @@ void BM_step_append_lapdata(benchmark::State &state)
 }
 BENCHMARK(BM_step_append_lapdata);
 
+double process_cpu_ms()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The whole live path (frame received, read, main-thread hand-off, live lap append, a page
+// reading the appended columns as its gauges would) against a bare QWebSocket receive loop
+// on the same frames: rounds of one window each, taken in turn, the median of each side.
+// Answers ours / bare in frames per second.
+double interleaved_ratio(int rounds)
+{
+    QWebSocket bare;
+    int bare_received = 0;
+    QEventLoop bare_loop;
+    QObject::connect(&bare, &QWebSocket::textMessageReceived, &bare_loop, [&](const QString &) {
+        if (++bare_received == FRAMES)
+            bare_loop.quit();
+    });
+    bare.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(g_fixture->port)));
+    const int bare_client = g_clients++;
+    g_fixture->wait_for_clients(g_clients);
+
+    const brimla::LapData::MetaMap meta = live_meta();
+    brimla::LapData lap(meta, brimla::SourceRef::live(EVENTDEVICE));
+    std::vector<brimla::ChannelDataPtr> page; // what a page's gauges hold
+    for (const QString &name : meta.keys())
+        if (auto column = lap.channel_data().find(name))
+            page.push_back(*column);
+    double shown = 0;
+    brimla::BrimlaLivestream livestream;
+    int live_received = 0;
+    QEventLoop live_loop;
+    QObject::connect(&livestream, &brimla::BrimlaLivestream::sensor_data, &live_loop,
+                     [&](const brimla::SensorData &data) {
+                         if (data.has_values())
+                             lap.append_lapdata(data.values());
+                         for (const brimla::ChannelDataPtr &column : page)
+                             shown += column->get_last_value().value;
+                         if (++live_received == FRAMES)
+                             live_loop.quit();
+                     });
+    livestream.open_connection(QStringLiteral("ws://127.0.0.1:%1").arg(g_fixture->port), {});
+    const int live_client = g_clients++;
+    g_fixture->wait_for_clients(g_clients);
+
+    std::vector<double> bare_cpu, live_cpu;
+    auto round = [&](int client, int &received, QEventLoop &loop, std::vector<double> *cpu) {
+        const double cpu_before = process_cpu_ms();
+        QElapsedTimer timer;
+        timer.start();
+        received = 0;
+        g_fixture->send(client);
+        loop.exec();
+        const double wall = double(timer.nsecsElapsed()) / 1e6;
+        if (cpu)
+            cpu->push_back(process_cpu_ms() - cpu_before);
+        return wall;
+    };
+    // Warm-up: the live window fills, both sockets settle.
+    for (int i = 0; i < 2; ++i) {
+        round(bare_client, bare_received, bare_loop, nullptr);
+        round(live_client, live_received, live_loop, nullptr);
+    }
+    std::vector<double> bare_ms, live_ms;
+    for (int i = 0; i < rounds; ++i) {
+        bare_ms.push_back(round(bare_client, bare_received, bare_loop, &bare_cpu));
+        live_ms.push_back(round(live_client, live_received, live_loop, &live_cpu));
+    }
+    benchmark::DoNotOptimize(shown);
+    livestream.close_connection();
+    bare.close();
+    auto report = [](const char *what, std::vector<double> ms) {
+        std::sort(ms.begin(), ms.end());
+        const double median = ms[ms.size() / 2];
+        std::printf("%s: median %.1f ms per %d frames (%.0f frames/s), fastest %.1f, slowest %.1f\n", what, median,
+                    FRAMES, FRAMES / median * 1000.0, ms.front(), ms.back());
+        return median;
+    };
+    const double bare_median = report("bare QWebSocket loop", bare_ms);
+    const double live_median = report("live path to a page", live_ms);
+    // Process CPU (both sides include the sending server thread's share).
+    std::sort(bare_cpu.begin(), bare_cpu.end());
+    std::sort(live_cpu.begin(), live_cpu.end());
+    std::printf("cpu per window (median): bare %.1f ms, live %.1f ms, live/bare %.2f\n", bare_cpu[bare_cpu.size() / 2],
+                live_cpu[live_cpu.size() / 2], live_cpu[live_cpu.size() / 2] / bare_cpu[bare_cpu.size() / 2]);
+    return bare_median / live_median;
+}
+
 } // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    brimla::Logger::install();
+    Fixture fixture;
+    g_fixture = &fixture;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const double ratio = interleaved_ratio(21);
+    std::printf("ratio: %.3f\n", ratio);
+    g_fixture = nullptr;
+    return 0;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <vector>
@@ -8,9 +9,12 @@ namespace brimla {
 
 // A contiguous sequence that appends at the back and drops at the front in
 // amortised constant time: dropped elements only move an offset, and the storage
-// is compacted once the dropped part outgrows the live part. Elements are
-// contiguous (`data()`), oldest first. Compaction and growth move the elements, so
-// hold the buffer (or its owner), never pointers into it, across appends.
+// is compacted once the dropped part reaches a quarter of the live part (or an
+// eighth when the storage is full), so a sliding window of N elements never holds
+// much more than N: storage grows by half the live part only when compacting would
+// not free enough room. Elements are contiguous (`data()`), oldest first.
+// Compaction and growth move the elements, so hold the buffer (or its owner), never
+// pointers into it, across appends.
 template <typename T>
 class SampleBuffer
 {
@@ -32,7 +36,22 @@ public:
     const T *begin() const { return data(); }
     const T *end() const { return m_data.data() + m_data.size(); }
 
-    void push_back(const T &value) { m_data.push_back(value); }
+    void push_back(const T &value)
+    {
+        if (m_data.size() == m_data.capacity())
+            make_room();
+        m_data.push_back(value);
+    }
+
+    // Bytes of storage held, dropped slack included.
+    std::size_t capacity_bytes() const { return m_data.capacity() * sizeof(T); }
+
+    // Gives back storage beyond the live elements.
+    void shrink_to_fit()
+    {
+        compact();
+        m_data.shrink_to_fit();
+    }
 
     // Drops the oldest element; does nothing when empty.
     void pop_front()
@@ -42,9 +61,8 @@ public:
         ++m_offset;
         if (m_offset == m_data.size()) {
             clear();
-        } else if (m_offset >= 64 && m_offset * 2 >= m_data.size()) {
-            m_data.erase(m_data.begin(), m_data.begin() + std::ptrdiff_t(m_offset));
-            m_offset = 0;
+        } else if (m_offset >= 64 && m_offset * 4 >= size()) {
+            compact();
         }
     }
 
@@ -75,6 +93,30 @@ public:
     }
 
 private:
+    void compact()
+    {
+        if (m_offset == 0)
+            return;
+        m_data.erase(m_data.begin(), m_data.begin() + std::ptrdiff_t(m_offset));
+        m_offset = 0;
+    }
+
+    // Called with the storage full: reuses the dropped front when it is large enough,
+    // otherwise grows to one and a half times the live part (moving only that part).
+    void make_room()
+    {
+        const std::size_t live = size();
+        if (m_offset > 0 && m_offset * 8 >= live) {
+            compact();
+            return;
+        }
+        std::vector<T> grown;
+        grown.reserve(std::max<std::size_t>(16, live + live / 2 + 1));
+        grown.insert(grown.end(), m_data.begin() + std::ptrdiff_t(m_offset), m_data.end());
+        m_data = std::move(grown);
+        m_offset = 0;
+    }
+
     std::vector<T> m_data;
     std::size_t m_offset = 0;
 };

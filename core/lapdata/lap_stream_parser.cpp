@@ -128,7 +128,15 @@ public:
         }
     }
 
-    std::vector<LapStreamColumn> take() { return std::move(m_columns); }
+    // The columns, holding no room beyond their samples (the line count reserved up front
+    // also counts blank lines, and a cached lap keeps its columns for long).
+    std::vector<LapStreamColumn> take()
+    {
+        for (LapStreamColumn &column : m_columns)
+            if (column.values.capacity() > column.values.size())
+                column.values.shrink_to_fit();
+        return std::move(m_columns);
+    }
 
 private:
     // The column of the channel. Channels mostly come in the same order on every line, so

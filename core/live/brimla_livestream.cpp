@@ -329,9 +329,10 @@ private:
 
     void on_text_message(const QString &text)
     {
-        // The busiest path: one trace line, then the frame goes to the owner's thread,
-        // which reads and dispatches it in arrival order.
-        Logger::log(LogLevel::Trace, QStringLiteral("BrimlaLivestream: ") + text);
+        // The busiest path: a trace line when tracing is on (never built otherwise), then
+        // the frame goes to the owner's thread, which reads and dispatches it in arrival order.
+        if (Logger::trace_enabled())
+            Logger::log(LogLevel::Trace, QStringLiteral("BrimlaLivestream: ") + text);
         // The frames of one read go over together, once this read is done; the owner's
         // thread reads them (measured faster here than reading on this thread, which then
         // contends with the owner for the allocator).

@@ -89,6 +89,11 @@ void Logger::install()
     g_previous_handler = qInstallMessageHandler(message_handler);
 }
 
+bool Logger::trace_enabled()
+{
+    return lcTrace().isDebugEnabled();
+}
+
 void Logger::log(LogLevel level, const QString &message)
 {
     install();

@@ -24,6 +24,10 @@ public:
     static void install();
 
     static void log(LogLevel level, const QString &message);
+    // True when trace lines are printed (the "brimla.trace" category's debug messages
+    // are on). Hot paths build and log their trace lines only then, so tracing costs a
+    // check when off.
+    static bool trace_enabled();
 
     // Recent lines, oldest first, each "LEVEL message".
     static QStringList history();

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <deque>
 #include <type_traits>
 
 using namespace brimla;
@@ -241,6 +242,44 @@ private slots:
         QCOMPARE(column.values.end() - column.values.begin(), std::ptrdiff_t(window));
         column.values.clear();
         QVERIFY(!column.has_values());
+    }
+
+    void sample_buffer_keeps_order_through_compaction_and_growth_data()
+    {
+        QTest::addColumn<int>("pushes");
+        QTest::addColumn<int>("pops");
+        // Per round: `pushes` appends then `pops` drops, so the buffer slides, grows or shrinks.
+        QTest::newRow("sliding window") << 1 << 1;
+        QTest::newRow("growing") << 3 << 1;
+        QTest::newRow("growing slowly") << 9 << 8;
+        QTest::newRow("draining") << 1 << 2;
+    }
+
+    void sample_buffer_keeps_order_through_compaction_and_growth()
+    {
+        QFETCH(int, pushes);
+        QFETCH(int, pops);
+        SampleBuffer<int> buffer;
+        std::deque<int> expected;
+        for (int i = 0; i < 500; ++i)
+            buffer.push_back(i), expected.push_back(i);
+        int next = 500;
+        for (int round = 0; round < 3000; ++round) {
+            for (int k = 0; k < pushes; ++k, ++next)
+                buffer.push_back(next), expected.push_back(next);
+            for (int k = 0; k < pops && !expected.empty(); ++k)
+                buffer.pop_front(), expected.pop_front();
+            if (expected.empty())
+                buffer.push_back(next), expected.push_back(next++);
+            if (round == 1500)
+                buffer.shrink_to_fit();
+            QCOMPARE(buffer.size(), expected.size());
+            QCOMPARE(buffer.front(), expected.front());
+            QCOMPARE(buffer.back(), expected.back());
+        }
+        QCOMPARE(std::vector<int>(buffer.begin(), buffer.end()), std::vector<int>(expected.begin(), expected.end()));
+        QCOMPARE(std::vector<int>(buffer.data(), buffer.data() + buffer.size()),
+                 std::vector<int>(expected.begin(), expected.end()));
     }
 
     void gauge_config_names_the_standard_channels()
