@@ -24,7 +24,10 @@ AppMainFrame::AppMainFrame(ConnectionParams connection_params, QString user_data
       m_user_data_dir(std::move(user_data_dir)),
       m_base_dir(std::move(base_dir)),
       m_services(std::move(services)),
-      m_tabs(new TabListModel(this))
+      m_tabs(new TabListModel(this)),
+      m_clock(m_services.clock ? m_services.clock : Clock::default_clock()),
+      m_profile_reread(new ClockTrigger(FETCH_USER_DELAY, true, this, m_clock)),
+      m_start_check(new ClockTrigger(0.0, false, this, m_clock))
 {
     m_tabs->append({HOME, QString(), QStringLiteral("account")});
     m_tabs->append({EVENTS, QStringLiteral("Events"), QString()});
@@ -37,8 +40,8 @@ AppMainFrame::AppMainFrame(ConnectionParams connection_params, QString user_data
     log_info("AppMainFrame: startup. dp={}, sp={}", dp, dp);
 
     m_token_store = std::make_unique<TokenStore>(*m_services.key_store, m_services.app_key);
-    m_sign_in = std::make_unique<SignInState>(*m_token_store, *m_services.backend, *m_services.timers,
-                                              m_connection_params.websocket_uri, this);
+    m_sign_in = std::make_unique<SignInState>(*m_token_store, *m_services.backend,
+                                              m_connection_params.websocket_uri, m_clock, this);
     connect(m_sign_in.get(), &SignInState::notice, this, &AppMainFrame::toast);
     connect(m_sign_in.get(), &SignInState::login_dialog_requested, this,
             &AppMainFrame::login_dialog_requested);
@@ -46,12 +49,13 @@ AppMainFrame::AppMainFrame(ConnectionParams connection_params, QString user_data
     connect(m_sign_in.get(), &SignInState::signed_in_changed, this, &AppMainFrame::on_signed_in);
     connect(m_sign_in.get(), &SignInState::logged_out, this, &AppMainFrame::on_logged_out);
 
-    m_profile_reread = m_services.timers->make_timer(FETCH_USER_DELAY, false,
-                                                     [this] { emit read_user_profile(); });
+    connect(m_profile_reread, &ClockTrigger::triggered, this, &AppMainFrame::read_user_profile);
     // Read once, when the frame is built.
     m_setup_enabled = m_services.setup_enabled ? m_services.setup_enabled() : false;
-    m_start_stores = m_services.timers->schedule(0, [this] { start_stores(); });
-    m_start_check = m_services.timers->schedule(0, [this] { start(); });
+    // On the next frame: the stores first, then the wizard or the login check.
+    m_clock->schedule(0.0, this, [this] { start_stores(); });
+    connect(m_start_check, &ClockTrigger::triggered, this, &AppMainFrame::start);
+    m_start_check->start();
 }
 
 AppMainFrame::~AppMainFrame() = default;
@@ -72,7 +76,7 @@ void AppMainFrame::start_stores()
 
 void AppMainFrame::start()
 {
-    if (m_setup_enabled && m_services.setup_available) {
+    if (m_setup_enabled && m_services.setup_available && !m_setup_done) {
         m_sign_in->show_wizard();
         emit setup_requested();
         return;
@@ -82,7 +86,8 @@ void AppMainFrame::start()
 
 void AppMainFrame::on_setup_complete()
 {
-    m_start_check = m_services.timers->schedule(0, [this] { m_sign_in->login_check(); });
+    m_setup_done = true;
+    m_start_check->start();
 }
 
 void AppMainFrame::login_succeeded(const QString &token, const QString &token_type,
@@ -154,13 +159,13 @@ void AppMainFrame::on_signed_in()
 
 void AppMainFrame::on_logout()
 {
-    m_profile_reread->stop();
+    m_profile_reread->cancel();
     m_sign_in->logout();
 }
 
 void AppMainFrame::on_logged_out()
 {
-    m_profile_reread->stop();
+    m_profile_reread->cancel();
     m_user_uri.clear();
     set_connection(nullptr);
     emit user_uri_changed();
@@ -175,7 +180,7 @@ bool AppMainFrame::is_own_account(const QString &user_uri) const
 
 bool AppMainFrame::profile_reread_active() const
 {
-    return m_profile_reread->is_active();
+    return m_profile_reread->is_pending();
 }
 
 // ---------------------------------------------------------------- navigation
@@ -248,10 +253,9 @@ void AppMainFrame::set_current_index(int index)
 
     const TabListModel::Tab &tab = m_tabs->at(index);
     if (tab.icon == QLatin1String("account")) {
-        if (!m_profile_reread->is_active())
-            m_profile_reread->start();
+        m_profile_reread->arm(); // starting it again while it runs changes nothing
     } else {
-        m_profile_reread->stop();
+        m_profile_reread->cancel();
     }
     if ((tab.name == EVENTS || tab.name == TRACKS) && !is_built(tab.name))
         show_screen(tab.name);
@@ -266,7 +270,7 @@ void AppMainFrame::enter_built_screens()
             emit screen_entered(name);
             if (name == DASHBOARD && !m_dashboard_entered) {
                 m_dashboard_entered = true;
-                m_dashboard_init = m_services.timers->schedule(0, [this] {
+                m_clock->schedule(0.0, this, [this] {
                     m_dashboard_initialized = true;
                     emit dashboard_container_initialized_changed();
                     emit dashboard_container_initialized_event();
@@ -300,7 +304,7 @@ void AppMainFrame::show_screen(const QString &name, int insert_index)
     if (index == m_current_index) {
         // Already shown: nothing moves, but the tab-switch follow-ups hold.
         if (m_tabs->at(index).icon != QLatin1String("account"))
-            m_profile_reread->stop();
+            m_profile_reread->cancel();
     } else {
         set_current_index(index);
     }

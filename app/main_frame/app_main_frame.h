@@ -25,7 +25,8 @@ struct MainFrameServices
 {
     KeyStore *key_store = nullptr;
     SignInBackend *backend = nullptr;
-    TimerFactory *timers = nullptr;
+    // The clock of every delay and timer of the frame and its sign-in (default clock: nullptr).
+    Clock *clock = nullptr;
     QString app_key; // key-store service name of the sign-in entries
     SystemSettings *settings = nullptr;
     TrackManager *track_manager = nullptr;
@@ -68,7 +69,7 @@ class AppMainFrame : public QObject
     Q_PROPERTY(bool dashboard_container_initialized READ dashboard_container_initialized NOTIFY dashboard_container_initialized_changed)
 public:
     // Period of the home screen's profile re-read while the home tab is shown.
-    static constexpr int FETCH_USER_DELAY = 5000;
+    static constexpr double FETCH_USER_DELAY = 5.0;
 
     AppMainFrame(ConnectionParams connection_params, QString user_data_dir, QString base_dir,
                  MainFrameServices services, QObject *parent = nullptr);
@@ -191,11 +192,11 @@ private:
     bool m_dashboard_entered = false;
     bool m_dashboard_initialized = false;
     bool m_setup_enabled = false;
+    bool m_setup_done = false;
 
-    std::unique_ptr<Timer> m_profile_reread;
-    std::unique_ptr<Timer> m_start_stores;
-    std::unique_ptr<Timer> m_start_check;
-    std::unique_ptr<Timer> m_dashboard_init;
+    Clock *m_clock;
+    ClockTrigger *m_profile_reread;
+    ClockTrigger *m_start_check;
 };
 
 } // namespace brimla

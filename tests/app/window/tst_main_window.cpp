@@ -3,7 +3,6 @@
 #include "core/quick/item_tree.h"
 #include "app/brimla_app.h"
 #include "app/main_frame/app_main_frame.h"
-#include "app/util/timer_factory.h"
 #include "tests/app/support/fake_sign_in.h"
 
 #include <QQmlApplicationEngine>
@@ -34,7 +33,6 @@ struct Shell
 {
     MemoryKeyStore store;
     testing::FakeBackend backend;
-    QtTimerFactory timers;
     BrimlaApp app{ConnectionParams{"id", "", "http://127.0.0.1:1", "ws://127.0.0.1:2"}, BRIMLA_BASE_DIR,
                   "https://web.example"};
     std::unique_ptr<AppMainFrame> frame;
@@ -51,7 +49,6 @@ struct Shell
         MainFrameServices s;
         s.key_store = &store;
         s.backend = &backend;
-        s.timers = &timers;
         s.app_key = app.app_key();
         frame = std::make_unique<AppMainFrame>(app.connection(), app.user_data_dir(), app.base_dir(), s);
         app.set_main_frame(frame.get());
