@@ -29,9 +29,10 @@ AppMainFrame::AppMainFrame(ConnectionParams connection_params, QString user_data
       m_profile_reread(new ClockTrigger(FETCH_USER_DELAY, true, this, m_clock)),
       m_start_check(new ClockTrigger(0.0, false, this, m_clock))
 {
-    m_tabs->append({HOME, QString(), QStringLiteral("account")});
-    m_tabs->append({EVENTS, QStringLiteral("Events"), QString()});
-    m_tabs->append({TRACKS, QStringLiteral("Tracks"), QString()});
+    for (const QString &name : m_services.screens.fixed_tabs()) {
+        const ScreenEntry *entry = m_services.screens.find(name);
+        m_tabs->append({entry->name, entry->title, entry->icon});
+    }
     m_built.insert(HOME);
 
     if (m_services.settings)
@@ -45,6 +46,8 @@ AppMainFrame::AppMainFrame(ConnectionParams connection_params, QString user_data
     connect(m_sign_in.get(), &SignInState::notice, this, &AppMainFrame::toast);
     connect(m_sign_in.get(), &SignInState::login_dialog_requested, this,
             &AppMainFrame::login_dialog_requested);
+    connect(m_sign_in.get(), &SignInState::login_dialog_withdrawn, this,
+            &AppMainFrame::login_dialog_withdrawn);
     connect(m_sign_in.get(), &SignInState::session_changed, this, &AppMainFrame::connection_changed);
     connect(m_sign_in.get(), &SignInState::signed_in_changed, this, &AppMainFrame::on_signed_in);
     connect(m_sign_in.get(), &SignInState::logged_out, this, &AppMainFrame::on_logged_out);
@@ -178,6 +181,18 @@ bool AppMainFrame::is_own_account(const QString &user_uri) const
     return m_connection && !user_uri.isEmpty() && user_uri == m_connection->account().user_uri;
 }
 
+QVariantMap AppMainFrame::screen_entry(const QString &name) const
+{
+    const ScreenEntry *entry = m_services.screens.find(name);
+    if (!entry)
+        return {};
+    return {{QStringLiteral("name"), entry->name},
+            {QStringLiteral("component"), entry->component},
+            {QStringLiteral("selection"), entry->selection},
+            {QStringLiteral("selection_target"), entry->selection_target},
+            {QStringLiteral("without_selection"), entry->without_selection}};
+}
+
 bool AppMainFrame::profile_reread_active() const
 {
     return m_profile_reread->is_pending();
@@ -189,14 +204,14 @@ void AppMainFrame::on_event_selected(const QString &event_uri)
 {
     m_selected_event_uri = event_uri;
     emit selected_event_uri_changed();
-    show_screen(EVENT, (is_built(USER) ? 1 : 0) + (is_built(DASHBOARD) ? 1 : 0));
+    show_screen(EVENT);
 }
 
 void AppMainFrame::on_eventdevice_selected(const QString &eventdevice_uri)
 {
     m_selected_eventdevice_uri = eventdevice_uri;
     emit selected_eventdevice_uri_changed();
-    show_screen(DASHBOARD, 0);
+    show_screen(DASHBOARD);
 }
 
 void AppMainFrame::on_dashboard_eventdevice_selected(const QString &user_uri)
@@ -212,7 +227,7 @@ void AppMainFrame::on_user_selected(const QString &user_uri)
     }
     m_selected_user_uri = user_uri;
     emit selected_user_uri_changed();
-    show_screen(USER, is_built(DASHBOARD) ? 1 : 0);
+    show_screen(USER);
 }
 
 void AppMainFrame::on_venue_selected(const QString &venue_uri)
@@ -279,16 +294,16 @@ void AppMainFrame::enter_built_screens()
         }
 }
 
-void AppMainFrame::show_screen(const QString &name, int insert_index)
+void AppMainFrame::show_screen(const QString &name)
 {
+    const ScreenEntry *entry = m_services.screens.find(name);
+    if (!entry)
+        return;
     if (!is_built(name)) {
-        if (name == EVENT || name == USER || name == DASHBOARD) {
-            const TabListModel::Tab tab =
-                name == EVENT  ? TabListModel::Tab{EVENT, QStringLiteral("Event"), QString()}
-                : name == USER ? TabListModel::Tab{USER, QStringLiteral("Profile"), QString()}
-                               : TabListModel::Tab{DASHBOARD, QStringLiteral("Dashboard"),
-                                                   QStringLiteral("play-box")};
-            const int row = m_tabs->insert_from_right(tab, insert_index);
+        if (entry->page_tab) {
+            // Page tabs keep the table's order whatever the order they are made in.
+            const int row = m_tabs->insert_from_right({entry->name, entry->title, entry->icon},
+                                                      m_services.screens.page_insert_index(name, m_built));
             if (row <= m_current_index) {
                 // The current tab moved one place to the right; it is still the current one.
                 ++m_current_index;

@@ -79,14 +79,23 @@ void SignInState::login_check()
     const quint64 generation = ++m_generation;
     set_state(State::Checking);
     const QPointer<SignInState> self(this);
-    m_tokens.load([this, self, generation](std::optional<StoredToken> stored) {
+    const auto answered = std::make_shared<bool>(false);
+    m_tokens.load([this, self, generation, answered](std::optional<StoredToken> stored) {
+        *answered = true;
         if (!self || generation != m_generation)
             return;
-        if (stored)
+        if (stored) {
+            cancel_pending();
+            if (m_state == State::Dialog)
+                emit login_dialog_withdrawn();
             connect_with(*stored);
-        else
+        } else {
             open_dialog();
+        }
     });
+    // A key store that has not answered keeps nobody from signing in.
+    if (!*answered)
+        schedule(KEY_STORE_WAIT, [this] { open_dialog(); });
 }
 
 void SignInState::open_dialog()

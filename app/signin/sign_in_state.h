@@ -26,6 +26,9 @@ public:
     static constexpr double ACCOUNT_LOGOUT_DELAY = 1.0;
     // Period of the live connection's request for the streaming event devices.
     static constexpr double TELEMETRY_SESSION_PING_DURATION = 5.0;
+    // How long a login check waits for the key store before the dialog opens anyway (a
+    // stored sign-in that arrives later takes the dialog down again).
+    static constexpr double KEY_STORE_WAIT = 0.3;
 
     enum class State { Starting, Wizard, Checking, Connecting, Dialog, SignedIn, SignedOut };
     Q_ENUM(State)
@@ -57,6 +60,9 @@ signals:
     void notice(const QString &text);
     // The login dialog should open.
     void login_dialog_requested();
+    // The dialog opened while the key store was silent is not needed: a stored sign-in
+    // arrived. It closes without counting as cancelled.
+    void login_dialog_withdrawn();
     // The facade changed: a new one was built from a token, or it was dropped.
     void session_changed();
     // A login check succeeded: account, user and live connection are ready.

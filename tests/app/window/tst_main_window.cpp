@@ -13,13 +13,10 @@
 #include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
-#include "uix/import_qml_plugins.h"
+#include "app/app_qml_plugins.h"
 #include "uix/qml_engine.h"
 
-Q_IMPORT_QML_PLUGIN(Brimla_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Brimla_ViewsPlugin)
 
 using namespace brimla;
 
@@ -34,7 +31,7 @@ struct Shell
     MemoryKeyStore store;
     testing::FakeBackend backend;
     BrimlaApp app{ConnectionParams{"id", "", "http://127.0.0.1:1", "ws://127.0.0.1:2"}, BRIMLA_BASE_DIR,
-                  "https://web.example"};
+                  ServiceAddresses{"https://web.example", "http://127.0.0.1:1"}};
     std::unique_ptr<AppMainFrame> frame;
     QQmlApplicationEngine engine;
     QQuickWindow *window = nullptr;
@@ -57,7 +54,6 @@ struct Shell
                 app.on_start(w);
         });
         setup_qml_engine(&engine);
-        engine.setInitialProperties({{"app", QVariant::fromValue(&app)}});
         engine.load(QUrl("qrc:/qt/qml/Brimla/App/qml/Main.qml"));
         if (!engine.rootObjects().isEmpty())
             window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
