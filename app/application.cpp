@@ -32,6 +32,7 @@ Application::Application(Options options) : m_options(std::move(options))
     services.key_store = key_store;
     services.backend = &m_backend;
     services.clock = m_options.clock;
+    services.screens = m_options.screens;
     m_frame = std::make_unique<AppMainFrame>(params, m_app->user_data_dir(), m_options.base_dir, services);
     m_app->set_main_frame(m_frame.get());
 }

@@ -27,6 +27,8 @@ public:
         KeyStore *key_store = nullptr;
         // The clock of every timer of the shell; nullptr: the default clock.
         Clock *clock = nullptr;
+        // The screens of the main frame and their components.
+        ScreenTable screens = default_screen_table();
     };
 
     explicit Application(Options options);

@@ -50,6 +50,46 @@ struct Fixture
     }
 };
 
+// A key store that answers only when the test says so (a keychain daemon that is slow
+// to start), from the entries it holds.
+struct SilentKeyStore : KeyStore
+{
+    MemoryKeyStore entries;
+    QList<std::function<void()>> waiting;
+    void read(const QString &service, const QString &key, ReadCallback done) override
+    {
+        waiting << [this, service, key, done] { entries.read(service, key, done); };
+    }
+    void write(const QString &service, const QString &key, const QString &value, WriteCallback done) override
+    {
+        entries.write(service, key, value, std::move(done));
+    }
+    // Answers every read, also those the answers lead to.
+    void answer()
+    {
+        while (!waiting.isEmpty())
+            waiting.takeFirst()();
+    }
+};
+
+struct SilentFixture
+{
+    SilentKeyStore store;
+    TokenStore tokens{store, SERVICE};
+    FakeBackend backend;
+    ManualClock clock;
+    SignInState state{tokens, backend, WS, &clock};
+    QSignalSpy dialogs{&state, &SignInState::login_dialog_requested};
+    QSignalSpy withdrawn{&state, &SignInState::login_dialog_withdrawn};
+
+    void put_token()
+    {
+        store.entries.write(SERVICE, "token", "tok-late", {});
+        store.entries.write(SERVICE, "token_type", "Bearer", {});
+        store.entries.write(SERVICE, "token_created", "1700000000", {});
+    }
+};
+
 } // namespace
 
 class TestSignInState : public QObject
@@ -285,6 +325,84 @@ private slots:
         success();
         QCOMPARE(f.state.state(), SignInState::State::SignedOut);
         QCOMPARE(f.backend.lives.size(), 0);
+    }
+
+    // A key store that has not answered keeps nobody waiting: the dialog opens after
+    // KEY_STORE_WAIT; a stored sign-in arriving later takes it down and signs in.
+    void silent_key_store_does_not_hold_back_the_dialog()
+    {
+        SilentFixture f;
+        f.put_token();
+        f.state.login_check();
+        f.clock.advance(SignInState::KEY_STORE_WAIT - 0.01);
+        QCOMPARE(f.dialogs.size(), 0);
+        f.clock.advance(0.01);
+        QCOMPARE(f.dialogs.size(), 1);
+        QCOMPARE(f.state.state(), SignInState::State::Dialog);
+        f.store.answer();
+        QCOMPARE(f.withdrawn.size(), 1);
+        QCOMPARE(f.state.state(), SignInState::State::Connecting);
+        QCOMPARE(f.backend.sessions, 1);
+        QCOMPARE(f.backend.last_session->token.token, QStringLiteral("tok-late"));
+        f.backend.last_session->success();
+        QCOMPARE(f.state.state(), SignInState::State::SignedIn);
+        QCOMPARE(f.dialogs.size(), 1);
+    }
+
+    void silent_key_store_outcomes_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("answer_in_time");
+        QTest::addColumn<int>("dialogs");
+        QTest::addColumn<int>("sessions");
+        QTest::newRow("token, in time: no dialog") << true << true << 0 << 1;
+        QTest::newRow("nothing, in time: the dialog") << false << true << 1 << 0;
+        QTest::newRow("nothing, late: the one dialog stays") << false << false << 1 << 0;
+    }
+    void silent_key_store_outcomes()
+    {
+        QFETCH(bool, stored);
+        QFETCH(bool, answer_in_time);
+        QFETCH(int, dialogs);
+        QFETCH(int, sessions);
+        SilentFixture f;
+        if (stored)
+            f.put_token();
+        f.state.login_check();
+        if (answer_in_time) {
+            f.clock.advance(0.1);
+            f.store.answer();
+        } else {
+            f.clock.advance(1.0);
+            f.store.answer();
+        }
+        f.clock.advance(10.0);
+        QCOMPARE(f.dialogs.size(), dialogs);
+        QCOMPARE(f.backend.sessions, sessions);
+        QCOMPARE(f.withdrawn.size(), 0);
+    }
+
+    // The user signed in through the dialog before the key store answered: its late
+    // answer changes nothing.
+    void late_answer_after_a_sign_in_is_ignored()
+    {
+        SilentFixture f;
+        f.put_token();
+        f.state.login_check();
+        f.clock.advance(1.0);
+        QCOMPARE(f.dialogs.size(), 1);
+        auto first_read = f.store.waiting; // the check's read, still unanswered
+        f.store.waiting.clear();
+        f.state.login_succeeded("tok-typed", "Bearer", "1700000500");
+        f.store.answer(); // the new check's reads
+        QCOMPARE(f.backend.sessions, 1);
+        QCOMPARE(f.backend.last_session->token.token, QStringLiteral("tok-typed"));
+        for (const auto &late : first_read)
+            late();
+        f.store.answer();
+        QCOMPARE(f.backend.sessions, 1);
+        QCOMPARE(f.withdrawn.size(), 0);
+        QCOMPARE(f.state.state(), SignInState::State::Connecting);
     }
 
     void token_never_logged()
