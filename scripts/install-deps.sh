@@ -33,9 +33,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# Icon fonts from npm at pinned versions, packed into a cache outside the tree. The build
-# unpacks them and copies the font files into the build tree; they are never committed.
-NPM_CACHE="${BRIMLA_NPM_CACHE:-$HOME/.cache/brimla/npm}"
+# Icon fonts from npm at pinned versions, packed into a cache beside the checkout
+# (.cache/npm, ignored by git; BRIMLA_NPM_CACHE chooses another folder), so that a new home
+# folder or user finds them there and nothing is fetched twice. The build unpacks them and
+# copies the font files into the build tree; they are never committed.
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+NPM_CACHE="${BRIMLA_NPM_CACHE:-$here/.cache/npm}"
+# The per-user folder earlier builds packed them into.
+LEGACY_NPM_CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/brimla/npm"
 NPM_PACKAGES=(
   "@mdi/font@7.4.47:mdi-font-7.4.47.tgz"
   "@fortawesome/fontawesome-free@5.15.4:fortawesome-fontawesome-free-5.15.4.tgz"
@@ -44,6 +49,9 @@ mkdir -p "$NPM_CACHE"
 for entry in "${NPM_PACKAGES[@]}"; do
   spec="${entry%%:*}"
   file="${entry#*:}"
+  if [ ! -s "$NPM_CACHE/$file" ] && [ -s "$LEGACY_NPM_CACHE/$file" ]; then
+    cp "$LEGACY_NPM_CACHE/$file" "$NPM_CACHE/$file"
+  fi
   if [ ! -s "$NPM_CACHE/$file" ]; then
     echo "install-deps: fetching $spec"
     (cd "$NPM_CACHE" && npm pack --silent "$spec" >/dev/null)

@@ -9,6 +9,9 @@
 #   BRIMLA_BUILD_DIR      build folder (default ./build)
 #   BRIMLA_DEV_REST_PORT  REST port of the dev service (default 3000)
 #   BRIMLA_DEV_WS_PORT    live WebSocket port of the dev service (default 9090)
+#   BRIMLA_BUILD_JOBS     parallel build jobs (default: the number of processors)
+# It builds what a user needs: the application with its default track and preset archives,
+# and the dev service. A second run with nothing changed builds nothing.
 # The production profile: run build/app/brimla directly (see README).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,7 +23,8 @@ bash "$here/scripts/install-deps.sh"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --parallel "$(nproc)" --target brimla brimla-dev-service
+cmake --build "$build" --parallel "${BRIMLA_BUILD_JOBS:-$(nproc)}" \
+  --target brimla brimla_default_archives brimla-dev-service
 
 # The dev service accepts exactly the development profile's application identifier.
 profiles="$here/resource/config/connection_profiles.ini"

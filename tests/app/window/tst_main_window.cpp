@@ -3,7 +3,6 @@
 #include "core/quick/item_tree.h"
 #include "app/brimla_app.h"
 #include "app/main_frame/app_main_frame.h"
-#include "app/util/timer_factory.h"
 #include "tests/app/support/fake_sign_in.h"
 
 #include <QQmlApplicationEngine>
@@ -14,13 +13,10 @@
 #include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
-#include "uix/import_qml_plugins.h"
+#include "app/app_qml_plugins.h"
 #include "uix/qml_engine.h"
 
-Q_IMPORT_QML_PLUGIN(Brimla_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Brimla_ViewsPlugin)
 
 using namespace brimla;
 
@@ -30,18 +26,37 @@ QQuickItem *find_item(QQuickItem *item, const QString &name)
     return item ? tree_find_item(item, "objectName", name) : nullptr;
 }
 
+// A key store that answers only when asked to (a keychain daemon slow to start).
+struct SilentKeyStore : KeyStore
+{
+    MemoryKeyStore entries;
+    QList<std::function<void()>> waiting;
+    void read(const QString &service, const QString &key, ReadCallback done) override
+    {
+        waiting << [this, service, key, done] { entries.read(service, key, done); };
+    }
+    void write(const QString &service, const QString &key, const QString &value, WriteCallback done) override
+    {
+        entries.write(service, key, value, std::move(done));
+    }
+    void answer()
+    {
+        while (!waiting.isEmpty())
+            waiting.takeFirst()();
+    }
+};
+
 struct Shell
 {
     MemoryKeyStore store;
     testing::FakeBackend backend;
-    QtTimerFactory timers;
     BrimlaApp app{ConnectionParams{"id", "", "http://127.0.0.1:1", "ws://127.0.0.1:2"}, BRIMLA_BASE_DIR,
-                  "https://web.example"};
+                  ServiceAddresses{"https://web.example", "http://127.0.0.1:1"}};
     std::unique_ptr<AppMainFrame> frame;
     QQmlApplicationEngine engine;
     QQuickWindow *window = nullptr;
 
-    explicit Shell(bool with_token = true)
+    explicit Shell(bool with_token = true, KeyStore *key_store = nullptr)
     {
         if (with_token) {
             store.write("velquist.BrimlaApp", "token", "t", {});
@@ -49,9 +64,8 @@ struct Shell
             store.write("velquist.BrimlaApp", "token_created", "1", {});
         }
         MainFrameServices s;
-        s.key_store = &store;
+        s.key_store = key_store ? key_store : &store;
         s.backend = &backend;
-        s.timers = &timers;
         s.app_key = app.app_key();
         frame = std::make_unique<AppMainFrame>(app.connection(), app.user_data_dir(), app.base_dir(), s);
         app.set_main_frame(frame.get());
@@ -60,7 +74,6 @@ struct Shell
                 app.on_start(w);
         });
         setup_qml_engine(&engine);
-        engine.setInitialProperties({{"app", QVariant::fromValue(&app)}});
         engine.load(QUrl("qrc:/qt/qml/Brimla/App/qml/Main.qml"));
         if (!engine.rootObjects().isEmpty())
             window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
@@ -138,7 +151,36 @@ private slots:
         QVERIFY(shell.window->isVisible());
         QTRY_VERIFY(dialog_shown());
         QVERIFY(clock.elapsed() >= 900);
+        // The new dialog shows no field error before the user has typed anything.
+        QTRY_VERIFY(shell.find("login_content")->property("is_open").toBool());
+        QTest::qWait(200);
+        QVERIFY(shell.find("username_error") && !shell.find("username_error")->isVisible());
         QCOMPARE(dialogs.size(), 1); // the reopening (the first came before the spy)
+    }
+
+    // The key store is silent at start: the main frame and the dialog show anyway; when it
+    // answers with a stored sign-in the dialog goes (without a cancel) and the sign-in runs.
+    void silent_key_store_shows_the_dialog_then_withdraws_it()
+    {
+        SilentKeyStore silent;
+        silent.entries.write("velquist.BrimlaApp", "token", "t", {});
+        silent.entries.write("velquist.BrimlaApp", "token_type", "Bearer", {});
+        silent.entries.write("velquist.BrimlaApp", "token_created", "1", {});
+        Shell shell(false, &silent);
+        QVERIFY(shell.window);
+        QVERIFY(QTest::qWaitForWindowExposed(shell.window));
+        QVERIFY(shell.find("tab_bar"));
+        QTRY_VERIFY(shell.find("login_content") && shell.find("login_content")->property("is_open").toBool());
+        QVERIFY(!shell.backend.last_session);
+        QSignalSpy dialogs(shell.frame.get(), &AppMainFrame::login_dialog_requested);
+        silent.answer();
+        QTRY_VERIFY(!shell.find("login_content"));
+        QVERIFY(shell.backend.last_session);
+        shell.backend.last_session->success();
+        QVERIFY(shell.frame->signed_in());
+        QTest::qWait(1500); // a cancel would bring the dialog back after 1.0 s
+        QCOMPARE(dialogs.size(), 0);
+        QVERIFY(!shell.find("login_content"));
     }
 
     void notices_show_as_toasts_and_rendering_coords()

@@ -1,0 +1,369 @@
+// The application as it starts and runs (the wiring of app/application.cpp), against the
+// dev service on loopback on the development profile: the channel catalogue it seeds, the
+// resize pause on its window, the catalogues and web pages of its profile, and the screen
+// socket of its main frame with screens registered in its screen table.
+#include "app/application.h"
+#include "core/data/system_channels.h"
+#include "core/quick/item_tree.h"
+#include "core/quick/window_patch.h"
+#include "core/timing/clock.h"
+#include "core/util/logger.h"
+#include "tools/dev_service/dev_catalogue.h"
+#include "tools/dev_service/dev_service.h"
+#include "tools/dev_service/live_telemetry_server.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/app_qml_plugins.h"
+
+using namespace brimla;
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+namespace {
+const QString KEY = QStringLiteral("velquist.BrimlaApp");
+
+QQuickItem *find_item(QQuickItem *root, const QString &name)
+{
+    return root ? tree_find_item(root, "objectName", name) : nullptr;
+}
+
+QUrl data_file(const char *name)
+{
+    return QUrl::fromLocalFile(QStringLiteral(BRIMLA_TEST_DATA_DIR "/") + QLatin1String(name));
+}
+
+// The dev service with its catalogues and live feed, and the application on the
+// development profile pointed at it.
+struct Running
+{
+    dev::DevService service;
+    dev::LiveTelemetryServer live;
+    dev::DevCatalogue catalogue;
+    MemoryKeyStore store;
+    std::unique_ptr<Application> application;
+
+    Running()
+    {
+        service.listen();
+        live.listen();
+        catalogue.attach(service);
+    }
+    ~Running()
+    {
+        application.reset();
+        unregister_brimla_application();
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env;
+        env.insert("BRIMLA_PROFILE", "development1");
+        env.insert("BRIMLA_API_URI", service.base_url());
+        env.insert("BRIMLA_WEBSOCKET_URI", live.url().toString());
+        return env;
+    }
+    void store_token_of(const QString &email)
+    {
+        const qint64 id = service.add_account(email, "pw-" + email, email.section('@', 0, 0));
+        store.write(KEY, "token", service.issue_token(id), {});
+        store.write(KEY, "token_type", "Bearer", {});
+        store.write(KEY, "token_created", "1700000000", {});
+    }
+    bool start(ScreenTable screens = default_screen_table(), Clock *clock = nullptr)
+    {
+        Application::Options options;
+        options.base_dir = BRIMLA_BASE_DIR;
+        options.profiles = ConnectionProfiles::load({ConnectionProfiles::defaults_file(BRIMLA_BASE_DIR)},
+                                                    environment());
+        options.key_store = &store;
+        options.clock = clock;
+        options.screens = std::move(screens);
+        application = std::make_unique<Application>(options);
+        return application->refused().isEmpty() && application->load()
+               && QTest::qWaitForWindowExposed(application->window());
+    }
+    AppMainFrame *frame() const { return application->frame(); }
+    QQuickItem *root() const { return application->window()->contentItem(); }
+    QQuickItem *find(const QString &name) const { return find_item(root(), name); }
+    // The screen the main frame built for a tab (null when none).
+    QObject *screen(const QString &name) const
+    {
+        QVariant item;
+        QMetaObject::invokeMethod(find("main_frame"), "screen_item", Q_RETURN_ARG(QVariant, item),
+                                  Q_ARG(QVariant, name));
+        return item.value<QObject *>();
+    }
+    QStringList calls(const QString &name) const
+    {
+        QObject *s = screen(name);
+        return s ? s->property("calls").toStringList() : QStringList();
+    }
+};
+} // namespace
+
+class TestApplication : public QObject
+{
+    Q_OBJECT
+    UrlCatcher catcher;
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QQuickStyle::setStyle("Material");
+        QDesktopServices::setUrlHandler("http", &catcher, "open");
+        QDesktopServices::setUrlHandler("https", &catcher, "open");
+    }
+    void cleanupTestCase()
+    {
+        QDesktopServices::unsetUrlHandler("http");
+        QDesktopServices::unsetUrlHandler("https");
+    }
+    void init()
+    {
+        catcher.urls.clear();
+        Logger::clear_history();
+    }
+
+    // Runs first: nothing has built the process-wide catalogue yet. The application seeds
+    // it from its installed folder, whatever the working folder holds.
+    void channel_catalogue_is_seeded_from_the_installed_folder()
+    {
+        QVERIFY(!SystemChannels::existing_instance());
+        QTemporaryDir elsewhere;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(elsewhere.path())); // no resource/ here
+        Running running;
+        Application::Options options;
+        options.base_dir = BRIMLA_BASE_DIR;
+        options.profiles = ConnectionProfiles::load({ConnectionProfiles::defaults_file(BRIMLA_BASE_DIR)},
+                                                    running.environment());
+        options.key_store = &running.store;
+        Application application(options);
+        QDir::setCurrent(before);
+        QCOMPARE(application.refused(), QString());
+        SystemChannels *catalogue = SystemChannels::existing_instance();
+        QVERIFY(catalogue);
+        QCOMPARE(QDir(catalogue->base_dir()).canonicalPath(), QDir(BRIMLA_BASE_DIR).canonicalPath());
+        QVERIFY(catalogue->channel_names().contains("RPM"));
+        QCOMPARE(SystemChannels::get_instance(), catalogue);
+    }
+
+    // The running window holds its content back while it is being resized and lays it out
+    // once, 0.25 s after the last resize, on the shell's clock.
+    void window_resize_pause_is_installed()
+    {
+        ManualClock clock;
+        Running running;
+        QVERIFY(running.start(default_screen_table(), &clock));
+        QQuickWindow *window = running.application->window();
+        auto *patch = window->findChild<WindowResizePatch *>();
+        QVERIFY(patch);
+        QCOMPARE(patch->clock(), &clock);
+        QQuickItem *frame = running.find("main_frame");
+        QCOMPARE(frame->width(), 1200.0);
+        window->resize(900, 600);
+        QTRY_VERIFY(window->width() == 900 && window->height() == 600);
+        QTest::qWait(50); // every resize event of the window system has arrived
+        QVERIFY(patch->paused());
+        clock.advance(0.1);
+        QCoreApplication::processEvents();
+        QCOMPARE(frame->width(), 1200.0);
+        clock.advance(0.2);
+        QTRY_COMPARE(frame->width(), 900.0);
+        QCOMPARE(frame->height(), 600.0);
+    }
+
+    // The stores read the catalogues of the profile the application runs with: on the
+    // development profile, the dev service's.
+    void stores_refresh_against_the_profiles_catalogues()
+    {
+        Running running;
+        QVERIFY(running.start());
+        BrimlaApp *app = running.application->app();
+        QCOMPARE(app->track_manager()->catalogue_base_url(), running.service.base_url());
+        QCOMPARE(app->preset_manager()->catalogue_base_url(), running.service.base_url());
+        running.service.clear_requests();
+        bool tracks_done = false, presets_done = false;
+        QString failure;
+        app->track_manager()->refresh({}, [&] { tracks_done = true; },
+                                      [&](const QString &error) { failure = error; });
+        QTRY_VERIFY_WITH_TIMEOUT(tracks_done || !failure.isEmpty(), 30000);
+        QCOMPARE(failure, QString());
+        app->preset_manager()->refresh({}, [&] { presets_done = true; },
+                                       [&](const QString &error) { failure = error; });
+        QTRY_VERIFY_WITH_TIMEOUT(presets_done || !failure.isEmpty(), 30000);
+        QCOMPARE(failure, QString());
+        QStringList paths;
+        for (const auto &request : running.service.requests())
+            paths << request.path;
+        QVERIFY2(paths.contains("/api/v1/venues"), qPrintable(paths.join(", ")));
+        QVERIFY2(paths.contains("/api/v1/mappings"), qPrintable(paths.join(", ")));
+        QVERIFY(!app->track_manager()->track_ids().isEmpty());
+    }
+
+    // A store that was never given an address refuses a refresh at once: no built-in host.
+    void stores_without_an_address_refuse_to_refresh()
+    {
+        QTemporaryDir dir;
+        TrackManager tracks(dir.path(), BRIMLA_BASE_DIR);
+        PresetManager presets(dir.path(), BRIMLA_BASE_DIR);
+        QString track_error, preset_error;
+        tracks.refresh({}, [] {}, [&](const QString &error) { track_error = error; });
+        presets.refresh({}, [] {}, [&](const QString &error) { preset_error = error; });
+        QTRY_VERIFY_WITH_TIMEOUT(!track_error.isEmpty() && !preset_error.isEmpty(), 500);
+        QVERIFY2(track_error.contains("No venue catalogue address is set"), qPrintable(track_error));
+        QVERIFY2(preset_error.contains("No preset catalogue address is set"), qPrintable(preset_error));
+    }
+
+    // REGISTER opens the profile's own sign-up page, which the dev service answers.
+    void register_opens_the_profiles_sign_up_page()
+    {
+        Running running;
+        QVERIFY(running.start());
+        QTRY_VERIFY(running.find("register_button") && running.find("register_button")->isVisible());
+        QQuickItem *button = running.find("register_button");
+        QTRY_VERIFY(running.find("login_content")->property("is_open").toBool());
+        QTest::mouseClick(running.application->window(), Qt::LeftButton, {},
+                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        const QUrl sign_up(running.service.base_url() + "/users/sign_up");
+        QTRY_COMPARE(catcher.urls, QList<QUrl>{sign_up});
+        QNetworkAccessManager network;
+        std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(sign_up)));
+        QTRY_VERIFY(reply->isFinished());
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    }
+
+    // Screens registered in the table: built into their tabs, given the frame's inputs,
+    // told enter and exit, and their selection events navigate. The screen hosts a gauge.
+    void screens_get_inputs_enter_exit_and_navigate()
+    {
+        Running running;
+        running.store_token_of("sam@brimla.dev");
+        ScreenTable screens = default_screen_table();
+        QVERIFY(screens.set_component("EVENT", data_file("RecordingScreen.qml")));
+        QVERIFY(screens.set_component("USER", data_file("RecordingScreen.qml")));
+        QVERIFY(running.start(screens));
+        AppMainFrame *frame = running.frame();
+        QTRY_VERIFY(frame->signed_in());
+        BrimlaApp *app = running.application->app();
+
+        const QString event = running.service.base_url() + "/api/v1/events/1";
+        frame->on_event_selected(event);
+        QObject *event_screen = running.screen("EVENT");
+        QVERIFY(event_screen);
+        QCOMPARE(event_screen->property("event_uri").toString(), event);
+        QCOMPARE(event_screen->property("brimla_connection").value<QObject *>(), frame->brimla_connection());
+        QCOMPARE(event_screen->property("settings").value<QObject *>(), app->settings());
+        QCOMPARE(event_screen->property("track_manager").value<QObject *>(), app->track_manager());
+        QCOMPARE(event_screen->property("main_screen_reference").value<QObject *>(), frame);
+        QCOMPARE(event_screen->property("user_uri").toString(), frame->user_uri());
+        QVERIFY(app->brimla());
+        QCOMPARE(event_screen->property("brimla").value<QObject *>(), app->brimla());
+        QCOMPARE(running.calls("EVENT"), (QStringList{"event_uri " + event, "enter"}));
+        // It fills its tab and hosts a gauge.
+        auto *event_item = qobject_cast<QQuickItem *>(event_screen);
+        QCOMPARE(event_item->parentItem()->objectName(), QStringLiteral("page_EVENT"));
+        QVERIFY(find_item(event_item, "hosted_gauge"));
+
+        // Its choice of a user opens the user page, which gets that user: the event page
+        // is told it was left.
+        const QString other = running.service.base_url() + "/api/v1/users/4";
+        QMetaObject::invokeMethod(event_screen, "user_selected", Q_ARG(QString, other));
+        QCOMPARE(frame->tabs()->name_at(frame->current_index()), QStringLiteral("USER"));
+        QObject *user_screen = running.screen("USER");
+        QVERIFY(user_screen);
+        QCOMPARE(user_screen->property("user_uri").toString(), other);
+        QCOMPARE(running.calls("EVENT"), (QStringList{"event_uri " + event, "enter", "enter", "exit"}));
+        QCOMPARE(running.calls("USER"), QStringList{"enter"});
+        // Choosing oneself shows the home tab.
+        QMetaObject::invokeMethod(user_screen, "user_selected", Q_ARG(QString, frame->user_uri()));
+        QCOMPARE(frame->tabs()->name_at(frame->current_index()), QStringLiteral("HOME"));
+        // The event page again: shown, and the user page, the last one navigated to, left.
+        frame->on_event_selected(event);
+        QCOMPARE(frame->tabs()->name_at(frame->current_index()), QStringLiteral("EVENT"));
+        QCOMPARE(running.calls("EVENT").mid(4), (QStringList{"enter", "enter"}));
+        QCOMPARE(running.calls("USER").last(), QStringLiteral("exit"));
+        QCOMPARE(frame->tabs()->names(), (QStringList{"HOME", "EVENTS", "TRACKS", "EVENT", "USER"}));
+
+        // Logout: the inputs follow.
+        QSignalSpy facade(app, &BrimlaApp::brimla_changed);
+        frame->on_logout();
+        QCOMPARE(event_screen->property("brimla_connection").value<QObject *>(), nullptr);
+        QCOMPARE(event_screen->property("user_uri").toString(), QString());
+        QTRY_COMPARE(event_screen->property("brimla").value<QObject *>(), nullptr);
+        QVERIFY(!app->brimla());
+        QCOMPARE(facade.size(), 1);
+    }
+
+    // The dashboard container makes the dashboard registered in the table on its first
+    // enter, hands it the event devices chosen before and after, and passes enter and exit on.
+    void dashboard_made_from_the_table_on_first_enter()
+    {
+        Running running;
+        running.store_token_of("kim@brimla.dev");
+        ScreenTable screens = default_screen_table();
+        QVERIFY(screens.set_component("DASHBOARD", data_file("RecordingDashboard.qml")));
+        QVERIFY(screens.set_component("EVENT", data_file("RecordingScreen.qml")));
+        QVERIFY(running.start(screens));
+        AppMainFrame *frame = running.frame();
+        QTRY_VERIFY(frame->signed_in());
+
+        const QString first = running.service.base_url() + "/api/v1/eventdevices/1";
+        frame->on_eventdevice_selected(first);
+        QObject *container = running.screen("DASHBOARD");
+        QVERIFY(container);
+        QTRY_VERIFY(container->property("dashboard_screen").value<QObject *>());
+        QObject *dashboard = container->property("dashboard_screen").value<QObject *>();
+        QTRY_VERIFY(!running.find("dashboard_loading")->isVisible());
+        QCOMPARE(dashboard->property("eventdevices").toStringList(), QStringList{first});
+        QCOMPARE(dashboard->property("calls").toStringList(), QStringList{"enter"});
+        QCOMPARE(dashboard->property("brimla_connection").value<QObject *>(), frame->brimla_connection());
+        QCOMPARE(dashboard->property("brimla_livestream").value<QObject *>(), frame->livestream());
+        QCOMPARE(dashboard->property("preset_manager").value<QObject *>(), frame->preset_manager());
+        QCOMPARE(dashboard->property("main_screen_reference").value<QObject *>(), frame);
+        QVERIFY(dashboard->property("brimla").value<QObject *>());
+
+        const QString second = running.service.base_url() + "/api/v1/eventdevices/2";
+        frame->on_eventdevice_selected(second);
+        QCOMPARE(dashboard->property("eventdevices").toStringList(), (QStringList{first, second}));
+        // Shown again by navigation: exit (it was the last target); then a tap on the home
+        // tab and back: enter passed on each time.
+        QCOMPARE(dashboard->property("calls").toStringList(), (QStringList{"enter", "exit"}));
+        frame->on_tab_switch(0);
+        frame->on_tab_switch(frame->tabs()->index_of("DASHBOARD"));
+        QCOMPARE(dashboard->property("calls").toStringList(), (QStringList{"enter", "exit", "enter", "enter"}));
+
+        // Its event choice opens the event page; its event-device choice names a user.
+        const QString event = running.service.base_url() + "/api/v1/events/1";
+        QMetaObject::invokeMethod(dashboard, "event_selected", Q_ARG(QString, event));
+        QCOMPARE(frame->tabs()->name_at(frame->current_index()), QStringLiteral("EVENT"));
+        QCOMPARE(dashboard->property("calls").toStringList().last(), QStringLiteral("exit"));
+        const QString owner = running.service.base_url() + "/api/v1/users/2";
+        QMetaObject::invokeMethod(dashboard, "eventdevice_selected", Q_ARG(QString, owner));
+        QCOMPARE(frame->tabs()->name_at(frame->current_index()), QStringLiteral("USER"));
+        QCOMPARE(frame->selected_user_uri(), owner);
+        QCOMPARE(frame->tabs()->names(), (QStringList{"HOME", "EVENTS", "TRACKS", "EVENT", "USER", "DASHBOARD"}));
+    }
+};
+
+QTEST_MAIN(TestApplication)
+#include "tst_application.moc"
