@@ -5,7 +5,6 @@
 #include "app/keystore/key_store.h"
 #include "app/main_frame/app_main_frame.h"
 #include "app/signin/service_sign_in_backend.h"
-#include "app/util/timer_factory.h"
 
 #include <QQmlApplicationEngine>
 
@@ -26,6 +25,8 @@ public:
         ConnectionProfiles profiles;
         // The secure key store; nullptr: the platform's keychain.
         KeyStore *key_store = nullptr;
+        // The clock of every timer of the shell; nullptr: the default clock.
+        Clock *clock = nullptr;
     };
 
     explicit Application(Options options);
@@ -45,7 +46,6 @@ private:
     QString m_refused;
     std::unique_ptr<KeyStore> m_own_key_store;
     std::unique_ptr<BrimlaApp> m_app;
-    QtTimerFactory m_timers;
     ServiceSignInBackend m_backend;
     std::unique_ptr<AppMainFrame> m_frame;
     std::unique_ptr<QQmlApplicationEngine> m_engine;

@@ -6,6 +6,7 @@
 #include "core/platform/full_screen.h"
 #include "core/platform/platform.h"
 #include "core/crash/version.h"
+#include "core/data/system_channels.h"
 #include "core/settings/brimla_user_prefs.h"
 #include "core/theme/color_scheme.h"
 #include "core/util/logger.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QQmlEngine>
 #include <QDir>
 #include <QFileInfo>
 #include <QQuickWindow>
@@ -27,11 +29,33 @@
 
 namespace brimla {
 
-BrimlaApp::BrimlaApp(ConnectionParams connection, QString base_dir, QString web_uri, QObject *parent)
+namespace {
+BrimlaApp *g_instance = nullptr;
+
+// Objects handed to QML stay ours: the garbage collector never deletes them.
+void keep_cpp_owned(QObject *object)
+{
+    if (object)
+        QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+}
+} // namespace
+
+BrimlaApp *BrimlaApp::instance()
+{
+    return g_instance;
+}
+
+BrimlaApp *BrimlaApp::create(QQmlEngine *, QJSEngine *)
+{
+    keep_cpp_owned(g_instance);
+    return g_instance;
+}
+
+BrimlaApp::BrimlaApp(ConnectionParams connection, QString base_dir, ServiceAddresses addresses, QObject *parent)
     : QObject(parent),
       m_connection(std::move(connection)),
       m_base_dir(std::move(base_dir)),
-      m_web_uri(std::move(web_uri)),
+      m_addresses(std::move(addresses)),
       m_hover_manager(new HoverManager(1.0 / 30.0, this))
 {
     ColorScheme::init_from_config(
@@ -44,11 +68,21 @@ BrimlaApp::BrimlaApp(ConnectionParams connection, QString base_dir, QString web_
             return BrimlaUserPrefs::create_instance(data_dir, user_files_dir);
         },
         this);
+    // The process-wide catalogue (lap data reaches it without a folder) is the installed
+    // one, whatever the working folder.
+    SystemChannels::seed_instance(m_base_dir);
     m_settings->userPrefs()->init_pref_section(QStringLiteral("user_prefs"));
     m_settings->userPrefs()->init_pref_section(QStringLiteral("setup"));
     const QString data_dir = m_settings->get_default_data_dir();
     m_track_manager = new TrackManager(data_dir, m_base_dir, this);
     m_preset_manager = new PresetManager(data_dir, m_base_dir, this);
+    // The catalogues of the connection profile the application runs with.
+    m_track_manager->set_catalogue_base_url(m_addresses.catalogue_uri);
+    m_preset_manager->set_catalogue_base_url(m_addresses.catalogue_uri);
+    for (QObject *object : {static_cast<QObject *>(this), static_cast<QObject *>(m_settings),
+                            static_cast<QObject *>(m_track_manager), static_cast<QObject *>(m_preset_manager)})
+        keep_cpp_owned(object);
+    g_instance = this;
 }
 
 void BrimlaApp::fill_services(MainFrameServices &services) const
@@ -73,7 +107,11 @@ bool BrimlaApp::setup_enabled() const
     return m_settings->userPrefs()->get_pref_bool(QStringLiteral("setup"), QStringLiteral("setup_enabled"), true);
 }
 
-BrimlaApp::~BrimlaApp() = default;
+BrimlaApp::~BrimlaApp()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
 
 QString BrimlaApp::version()
 {
@@ -114,17 +152,21 @@ QString BrimlaApp::app_key() const
 
 QString BrimlaApp::web_host() const
 {
-    return QUrl(m_web_uri).host();
+    return QUrl(m_addresses.web_uri).host();
 }
 
 void BrimlaApp::set_main_frame(AppMainFrame *frame)
 {
     if (m_main_frame == frame)
         return;
+    if (m_main_frame)
+        disconnect(m_main_frame, nullptr, this, nullptr);
     m_main_frame = frame;
+    keep_cpp_owned(frame);
     if (frame)
-        connect(frame, &AppMainFrame::connection_changed, this, &BrimlaApp::brimla_changed);
+        connect(frame, &AppMainFrame::connection_changed, this, &BrimlaApp::update_brimla);
     emit main_frame_changed();
+    update_brimla();
     if (is_android()) {
         const int level = android::api_level();
         log_info("BrimlaApp: request permissions. API version {}", level);
@@ -132,6 +174,19 @@ void BrimlaApp::set_main_frame(AppMainFrame *frame)
             startup::storage_permissions_for(level),
             [this](const QStringList &p, const QList<bool> &g) { permissions_callback(p, g); });
     }
+}
+
+void BrimlaApp::update_brimla()
+{
+    const std::shared_ptr<BrimlaAPI> api = m_main_frame ? m_main_frame->brimla() : nullptr;
+    if ((m_brimla ? m_brimla->api() : nullptr) == api)
+        return;
+    // The old adapter goes; holders (QML properties, controllers' QPointers) see null.
+    if (m_brimla)
+        m_brimla->deleteLater();
+    m_brimla = api ? new BrimlaService(api, this) : nullptr;
+    keep_cpp_owned(m_brimla);
+    emit brimla_changed();
 }
 
 QRectF BrimlaApp::get_app_rendering_coords() const

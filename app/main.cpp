@@ -7,14 +7,10 @@
 #include "core/util/logger.h"
 
 #include <QQuickStyle>
-#include <QtQml/qqmlextensionplugin.h>
 
-#include "uix/import_qml_plugins.h"
+#include "app/app_qml_plugins.h"
 
 #include <cstdio>
-
-Q_IMPORT_QML_PLUGIN(Brimla_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Brimla_ViewsPlugin)
 
 using namespace brimla;
 

@@ -99,11 +99,14 @@ ConnectionProfiles ConnectionProfiles::load(const QStringList &files, const QPro
             p.api_uri = ini.value(QStringLiteral("api_uri"), p.api_uri).toString().trimmed();
             p.websocket_uri =
                 ini.value(QStringLiteral("websocket_uri"), p.websocket_uri).toString().trimmed();
+            result.m_web_uris[i] =
+                ini.value(QStringLiteral("web_uri"), result.m_web_uris[i]).toString().trimmed();
+            result.m_catalogue_uris[i] =
+                ini.value(QStringLiteral("catalogue_uri"), result.m_catalogue_uris[i]).toString().trimmed();
             ini.endGroup();
         }
         ini.beginGroup(QStringLiteral("service"));
         result.m_selected = ini.value(QStringLiteral("profile"), result.m_selected).toString().trimmed();
-        result.m_web_uri = ini.value(QStringLiteral("web_uri"), result.m_web_uri).toString().trimmed();
         ini.endGroup();
     }
 
@@ -114,7 +117,8 @@ ConnectionProfiles ConnectionProfiles::load(const QStringList &files, const QPro
                     PRODUCTION);
         result.m_selected = QString::fromLatin1(PRODUCTION);
     }
-    ConnectionParams &chosen = result.m_profiles[index_of(result.m_selected)];
+    const int chosen_index = index_of(result.m_selected);
+    ConnectionParams &chosen = result.m_profiles[chosen_index];
     const auto override_with = [&env](const char *variable, QString &field) {
         const QString name = QString::fromLatin1(variable);
         if (env.contains(name))
@@ -124,7 +128,8 @@ ConnectionProfiles ConnectionProfiles::load(const QStringList &files, const QPro
     override_with("BRIMLA_APP_SECRET", chosen.app_secret);
     override_with("BRIMLA_API_URI", chosen.api_uri);
     override_with("BRIMLA_WEBSOCKET_URI", chosen.websocket_uri);
-    override_with("BRIMLA_WEB_URI", result.m_web_uri);
+    override_with("BRIMLA_WEB_URI", result.m_web_uris[chosen_index]);
+    override_with("BRIMLA_CATALOGUE_URI", result.m_catalogue_uris[chosen_index]);
 
     static const QRegularExpression hex64(QStringLiteral("^[0-9a-fA-F]{64}$"));
     if (!hex64.match(chosen.app_id).hasMatch())
@@ -145,17 +150,45 @@ bool ConnectionProfiles::has_profile(const QString &name) const
     return index_of(name) >= 0;
 }
 
+namespace {
+// Scheme, host and port of an address; empty for one without a host.
+QString origin_of(const QString &address)
+{
+    const QUrl url(address);
+    if (!url.isValid() || url.host().isEmpty())
+        return {};
+    QUrl origin;
+    origin.setScheme(url.scheme());
+    origin.setHost(url.host());
+    origin.setPort(url.port());
+    return origin.toString();
+}
+} // namespace
+
 QString ConnectionProfiles::web_uri() const
 {
-    if (!m_web_uri.isEmpty())
-        return m_web_uri;
-    const QUrl api(profile(QString::fromLatin1(PRODUCTION)).api_uri);
-    if (!api.isValid() || api.host().isEmpty())
+    const int i = index_of(m_selected);
+    if (i < 0)
         return {};
-    QUrl web;
-    web.setScheme(api.scheme());
-    web.setHost(api.host());
-    return web.toString();
+    return m_web_uris[i].isEmpty() ? origin_of(m_profiles[i].api_uri) : m_web_uris[i];
+}
+
+QString ConnectionProfiles::catalogue_uri() const
+{
+    const int i = index_of(m_selected);
+    if (i < 0)
+        return {};
+    return m_catalogue_uris[i].isEmpty() ? origin_of(m_profiles[i].api_uri) : m_catalogue_uris[i];
+}
+
+QString ConnectionProfiles::check_service_addresses() const
+{
+    QString reason = check_address(QStringLiteral("Web address"), web_uri(), QStringLiteral("http"),
+                                   QStringLiteral("https"));
+    if (reason.isEmpty())
+        reason = check_address(QStringLiteral("Catalogue address"), catalogue_uri(), QStringLiteral("http"),
+                               QStringLiteral("https"));
+    return reason;
 }
 
 QString ConnectionProfiles::web_host() const

@@ -24,11 +24,15 @@ AppMainFrame::AppMainFrame(ConnectionParams connection_params, QString user_data
       m_user_data_dir(std::move(user_data_dir)),
       m_base_dir(std::move(base_dir)),
       m_services(std::move(services)),
-      m_tabs(new TabListModel(this))
+      m_tabs(new TabListModel(this)),
+      m_clock(m_services.clock ? m_services.clock : Clock::default_clock()),
+      m_profile_reread(new ClockTrigger(FETCH_USER_DELAY, true, this, m_clock)),
+      m_start_check(new ClockTrigger(0.0, false, this, m_clock))
 {
-    m_tabs->append({HOME, QString(), QStringLiteral("account")});
-    m_tabs->append({EVENTS, QStringLiteral("Events"), QString()});
-    m_tabs->append({TRACKS, QStringLiteral("Tracks"), QString()});
+    for (const QString &name : m_services.screens.fixed_tabs()) {
+        const ScreenEntry *entry = m_services.screens.find(name);
+        m_tabs->append({entry->name, entry->title, entry->icon});
+    }
     m_built.insert(HOME);
 
     if (m_services.settings)
@@ -37,21 +41,24 @@ AppMainFrame::AppMainFrame(ConnectionParams connection_params, QString user_data
     log_info("AppMainFrame: startup. dp={}, sp={}", dp, dp);
 
     m_token_store = std::make_unique<TokenStore>(*m_services.key_store, m_services.app_key);
-    m_sign_in = std::make_unique<SignInState>(*m_token_store, *m_services.backend, *m_services.timers,
-                                              m_connection_params.websocket_uri, this);
+    m_sign_in = std::make_unique<SignInState>(*m_token_store, *m_services.backend,
+                                              m_connection_params.websocket_uri, m_clock, this);
     connect(m_sign_in.get(), &SignInState::notice, this, &AppMainFrame::toast);
     connect(m_sign_in.get(), &SignInState::login_dialog_requested, this,
             &AppMainFrame::login_dialog_requested);
+    connect(m_sign_in.get(), &SignInState::login_dialog_withdrawn, this,
+            &AppMainFrame::login_dialog_withdrawn);
     connect(m_sign_in.get(), &SignInState::session_changed, this, &AppMainFrame::connection_changed);
     connect(m_sign_in.get(), &SignInState::signed_in_changed, this, &AppMainFrame::on_signed_in);
     connect(m_sign_in.get(), &SignInState::logged_out, this, &AppMainFrame::on_logged_out);
 
-    m_profile_reread = m_services.timers->make_timer(FETCH_USER_DELAY, false,
-                                                     [this] { emit read_user_profile(); });
+    connect(m_profile_reread, &ClockTrigger::triggered, this, &AppMainFrame::read_user_profile);
     // Read once, when the frame is built.
     m_setup_enabled = m_services.setup_enabled ? m_services.setup_enabled() : false;
-    m_start_stores = m_services.timers->schedule(0, [this] { start_stores(); });
-    m_start_check = m_services.timers->schedule(0, [this] { start(); });
+    // On the next frame: the stores first, then the wizard or the login check.
+    m_clock->schedule(0.0, this, [this] { start_stores(); });
+    connect(m_start_check, &ClockTrigger::triggered, this, &AppMainFrame::start);
+    m_start_check->start();
 }
 
 AppMainFrame::~AppMainFrame() = default;
@@ -72,7 +79,7 @@ void AppMainFrame::start_stores()
 
 void AppMainFrame::start()
 {
-    if (m_setup_enabled && m_services.setup_available) {
+    if (m_setup_enabled && m_services.setup_available && !m_setup_done) {
         m_sign_in->show_wizard();
         emit setup_requested();
         return;
@@ -82,7 +89,8 @@ void AppMainFrame::start()
 
 void AppMainFrame::on_setup_complete()
 {
-    m_start_check = m_services.timers->schedule(0, [this] { m_sign_in->login_check(); });
+    m_setup_done = true;
+    m_start_check->start();
 }
 
 void AppMainFrame::login_succeeded(const QString &token, const QString &token_type,
@@ -154,13 +162,13 @@ void AppMainFrame::on_signed_in()
 
 void AppMainFrame::on_logout()
 {
-    m_profile_reread->stop();
+    m_profile_reread->cancel();
     m_sign_in->logout();
 }
 
 void AppMainFrame::on_logged_out()
 {
-    m_profile_reread->stop();
+    m_profile_reread->cancel();
     m_user_uri.clear();
     set_connection(nullptr);
     emit user_uri_changed();
@@ -173,9 +181,21 @@ bool AppMainFrame::is_own_account(const QString &user_uri) const
     return m_connection && !user_uri.isEmpty() && user_uri == m_connection->account().user_uri;
 }
 
+QVariantMap AppMainFrame::screen_entry(const QString &name) const
+{
+    const ScreenEntry *entry = m_services.screens.find(name);
+    if (!entry)
+        return {};
+    return {{QStringLiteral("name"), entry->name},
+            {QStringLiteral("component"), entry->component},
+            {QStringLiteral("selection"), entry->selection},
+            {QStringLiteral("selection_target"), entry->selection_target},
+            {QStringLiteral("without_selection"), entry->without_selection}};
+}
+
 bool AppMainFrame::profile_reread_active() const
 {
-    return m_profile_reread->is_active();
+    return m_profile_reread->is_pending();
 }
 
 // ---------------------------------------------------------------- navigation
@@ -184,14 +204,14 @@ void AppMainFrame::on_event_selected(const QString &event_uri)
 {
     m_selected_event_uri = event_uri;
     emit selected_event_uri_changed();
-    show_screen(EVENT, (is_built(USER) ? 1 : 0) + (is_built(DASHBOARD) ? 1 : 0));
+    show_screen(EVENT);
 }
 
 void AppMainFrame::on_eventdevice_selected(const QString &eventdevice_uri)
 {
     m_selected_eventdevice_uri = eventdevice_uri;
     emit selected_eventdevice_uri_changed();
-    show_screen(DASHBOARD, 0);
+    show_screen(DASHBOARD);
 }
 
 void AppMainFrame::on_dashboard_eventdevice_selected(const QString &user_uri)
@@ -207,7 +227,7 @@ void AppMainFrame::on_user_selected(const QString &user_uri)
     }
     m_selected_user_uri = user_uri;
     emit selected_user_uri_changed();
-    show_screen(USER, is_built(DASHBOARD) ? 1 : 0);
+    show_screen(USER);
 }
 
 void AppMainFrame::on_venue_selected(const QString &venue_uri)
@@ -248,10 +268,9 @@ void AppMainFrame::set_current_index(int index)
 
     const TabListModel::Tab &tab = m_tabs->at(index);
     if (tab.icon == QLatin1String("account")) {
-        if (!m_profile_reread->is_active())
-            m_profile_reread->start();
+        m_profile_reread->arm(); // starting it again while it runs changes nothing
     } else {
-        m_profile_reread->stop();
+        m_profile_reread->cancel();
     }
     if ((tab.name == EVENTS || tab.name == TRACKS) && !is_built(tab.name))
         show_screen(tab.name);
@@ -266,7 +285,7 @@ void AppMainFrame::enter_built_screens()
             emit screen_entered(name);
             if (name == DASHBOARD && !m_dashboard_entered) {
                 m_dashboard_entered = true;
-                m_dashboard_init = m_services.timers->schedule(0, [this] {
+                m_clock->schedule(0.0, this, [this] {
                     m_dashboard_initialized = true;
                     emit dashboard_container_initialized_changed();
                     emit dashboard_container_initialized_event();
@@ -275,16 +294,16 @@ void AppMainFrame::enter_built_screens()
         }
 }
 
-void AppMainFrame::show_screen(const QString &name, int insert_index)
+void AppMainFrame::show_screen(const QString &name)
 {
+    const ScreenEntry *entry = m_services.screens.find(name);
+    if (!entry)
+        return;
     if (!is_built(name)) {
-        if (name == EVENT || name == USER || name == DASHBOARD) {
-            const TabListModel::Tab tab =
-                name == EVENT  ? TabListModel::Tab{EVENT, QStringLiteral("Event"), QString()}
-                : name == USER ? TabListModel::Tab{USER, QStringLiteral("Profile"), QString()}
-                               : TabListModel::Tab{DASHBOARD, QStringLiteral("Dashboard"),
-                                                   QStringLiteral("play-box")};
-            const int row = m_tabs->insert_from_right(tab, insert_index);
+        if (entry->page_tab) {
+            // Page tabs keep the table's order whatever the order they are made in.
+            const int row = m_tabs->insert_from_right({entry->name, entry->title, entry->icon},
+                                                      m_services.screens.page_insert_index(name, m_built));
             if (row <= m_current_index) {
                 // The current tab moved one place to the right; it is still the current one.
                 ++m_current_index;
@@ -300,7 +319,7 @@ void AppMainFrame::show_screen(const QString &name, int insert_index)
     if (index == m_current_index) {
         // Already shown: nothing moves, but the tab-switch follow-ups hold.
         if (m_tabs->at(index).icon != QLatin1String("account"))
-            m_profile_reread->stop();
+            m_profile_reread->cancel();
     } else {
         set_current_index(index);
     }

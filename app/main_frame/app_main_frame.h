@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/config/connection_params.h"
+#include "app/main_frame/screen_table.h"
 #include "app/main_frame/tab_list_model.h"
 #include "app/signin/sign_in_state.h"
 #include "app/signin/token_store.h"
@@ -25,7 +26,8 @@ struct MainFrameServices
 {
     KeyStore *key_store = nullptr;
     SignInBackend *backend = nullptr;
-    TimerFactory *timers = nullptr;
+    // The clock of every delay and timer of the frame and its sign-in (default clock: nullptr).
+    Clock *clock = nullptr;
     QString app_key; // key-store service name of the sign-in entries
     SystemSettings *settings = nullptr;
     TrackManager *track_manager = nullptr;
@@ -36,6 +38,8 @@ struct MainFrameServices
     // The first-run wizard: when it is enabled and present, it runs before the login check.
     std::function<bool()> setup_enabled;
     bool setup_available = false;
+    // The screens, their tab order and their components.
+    ScreenTable screens = default_screen_table();
 };
 
 // The root of the application: the tab strip with the home, "Events" and
@@ -68,7 +72,7 @@ class AppMainFrame : public QObject
     Q_PROPERTY(bool dashboard_container_initialized READ dashboard_container_initialized NOTIFY dashboard_container_initialized_changed)
 public:
     // Period of the home screen's profile re-read while the home tab is shown.
-    static constexpr int FETCH_USER_DELAY = 5000;
+    static constexpr double FETCH_USER_DELAY = 5.0;
 
     AppMainFrame(ConnectionParams connection_params, QString user_data_dir, QString base_dir,
                  MainFrameServices services, QObject *parent = nullptr);
@@ -106,6 +110,10 @@ public:
     bool dashboard_container_initialized() const { return m_dashboard_initialized; }
 
     bool is_built(const QString &name) const { return m_built.contains(name); }
+    const ScreenTable &screens() const { return m_services.screens; }
+    // A screen's row for the QML side: "name", "component" (URL, empty while the screen
+    // is not built yet), "selection", "selection_target", "without_selection".
+    Q_INVOKABLE QVariantMap screen_entry(const QString &name) const;
     QString last_navigation_target() const { return m_last_target; }
     bool profile_reread_active() const;
 
@@ -149,6 +157,8 @@ signals:
 
     void toast(const QString &text);
     void login_dialog_requested();
+    // A stored sign-in arrived after the dialog had opened: close it (not a cancel).
+    void login_dialog_withdrawn();
     void setup_requested();
     // A screen was built for its tab (the QML side fills the tab).
     void screen_built(const QString &name);
@@ -162,8 +172,7 @@ signals:
 private:
     void start();
     void start_stores();
-    void show_screen(const QString &name, int insert_index = 0);
-    int page_insert_index(const QString &name) const;
+    void show_screen(const QString &name);
     void enter_built_screens();
     void on_signed_in();
     void on_logged_out();
@@ -191,11 +200,11 @@ private:
     bool m_dashboard_entered = false;
     bool m_dashboard_initialized = false;
     bool m_setup_enabled = false;
+    bool m_setup_done = false;
 
-    std::unique_ptr<Timer> m_profile_reread;
-    std::unique_ptr<Timer> m_start_stores;
-    std::unique_ptr<Timer> m_start_check;
-    std::unique_ptr<Timer> m_dashboard_init;
+    Clock *m_clock;
+    ClockTrigger *m_profile_reread;
+    ClockTrigger *m_start_check;
 };
 
 } // namespace brimla

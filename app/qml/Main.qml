@@ -9,11 +9,12 @@ import Brimla.Views
 ApplicationWindow {
     id: window
 
-    required property BrimlaApp app
-    readonly property AppMainFrame frame: app.main_frame
+    readonly property AppMainFrame frame: BrimlaApp.main_frame
+    // The sign-in content while a dialog is open, else null.
+    property LoginDialog login_dialog: null
 
-    width: app.first_window_size.width
-    height: app.first_window_size.height
+    width: BrimlaApp.first_window_size.width
+    height: BrimlaApp.first_window_size.height
     visible: true
     title: "Brimla"
     color: Theme.default_background_color
@@ -38,17 +39,22 @@ ApplicationWindow {
         }
     }
 
-    // The frame asks for credentials: a new dialog each time.
+    // The frame asks for credentials: a new dialog each time, freed when it closes.
     function show_login_dialog() {
+        if (window.login_dialog)
+            return
         const content = loginDialogComponent.createObject(window.contentItem, {
-            "web_uri": window.app.web_uri, "web_host": window.app.web_host
+            "web_uri": BrimlaApp.web_uri, "web_host": BrimlaApp.web_host
         })
         content.login.connect(function(token, token_type, created) {
             window.frame.login_succeeded(token, token_type, created)
         })
         content.cancel.connect(function() { window.frame.login_cancelled() })
+        window.login_dialog = content
         content.show_login()
         content.dialog.dismissed.connect(function() {
+            if (window.login_dialog === content)
+                window.login_dialog = null
             content.dialog.destroy()
             content.destroy()
         })
@@ -58,5 +64,10 @@ ApplicationWindow {
         target: window.frame
         function onToast(text) { Toasts.toast(text) }
         function onLogin_dialog_requested() { window.show_login_dialog() }
+        // The key store answered late with a stored sign-in: the dialog is not needed.
+        function onLogin_dialog_withdrawn() {
+            if (window.login_dialog)
+                window.login_dialog.withdraw()
+        }
     }
 }

@@ -3,21 +3,24 @@ import Brimla.App
 import Brimla.Theme
 import Brimla.Uix
 
-// The tab strip of the main frame: home, "Events", "Tracks" and the page tabs
-// the frame adds when they are first needed. The frame decides which tab shows.
+// The tab strip of the main frame and the socket of its screens. The frame's tab model
+// (from the screen table) gives the tabs and their order; the frame decides which tab
+// shows. A screen is built into its tab from the table's component when the frame builds
+// it, gets the frame's inputs bound (those it declares), and its selection events go to
+// the frame's navigation. The frame's enter and exit reach the screens as on_enter and
+// on_exit (docs/app.md).
 Item {
     id: root
 
     required property AppMainFrame frame
-    // Screen name to its tab.
+    // Screen name to its tab, and to the screen built into it.
     property var _tabs: ({})
+    property var _screens: ({})
 
-    function _tab_item(name) { return root._tabs[name] }
+    function tab_item(name) { return root._tabs[name] }
+    function screen_item(name) { return root._screens[name] }
 
-    function _register(tab) {
-        const tabs = root._tabs
-        tabs[tab.name] = tab
-        root._tabs = tabs
+    function _label(tab) {
         const label = strip.label_for(tab)
         if (label) {
             label.objectName = "tab_" + tab.name
@@ -31,22 +34,57 @@ Item {
         }
     }
 
-    function _add_page_tab(row) {
+    function _add_tab(row, index_from_right) {
         const name = root.frame.tabs.name_at(row)
         const text = root.frame.tabs.text_at(row)
-        const tab = page_tab.createObject(null, {
+        const tab = tab_component.createObject(null, {
             "name": name, "title": text.length > 0 ? text : name, "icon": root.frame.tabs.icon_at(row)
         })
-        if (name === "DASHBOARD")
-            dashboard_container.createObject(tab, { "frame": root.frame })
-        strip.add_widget(tab, strip.tab_bar.count - row)
-        root._register(tab)
+        const tabs = root._tabs
+        tabs[name] = tab
+        root._tabs = tabs
+        strip.add_widget(tab, index_from_right)
+        root._label(tab)
     }
 
     function _show_current() {
-        const tab = root._tab_item(root.frame.tabs.name_at(root.frame.current_index))
+        const tab = root.tab_item(root.frame.tabs.name_at(root.frame.current_index))
         if (tab)
             strip.carousel.load_slide(tab)
+    }
+
+    function _build_screen(name) {
+        const tab = root.tab_item(name)
+        if (!tab || root._screens[name])
+            return
+        let screen = null
+        if (name === "DASHBOARD")
+            screen = dashboard_container.createObject(tab, { "frame": root.frame })
+        else
+            screen = ScreenSocket.create(root.frame.screen_entry(name).component, tab)
+        if (!screen)
+            return
+        const screens = root._screens
+        screens[name] = screen
+        root._screens = screens
+        if (name === "DASHBOARD")
+            return
+        const entry = root.frame.screen_entry(name)
+        ScreenSocket.wire(screen, root.frame, {
+            "user_home_screen": function() { return root.screen_item("HOME") }
+        }, entry.selection_target, false)
+        if (entry.selection.length > 0) {
+            const value = root.frame[entry.selection]
+            if (value.length > 0)
+                ScreenSocket.hand_over(screen, entry.selection_target, value)
+            else if (entry.without_selection.length > 0)
+                ScreenSocket.call(screen, entry.without_selection)
+            // Every later assignment of the frame's selection is handed over, the same value too.
+            // (The property `_x` tells of its changes by the signal `x_changed`.)
+            root.frame[entry.selection.replace(/^_/, "") + "_changed"].connect(screen, function() {
+                ScreenSocket.hand_over(screen, entry.selection_target, root.frame[entry.selection])
+            })
+        }
     }
 
     FixedMDTabs {
@@ -61,26 +99,25 @@ Item {
         onTab_switch: function(tabs, tab, label, text) {
             root.frame.on_tab_switch(root.frame.tabs.names().indexOf(tab.name))
         }
-
-        FrameTab { id: home_tab; name: "HOME"; title: "HOME"; icon: "account" }
-        FrameTab { id: events_tab; name: "EVENTS"; title: "Events" }
-        FrameTab { id: tracks_tab; name: "TRACKS"; title: "Tracks" }
     }
 
     Connections {
         target: root.frame.tabs
         function onRowsInserted(parent, first, last) {
             for (let row = first; row <= last; ++row)
-                root._add_page_tab(row)
+                root._add_tab(row, strip.tab_bar.count - row)
         }
     }
     Connections {
         target: root.frame
         function onCurrent_index_changed() { root._show_current() }
+        function onScreen_built(name) { root._build_screen(name) }
+        function onScreen_entered(name) { ScreenSocket.deliver(root.screen_item(name), "enter") }
+        function onScreen_exited(name) { ScreenSocket.deliver(root.screen_item(name), "exit") }
     }
 
     Component {
-        id: page_tab
+        id: tab_component
         FrameTab {}
     }
     Component {
@@ -94,11 +131,9 @@ Item {
 
     Component.onCompleted: {
         strip.tab_bar.background = bar_background.createObject(strip.tab_bar)
-        // The strip adds its first tabs when it completes itself: label them after that.
-        Qt.callLater(function() {
-            for (const tab of [home_tab, events_tab, tracks_tab])
-                root._register(tab)
-            root._show_current()
-        })
+        for (let row = 0; row < root.frame.tabs.count; ++row)
+            root._add_tab(row, 0)
+        root._build_screen("HOME")
+        root._show_current()
     }
 }

@@ -13,14 +13,43 @@ bool is_token_refusal(const ServiceFailure &failure)
     return failure.kind == QLatin1String("failure") && (failure.status == 401 || failure.status == 403);
 }
 
-SignInState::SignInState(TokenStore &tokens, SignInBackend &backend, TimerFactory &timers,
-                         QString websocket_uri, QObject *parent)
+SignInState::SignInState(TokenStore &tokens, SignInBackend &backend, QString websocket_uri,
+                         Clock *clock, QObject *parent)
     : QObject(parent),
       m_tokens(tokens),
       m_backend(backend),
-      m_timers(timers),
-      m_websocket_uri(std::move(websocket_uri))
+      m_clock(clock ? clock : Clock::default_clock()),
+      m_websocket_uri(std::move(websocket_uri)),
+      m_pending(0.0, false, this, m_clock),
+      m_unstable(ACCOUNT_RETRY_DELAY, true, this, m_clock),
+      m_streaming_list(TELEMETRY_SESSION_PING_DURATION, true, this, m_clock)
 {
+    connect(&m_pending, &ClockTrigger::triggered, this, [this] {
+        // The action may schedule the next one.
+        auto action = std::move(m_pending_action);
+        m_pending_action = nullptr;
+        if (action)
+            action();
+    });
+    connect(&m_unstable, &ClockTrigger::triggered, this,
+            [this] { emit notice(QStringLiteral("Unstable connection, trying to connect...")); });
+    connect(&m_streaming_list, &ClockTrigger::triggered, this, [this] {
+        if (m_live)
+            m_live->list_telemetry_sessions();
+    });
+}
+
+void SignInState::schedule(double delay, std::function<void()> action)
+{
+    m_pending_action = std::move(action);
+    m_pending.set_interval(delay);
+    m_pending.start();
+}
+
+void SignInState::cancel_pending()
+{
+    m_pending.cancel();
+    m_pending_action = nullptr;
 }
 
 SignInState::~SignInState()
@@ -40,29 +69,38 @@ void SignInState::set_state(State state)
 void SignInState::show_wizard()
 {
     ++m_generation;
-    m_pending.reset();
+    cancel_pending();
     set_state(State::Wizard);
 }
 
 void SignInState::login_check()
 {
-    m_pending.reset();
+    cancel_pending();
     const quint64 generation = ++m_generation;
     set_state(State::Checking);
     const QPointer<SignInState> self(this);
-    m_tokens.load([this, self, generation](std::optional<StoredToken> stored) {
+    const auto answered = std::make_shared<bool>(false);
+    m_tokens.load([this, self, generation, answered](std::optional<StoredToken> stored) {
+        *answered = true;
         if (!self || generation != m_generation)
             return;
-        if (stored)
+        if (stored) {
+            cancel_pending();
+            if (m_state == State::Dialog)
+                emit login_dialog_withdrawn();
             connect_with(*stored);
-        else
+        } else {
             open_dialog();
+        }
     });
+    // A key store that has not answered keeps nobody from signing in.
+    if (!*answered)
+        schedule(KEY_STORE_WAIT, [this] { open_dialog(); });
 }
 
 void SignInState::open_dialog()
 {
-    m_pending.reset();
+    cancel_pending();
     if (m_state == State::Dialog)
         return; // one dialog at a time
     set_state(State::Dialog);
@@ -78,10 +116,7 @@ void SignInState::connect_with(const StoredToken &token)
     m_session = m_backend.make_session(token);
     emit session_changed();
 
-    m_unstable = m_timers.make_timer(ACCOUNT_RETRY_DELAY, false, [this] {
-        emit notice(QStringLiteral("Unstable connection, trying to connect..."));
-    });
-    m_unstable->start();
+    m_unstable.start();
 
     m_session->init_connection([this, generation] { on_connected(generation); },
                                [this, generation](const ServiceFailure &failure) {
@@ -91,7 +126,7 @@ void SignInState::connect_with(const StoredToken &token)
 
 void SignInState::stop_unstable_notice()
 {
-    m_unstable.reset();
+    m_unstable.cancel();
 }
 
 void SignInState::on_connected(quint64 generation)
@@ -117,7 +152,7 @@ void SignInState::on_failed(quint64 generation, const ServiceFailure &failure)
         ++m_generation;
         m_token.reset();
         m_tokens.clear({});
-        m_pending = m_timers.schedule(0, [this] {
+        schedule(0.0, [this] {
             m_session.reset();
             emit session_changed();
             open_dialog();
@@ -128,7 +163,7 @@ void SignInState::on_failed(quint64 generation, const ServiceFailure &failure)
     log_error("AppMainFrame: Connection error, retrying...");
     emit notice(QStringLiteral("Connection error, retrying to connect"));
     set_state(State::Checking);
-    m_pending = m_timers.schedule(ACCOUNT_RETRY_DELAY, [this] { login_check(); });
+    schedule(ACCOUNT_RETRY_DELAY, [this] { login_check(); });
 }
 
 void SignInState::open_livestream()
@@ -143,15 +178,12 @@ void SignInState::open_livestream()
     };
     m_live->on_reconnect_warning = [this](const QString &message) { emit notice(message); };
     m_live->open(m_websocket_uri);
-    LiveSession *live = m_live.get();
-    m_streaming_list = m_timers.make_timer(TELEMETRY_SESSION_PING_DURATION, false,
-                                           [live] { live->list_telemetry_sessions(); });
-    m_streaming_list->start();
+    m_streaming_list.start();
 }
 
 void SignInState::close_livestream()
 {
-    m_streaming_list.reset();
+    m_streaming_list.cancel();
     if (!m_live)
         return;
     try {
@@ -170,7 +202,7 @@ void SignInState::close_livestream()
 void SignInState::login_succeeded(const QString &token, const QString &token_type,
                                   const QString &created)
 {
-    m_pending.reset();
+    cancel_pending();
     const quint64 generation = ++m_generation;
     set_state(State::Checking);
     const QPointer<SignInState> self(this);
@@ -187,13 +219,13 @@ void SignInState::login_cancelled()
 {
     ++m_generation;
     set_state(State::Checking);
-    m_pending = m_timers.schedule(ACCOUNT_LOGOUT_DELAY, [this] { login_check(); });
+    schedule(ACCOUNT_LOGOUT_DELAY, [this] { login_check(); });
 }
 
 void SignInState::logout()
 {
     ++m_generation;
-    m_pending.reset();
+    cancel_pending();
     stop_unstable_notice();
     m_tokens.clear({});
     m_token.reset();
@@ -204,7 +236,7 @@ void SignInState::logout()
     set_state(State::SignedOut);
     emit logged_out();
     emit notice(QStringLiteral("Log out"));
-    m_pending = m_timers.schedule(ACCOUNT_LOGOUT_DELAY, [this] { open_dialog(); });
+    schedule(ACCOUNT_LOGOUT_DELAY, [this] { open_dialog(); });
 }
 
 } // namespace brimla

@@ -2,7 +2,7 @@
 
 #include "app/signin/sign_in_backend.h"
 #include "app/signin/token_store.h"
-#include "app/util/timer_factory.h"
+#include "core/timing/clock.h"
 
 #include <QObject>
 
@@ -20,18 +20,22 @@ class SignInState : public QObject
 public:
     // Delay before a new login check after a connection error, and the period
     // of the unstable-connection notice.
-    static constexpr int ACCOUNT_RETRY_DELAY = 5000;
+    static constexpr double ACCOUNT_RETRY_DELAY = 5.0;
     // Delay before the login dialog after logout, and before a new check after
     // the dialog was cancelled.
-    static constexpr int ACCOUNT_LOGOUT_DELAY = 1000;
+    static constexpr double ACCOUNT_LOGOUT_DELAY = 1.0;
     // Period of the live connection's request for the streaming event devices.
-    static constexpr int TELEMETRY_SESSION_PING_DURATION = 5000;
+    static constexpr double TELEMETRY_SESSION_PING_DURATION = 5.0;
+    // How long a login check waits for the key store before the dialog opens anyway (a
+    // stored sign-in that arrives later takes the dialog down again).
+    static constexpr double KEY_STORE_WAIT = 0.3;
 
     enum class State { Starting, Wizard, Checking, Connecting, Dialog, SignedIn, SignedOut };
     Q_ENUM(State)
 
-    SignInState(TokenStore &tokens, SignInBackend &backend, TimerFactory &timers,
-                QString websocket_uri, QObject *parent = nullptr);
+    // Every delay runs on the clock (the default clock when none is given).
+    SignInState(TokenStore &tokens, SignInBackend &backend, QString websocket_uri,
+                Clock *clock = nullptr, QObject *parent = nullptr);
     ~SignInState() override;
 
     State state() const { return m_state; }
@@ -56,6 +60,9 @@ signals:
     void notice(const QString &text);
     // The login dialog should open.
     void login_dialog_requested();
+    // The dialog opened while the key store was silent is not needed: a stored sign-in
+    // arrived. It closes without counting as cancelled.
+    void login_dialog_withdrawn();
     // The facade changed: a new one was built from a token, or it was dropped.
     void session_changed();
     // A login check succeeded: account, user and live connection are ready.
@@ -71,10 +78,14 @@ private:
     void open_livestream();
     void close_livestream();
     void stop_unstable_notice();
+    // Runs `action` after `delay` seconds (0: on the next turn of the loop), replacing
+    // whatever was scheduled before.
+    void schedule(double delay, std::function<void()> action);
+    void cancel_pending();
 
     TokenStore &m_tokens;
     SignInBackend &m_backend;
-    TimerFactory &m_timers;
+    Clock *m_clock;
     QString m_websocket_uri;
 
     State m_state = State::Starting;
@@ -85,9 +96,10 @@ private:
     std::unique_ptr<LiveSession> m_live;
     QString m_user_uri;
 
-    std::unique_ptr<Timer> m_pending;  // the next check or dialog, when one is scheduled
-    std::unique_ptr<Timer> m_unstable; // the unstable-connection notice
-    std::unique_ptr<Timer> m_streaming_list;
+    ClockTrigger m_pending; // the next check or dialog, when one is scheduled
+    std::function<void()> m_pending_action;
+    ClockTrigger m_unstable; // the unstable-connection notice
+    ClockTrigger m_streaming_list;
 };
 
 } // namespace brimla

@@ -41,7 +41,11 @@ PresetManager::~PresetManager()
 
 QString PresetManager::mappings_url() const
 {
-    return catalogue_base_url() + QStringLiteral("/api/v1/mappings");
+    const QString base = catalogue_base_url();
+    // The address comes from the connection profile; there is no built-in one.
+    if (base.isEmpty())
+        throw StoreError(QStringLiteral("No preset catalogue address is set"));
+    return base + QStringLiteral("/api/v1/mappings");
 }
 
 // --- set-up and synchronisation ---------------------------------------------

@@ -31,7 +31,6 @@ class PresetManager : public QObject
 public:
     static constexpr int READ_RETRIES = 3;
     static constexpr double RETRY_DELAY = 1.0;
-    static inline const QString DEFAULT_CATALOGUE_BASE_URL = QStringLiteral("https://brimla.com");
 
     PresetManager(const QString &user_dir, const QString &base_dir, QObject *parent = nullptr);
     ~PresetManager() override;
@@ -39,11 +38,13 @@ public:
     QString presets_user_dir() const { return m_presets_user_dir; }
     QString base_dir() const { return m_base_dir; }
 
-    // Base address of the service whose preset catalogue is read. Production by default;
-    // the application sets the connection profile's address at start-up.
+    // Base address of the service whose preset catalogue is read. None by default: the
+    // application sets the catalogue address of its connection profile at start-up, and a
+    // refresh without one fails at once.
     void set_catalogue_base_url(const QString &base_url) { m_catalogue_base_url.set(base_url); }
     QString catalogue_base_url() const { return m_catalogue_base_url.get(); }
-    // The preset catalogue: the base address followed by "/api/v1/mappings".
+    // The preset catalogue: the base address followed by "/api/v1/mappings". Throws
+    // StoreError while no base address is set.
     QString mappings_url() const;
     void set_retry_delay(double seconds) { m_retry_delay = seconds; }
 
@@ -88,7 +89,7 @@ private:
     QString m_base_dir;
     double m_retry_delay = RETRY_DELAY;
 
-    CatalogueBaseUrl m_catalogue_base_url{DEFAULT_CATALOGUE_BASE_URL};
+    CatalogueBaseUrl m_catalogue_base_url{QString()};
     RecordSnapshots<qint64, Preset> m_store;
 
     std::mutex m_update_lock;

@@ -68,7 +68,11 @@ TrackManager::~TrackManager()
 
 QString TrackManager::venues_url() const
 {
-    return catalogue_base_url() + QStringLiteral("/api/v1/venues");
+    const QString base = catalogue_base_url();
+    // The address comes from the connection profile; there is no built-in one.
+    if (base.isEmpty())
+        throw StoreError(QStringLiteral("No venue catalogue address is set"));
+    return base + QStringLiteral("/api/v1/venues");
 }
 
 // --- set-up and synchronisation ---------------------------------------------

@@ -35,9 +35,6 @@ public:
     static constexpr double RETRY_DELAY = 1.0;
     static constexpr double TRACK_DEFAULT_SEARCH_RADIUS_METERS = 10000.0;
     static constexpr double TRACK_DEFAULT_SEARCH_BEARING_DEGREES = 360.0;
-    // The production service, until the application sets the address of its connection
-    // profile with set_catalogue_base_url.
-    static inline const QString DEFAULT_CATALOGUE_BASE_URL = QStringLiteral("https://brimla.com");
 
     using VenueCallback = std::function<void(const std::optional<TrackMap> &track)>;
 
@@ -48,11 +45,12 @@ public:
     QString base_dir() const { return m_base_dir; }
 
     // Base address of the service whose venue catalogue is read (scheme and host,
-    // no trailing "/"). Production by default; the application sets the connection
-    // profile's address at start-up.
+    // no trailing "/"). None by default: the application sets the catalogue address of
+    // its connection profile at start-up, and a refresh without one fails at once.
     void set_catalogue_base_url(const QString &base_url) { m_catalogue_base_url.set(base_url); }
     QString catalogue_base_url() const { return m_catalogue_base_url.get(); }
-    // The venue catalogue: the base address followed by "/api/v1/venues".
+    // The venue catalogue: the base address followed by "/api/v1/venues". Throws
+    // StoreError while no base address is set.
     QString venues_url() const;
     // Seconds between catalogue read attempts (RETRY_DELAY by default).
     void set_retry_delay(double seconds) { m_retry_delay = seconds; }
@@ -122,7 +120,7 @@ private:
     QString m_base_dir;
     double m_retry_delay = RETRY_DELAY;
 
-    CatalogueBaseUrl m_catalogue_base_url{DEFAULT_CATALOGUE_BASE_URL};
+    CatalogueBaseUrl m_catalogue_base_url{QString()};
     RecordSnapshots<QString, TrackMap> m_store;
 
     mutable std::mutex m_state_mutex; // guards the members below, held only briefly

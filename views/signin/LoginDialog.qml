@@ -6,8 +6,8 @@ import Brimla.Views
 
 // The sign-in content: the logo beside (or above) the e-mail and password
 // fields and the status line. show_login() opens it in a ResponsiveDialog with
-// CANCEL, REGISTER and LOGIN. Escape closes it as CANCEL does: `cancel` fires,
-// so the caller asks again.
+// CANCEL, REGISTER and LOGIN, centred in the window. Escape closes it as CANCEL
+// does: `cancel` fires, so the caller asks again.
 GridLayout {
     id: root
 
@@ -24,17 +24,16 @@ GridLayout {
     readonly property bool is_open: dialog !== null && dialog.opened
     readonly property bool busy: controller.busy
     property bool _signed_in: false
+    property bool _withdrawn: false
 
     readonly property Item _window_item: root.Window.window ? root.Window.window.contentItem : null
+    // Follows the window: a window turned to a phone's shape while the dialog is open gets
+    // the vertical layout and its size.
     readonly property string orientation: _window_item && _window_item.width > _window_item.height
                                           ? "horizontal" : "vertical"
 
     function show_login() {
-        const horizontal = root.orientation === "horizontal"
-        root.dialog = dialog_component.createObject(root._window_item ? root._window_item : root.parent, {
-            "requested_width": horizontal ? 500 : 400,
-            "requested_height": horizontal ? 250 : 400
-        })
+        root.dialog = dialog_component.createObject(root._window_item ? root._window_item : root.parent)
         root.dialog.dismissed.connect(root._on_dismissed)
         root.dialog.content = root
         root.visible = true
@@ -50,8 +49,15 @@ GridLayout {
         Qt.callLater(function() { username.forceActiveFocus() })
     }
 
+    // Closes the dialog without counting as CANCEL: it is no longer needed.
+    function withdraw() {
+        root._withdrawn = true
+        if (root.dialog)
+            root.dialog.dismiss()
+    }
+
     function _on_dismissed() {
-        if (!root._signed_in)
+        if (!root._signed_in && !root._withdrawn)
             root.cancel()
     }
 
@@ -59,6 +65,11 @@ GridLayout {
         if (controller.busy)
             return
         status.text = ""
+        // Nothing goes to the service without an e-mail address of the right form.
+        if (!username.check(controller.email_error(username.text))) {
+            username.forceActiveFocus()
+            return
+        }
         controller.submit(username.text, password.text)
     }
 
@@ -74,6 +85,12 @@ GridLayout {
     columnSpacing: 15
     rowSpacing: 15
 
+    onOrientationChanged: {
+        // The fitted size follows the requested one (the dialog fits it on its next pass).
+        if (root.dialog)
+            Qt.callLater(root.dialog._adjust_dimensions)
+    }
+
     LoginController {
         id: controller
         onSucceeded: function(token, token_type, created) {
@@ -82,8 +99,8 @@ GridLayout {
             if (root.dialog)
                 root.dialog.dismiss()
         }
-        onFailed: function(kind) {
-            status.text = "Login Failed " + kind
+        onFailed: function(message) {
+            status.text = message
             username.forceActiveFocus()
         }
     }
@@ -91,12 +108,10 @@ GridLayout {
     Component {
         id: dialog_component
         ResponsiveDialog {
-            id: dialog
+            objectName: "login_dialog"
             title: ""
-            // Its top edge at 98 % of the window's height, counted from the bottom.
-            anchors.centerIn: undefined
-            x: parent ? (parent.width - width) / 2 : 0
-            y: parent ? Math.max(10, Math.min(parent.height * 0.02, parent.height - height - 10)) : 0
+            requested_width: root.orientation === "horizontal" ? 500 : 400
+            requested_height: root.orientation === "horizontal" ? 250 : 400
         }
     }
 
@@ -106,10 +121,11 @@ GridLayout {
         Layout.fillHeight: true
         Layout.preferredWidth: 1
         Layout.preferredHeight: 1
-        Layout.leftMargin: 10
+        Layout.leftMargin: root.orientation === "horizontal" ? 10 : 0
         source: "brimla_logo_400px.png"
         fillMode: Image.PreserveAspectFit
         smooth: true
+        mipmap: true
     }
 
     ColumnLayout {
@@ -117,6 +133,7 @@ GridLayout {
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         Layout.alignment: Qt.AlignVCenter
+        Layout.leftMargin: root.orientation === "horizontal" ? 0 : 10
         Layout.rightMargin: 10
         spacing: 15
 
@@ -126,6 +143,9 @@ GridLayout {
             Layout.fillWidth: true
             placeholderText: "email"
             error_text: "Email is required"
+            show_length: true
+            inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+            KeyNavigation.tab: password
         }
         LoginField {
             id: password
@@ -135,6 +155,7 @@ GridLayout {
             error_text: "Password is required"
             echoMode: TextInput.Password
             onAccepted: root.sign_in()
+            KeyNavigation.backtab: username
         }
         Label {
             id: status
@@ -143,6 +164,11 @@ GridLayout {
             Layout.preferredHeight: 30
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
+            // The service's message: plain text.
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            elide: Text.ElideRight
+            maximumLineCount: 2
             text: ""
         }
     }

@@ -1,15 +1,40 @@
 #include "views/signin/login_controller.h"
 
+#include "core/connection/brimla_service.h"
 #include "core/util/logger.h"
+#include "service_client/brimla_api.h"
 #include "service_client/brimla_login.h"
+
+#include <QRegularExpression>
 
 namespace brimla {
 
+namespace {
+// The one line of a refusal's JSON body the user can read: the OAuth description, its
+// error code, or the service's field errors.
+QString refusal_detail(const QVariant &result)
+{
+    if (result.typeId() != QMetaType::QVariantMap)
+        return {};
+    const QVariantMap answer = result.toMap();
+    for (const char *key : {"error_description", "error"}) {
+        const QVariant value = answer.value(QString::fromLatin1(key));
+        if (value.typeId() == QMetaType::QString && !value.toString().trimmed().isEmpty())
+            return value.toString().trimmed();
+    }
+    const QString errors = BrimlaAPI::extract_api_error(result);
+    return errors == QLatin1String("Unknown error") ? QString() : errors;
+}
+} // namespace
+
 LoginController::LoginController(QObject *parent) : QObject(parent) {}
 
-LoginController::~LoginController()
+QString LoginController::email_error(const QString &email)
 {
-    *m_alive = false;
+    static const QRegularExpression form(QStringLiteral("^[^@\\s]+@[^@\\s]+$"));
+    if (email.isEmpty())
+        return QStringLiteral("Email is required");
+    return form.match(email).hasMatch() ? QString() : QStringLiteral("Email is not valid");
 }
 
 QString LoginController::failure_kind(const QString &kind, int status)
@@ -17,6 +42,21 @@ QString LoginController::failure_kind(const QString &kind, int status)
     if (kind == QLatin1String("failure") && (status == 400 || status == 401))
         return QStringLiteral("failure");
     return QStringLiteral("error");
+}
+
+QString LoginController::failure_message(const QString &kind, int status, const QVariant &result)
+{
+    QString detail;
+    if (result.typeId() == qMetaTypeId<BrimlaTransportError>()) {
+        const BrimlaTransportError error = result.value<BrimlaTransportError>();
+        detail = error.connection_refused() ? BrimlaAPI::extract_api_error(result) : error.message;
+    } else if (kind == QLatin1String("failure")) {
+        detail = refusal_detail(result);
+    }
+    detail = detail.simplified();
+    if (detail.isEmpty())
+        return QStringLiteral("Login Failed ") + failure_kind(kind, status);
+    return QStringLiteral("Login Failed: ") + detail;
 }
 
 void LoginController::set_busy(bool busy)
@@ -32,33 +72,28 @@ bool LoginController::submit(const QString &username, const QString &password)
     if (m_busy)
         return false;
     set_busy(true);
-    const std::weak_ptr<bool> alive = m_alive;
     LoginPostArgs args;
-    args.success_callback = [this, alive](const BrimlaToken &token) {
-        if (!alive.lock() || !*alive.lock())
-            return;
+    args.success_callback = guarded(this, [this](const BrimlaToken &token) {
         set_busy(false);
         emit succeeded(token.token, token.token_type, QString::number(token.created));
-    };
-    args.failure_callback = [this, alive](const QString &kind, const QVariant &result,
-                                          const BrimlaRequestData &data) {
-        if (!alive.lock() || !*alive.lock())
-            return;
+    });
+    args.failure_callback = guarded(this, [this](const QString &kind, const QVariant &result,
+                                                 const BrimlaRequestData &data) {
         // The request's data map holds the status, never the password.
-        QString result_text = result.userType() == qMetaTypeId<BrimlaTransportError>()
-                                  ? result.value<BrimlaTransportError>().message
-                                  : to_log_text(result);
+        const QString result_text = result.userType() == qMetaTypeId<BrimlaTransportError>()
+                                        ? result.value<BrimlaTransportError>().message
+                                        : to_log_text(result);
         log_warning("LoginScreen: Login failed {} : {} : {}", kind, result_text,
                     format("{status: {}}", data.status));
         set_busy(false);
-        emit failed(failure_kind(kind, data.status));
-    };
+        emit failed(failure_message(kind, data.status, result));
+    });
     try {
         make_login_post(username, password, std::move(args));
     } catch (const std::exception &e) {
         log_warning("LoginScreen: Login failed {} : {} : {}", "error", e.what(), "{}");
         set_busy(false);
-        emit failed(QStringLiteral("error"));
+        emit failed(QStringLiteral("Login Failed error"));
     }
     return true;
 }

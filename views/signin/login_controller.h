@@ -2,13 +2,16 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
-
-#include <memory>
 
 namespace brimla {
 
 // The password sign-in behind the sign-in dialog: one request at a time.
+//
+// It is a controller as every view has them (docs/app.md): made by its QML view and
+// owned by it, it calls the service and hands the outcome back as signals on the main
+// loop; an answer that arrives after the view has gone is dropped.
 class LoginController : public QObject
 {
     Q_OBJECT
@@ -16,29 +19,37 @@ class LoginController : public QObject
     Q_PROPERTY(bool busy READ busy NOTIFY busy_changed)
 public:
     explicit LoginController(QObject *parent = nullptr);
-    ~LoginController() override;
 
     bool busy() const { return m_busy; }
 
-    // Posts the texts as typed (empty ones too). While a sign-in runs a second
-    // submit is refused (answers false).
+    // Posts the texts as typed. While a sign-in runs a second submit is refused
+    // (answers false).
     Q_INVOKABLE bool submit(const QString &username, const QString &password);
 
-    // The kind shown for a failed sign-in: "failure" when the service refused the
+    // Empty for an e-mail address of the right form (one "@" with text on both sides and
+    // no blanks); else the field's message: "Email is required" for an empty text,
+    // "Email is not valid" otherwise.
+    Q_INVOKABLE static QString email_error(const QString &email);
+
+    // The kind of a failed sign-in: "failure" when the service refused the
     // credentials (400 or 401), "error" for every other failure.
     static QString failure_kind(const QString &kind, int status);
+    // The status line of a failed sign-in: "Login Failed: " and the service's own message
+    // (a refusal's description, or why the service could not be reached); "Login Failed "
+    // and the kind when there is no message.
+    static QString failure_message(const QString &kind, int status, const QVariant &result);
 
 signals:
     void busy_changed();
     // A successful sign-in: the token, its type and its creation time as text.
     void succeeded(const QString &token, const QString &token_type, const QString &created);
-    void failed(const QString &kind);
+    // A failed one, with the status line's text.
+    void failed(const QString &message);
 
 private:
     void set_busy(bool busy);
 
     bool m_busy = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace brimla

@@ -39,8 +39,75 @@ private slots:
         }
         QCOMPARE(check_connection_params(prod), QString());
         QVERIFY(profiles.profile("development1").app_id != profiles.profile("development2").app_id);
-        // The public web address defaults to the production host.
+        // The web pages and the catalogues are the production host's.
         QCOMPARE(QUrl(profiles.web_uri()).host(), QUrl(prod.api_uri).host());
+        QCOMPARE(profiles.catalogue_uri(), prod.api_uri);
+        QCOMPARE(profiles.check_service_addresses(), QString());
+    }
+
+    // Every address follows the profile the application runs with: the development
+    // profiles' web pages and catalogues are the dev service's, on its port.
+    void addresses_follow_the_selected_profile_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::newRow("development1") << "development1";
+        QTest::newRow("development2") << "development2";
+    }
+    void addresses_follow_the_selected_profile()
+    {
+        QFETCH(QString, profile);
+        QProcessEnvironment env;
+        env.insert("BRIMLA_PROFILE", profile);
+        auto profiles = ConnectionProfiles::load({ConnectionProfiles::defaults_file(BRIMLA_BASE_DIR)}, env);
+        QCOMPARE(profiles.web_uri(), QStringLiteral("http://127.0.0.1:3000"));
+        QCOMPARE(profiles.web_host(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(profiles.catalogue_uri(), QStringLiteral("http://127.0.0.1:3000"));
+        QCOMPARE(profiles.check_service_addresses(), QString());
+        // The REST base moved (the dev service on another port): the others move with it.
+        env.insert("BRIMLA_API_URI", "http://127.0.0.1:4100");
+        profiles = ConnectionProfiles::load({ConnectionProfiles::defaults_file(BRIMLA_BASE_DIR)}, env);
+        QCOMPARE(profiles.web_uri(), QStringLiteral("http://127.0.0.1:4100"));
+        QCOMPARE(profiles.catalogue_uri(), QStringLiteral("http://127.0.0.1:4100"));
+    }
+
+    void web_and_catalogue_addresses_data()
+    {
+        QTest::addColumn<QByteArray>("section"); // the production profile's section of a user file
+        QTest::addColumn<QString>("env_web");
+        QTest::addColumn<QString>("env_catalogue");
+        QTest::addColumn<QString>("web");
+        QTest::addColumn<QString>("catalogue");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("own keys") << QByteArray("web_uri=https://www.one.example\ncatalogue_uri=https://cat.one.example\n")
+                                  << "" << "" << "https://www.one.example" << "https://cat.one.example" << true;
+        QTest::newRow("environment wins") << QByteArray("web_uri=https://www.one.example\n") << "https://w.example"
+                                          << "https://c.example" << "https://w.example" << "https://c.example" << true;
+        QTest::newRow("plain web remote") << QByteArray("web_uri=http://www.one.example\n") << "" << ""
+                                          << "http://www.one.example" << "https://one.example" << false;
+        QTest::newRow("plain catalogue remote") << QByteArray("catalogue_uri=http://cat.one.example\n") << "" << ""
+                                                << "https://one.example" << "http://cat.one.example" << false;
+    }
+    void web_and_catalogue_addresses()
+    {
+        QFETCH(QByteArray, section);
+        QFETCH(QString, env_web);
+        QFETCH(QString, env_catalogue);
+        QFETCH(QString, web);
+        QFETCH(QString, catalogue);
+        QFETCH(bool, accepted);
+        QTemporaryDir dir;
+        const QString user = dir.filePath("user.ini");
+        write_file(user, "[production]\napp_id=aaa\napi_uri=https://one.example\nwebsocket_uri=wss://ws.one.example\n"
+                             + section);
+        QProcessEnvironment env;
+        if (!env_web.isEmpty())
+            env.insert("BRIMLA_WEB_URI", env_web);
+        if (!env_catalogue.isEmpty())
+            env.insert("BRIMLA_CATALOGUE_URI", env_catalogue);
+        const auto profiles = ConnectionProfiles::load({user}, env);
+        QCOMPARE(profiles.web_uri(), web);
+        QCOMPARE(profiles.catalogue_uri(), catalogue);
+        QCOMPARE(profiles.check_service_addresses().isEmpty(), accepted);
     }
 
     void user_file_and_environment_override()
@@ -50,9 +117,9 @@ private slots:
         const QString user = dir.filePath("user.ini");
         write_file(defaults, "[production]\napp_id=aaa\napi_uri=https://one.example\n"
                              "websocket_uri=wss://ws.one.example\n");
-        write_file(user, "[service]\nprofile=development2\nweb_uri=https://web.example\n"
+        write_file(user, "[service]\nprofile=development2\n"
                          "[development2]\napi_uri=http://127.0.0.1:3000\nwebsocket_uri=ws://127.0.0.1:9090\n"
-                         "app_id=bbb\n");
+                         "app_id=bbb\nweb_uri=https://web.example\n");
         auto profiles = ConnectionProfiles::load({defaults, user}, QProcessEnvironment());
         QCOMPARE(profiles.selected_name(), QStringLiteral("development2"));
         QCOMPARE(profiles.selected().app_id, QStringLiteral("bbb"));

@@ -2,14 +2,13 @@
 #include "app/main_frame/app_main_frame.h"
 #include "core/util/logger.h"
 #include "tests/app/support/fake_sign_in.h"
-#include "tests/app/support/manual_clock.h"
+#include "core/timing/clock.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace brimla;
 using brimla::testing::FakeBackend;
-using brimla::testing::ManualClock;
 
 namespace {
 struct Frame
@@ -26,7 +25,7 @@ struct Frame
         MainFrameServices s;
         s.key_store = &store;
         s.backend = &backend;
-        s.timers = &clock;
+        s.clock = &clock;
         s.app_key = QStringLiteral("velquist.BrimlaApp");
         s.init_tracks = [this](auto ok, auto) { ++track_inits; ok(); };
         s.init_presets = [this](auto, auto fail) { ++preset_inits; fail("presets folder missing"); };
@@ -64,7 +63,7 @@ private slots:
         QCOMPARE(f.tabs(), (QStringList{"HOME", "EVENTS", "TRACKS"}));
         QCOMPARE(f.frame->screens_count(), 3);
         QCOMPARE(f.track_inits, 0);
-        f.clock.advance(0); // the next frame: stores, then the login check
+        f.clock.advance(0.0); // the next frame: stores, then the login check
         QCOMPARE(f.track_inits, 1);
         QCOMPARE(f.preset_inits, 1);
         QCOMPARE(dialog.size(), 1);
@@ -78,19 +77,19 @@ private slots:
         Frame f(true, true);
         QSignalSpy setup(f.frame.get(), &AppMainFrame::setup_requested);
         QSignalSpy dialog(f.frame.get(), &AppMainFrame::login_dialog_requested);
-        f.clock.advance(0);
+        f.clock.advance(0.0);
         QCOMPARE(setup.size(), 1);
         QCOMPARE(dialog.size(), 0);
         f.frame->on_setup_complete();
         QCOMPARE(dialog.size(), 0);
-        f.clock.advance(0);
+        f.clock.advance(0.0);
         QCOMPARE(dialog.size(), 1);
     }
 
     void page_tabs_keep_their_order()
     {
         Frame f;
-        f.clock.advance(0);
+        f.clock.advance(0.0);
         f.frame->on_eventdevice_selected("http://127.0.0.1/api/v1/eventdevices/3");
         QCOMPARE(f.tabs(), (QStringList{"HOME", "EVENTS", "TRACKS", "DASHBOARD"}));
         QCOMPARE(f.current(), QStringLiteral("DASHBOARD"));
@@ -113,7 +112,7 @@ private slots:
     void own_user_shows_home()
     {
         Frame f;
-        f.clock.advance(0);
+        f.clock.advance(0.0);
         f.sign_in_as(OWN);
         f.frame->on_view_tracks();
         QCOMPARE(f.current(), QStringLiteral("TRACKS"));
@@ -184,11 +183,11 @@ private slots:
         QSignalSpy init(f.frame.get(), &AppMainFrame::dashboard_container_initialized_event);
         f.frame->on_eventdevice_selected("http://127.0.0.1/api/v1/eventdevices/3");
         QVERIFY(!f.frame->dashboard_container_initialized());
-        f.clock.advance(0);
+        f.clock.advance(0.0);
         QVERIFY(f.frame->dashboard_container_initialized());
         f.frame->on_tab_switch(0);
         f.frame->on_eventdevice_selected("http://127.0.0.1/api/v1/eventdevices/4");
-        f.clock.advance(0);
+        f.clock.advance(0.0);
         QCOMPARE(init.size(), 1);
         QCOMPARE(f.frame->selected_eventdevice_uri(), QStringLiteral("http://127.0.0.1/api/v1/eventdevices/4"));
     }
@@ -199,14 +198,14 @@ private slots:
         QSignalSpy reads(f.frame.get(), &AppMainFrame::read_user_profile);
         f.frame->on_tab_switch(1);
         f.frame->on_tab_switch(0);
-        f.clock.advance(4999);
+        f.clock.advance(4.999);
         QCOMPARE(reads.size(), 0);
-        f.clock.advance(1);
+        f.clock.advance(0.001);
         QCOMPARE(reads.size(), 1);
-        f.clock.advance(5000);
+        f.clock.advance(5.0);
         QCOMPARE(reads.size(), 2);
         f.frame->on_tab_switch(2);
-        f.clock.advance(20000);
+        f.clock.advance(20.0);
         QCOMPARE(reads.size(), 2);
     }
 };

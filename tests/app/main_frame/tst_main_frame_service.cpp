@@ -5,7 +5,7 @@
 #include "app/signin/service_sign_in_backend.h"
 #include "core/util/logger.h"
 #include "service_client/brimla_request.h"
-#include "tests/app/support/manual_clock.h"
+#include "core/timing/clock.h"
 #include "tools/dev_service/dev_service.h"
 #include "tools/dev_service/live_telemetry_server.h"
 
@@ -15,7 +15,6 @@
 #include <QTest>
 
 using namespace brimla;
-using brimla::testing::ManualClock;
 
 namespace {
 const QString KEY = QStringLiteral("velquist.BrimlaApp");
@@ -74,7 +73,7 @@ struct Shell
         MainFrameServices s;
         s.key_store = &store;
         s.backend = &backend;
-        s.timers = &clock;
+        s.clock = &clock;
         s.app_key = KEY;
         frame = std::make_unique<AppMainFrame>(
             ConnectionParams{QString(64, QLatin1Char('a')), "", service.base_url(), live.url().toString()},
@@ -111,7 +110,7 @@ private slots:
     void start_without_token_opens_dialog()
     {
         Shell shell;
-        shell.clock.advance(0);
+        shell.clock.advance(0.0);
         QCOMPARE(shell.dialogs, 1);
         QVERIFY(shell.service.requests().isEmpty());
     }
@@ -119,7 +118,7 @@ private slots:
     void sign_in_publishes_connection_and_live_stream()
     {
         Shell shell;
-        shell.clock.advance(0);
+        shell.clock.advance(0.0);
         const QString token = shell.token_of("ann@brimla.dev");
         shell.frame->login_succeeded(token, "Bearer", "1700000000");
         QCOMPARE(shell.store.value(KEY, "token"), token);
@@ -149,12 +148,12 @@ private slots:
         QCOMPARE(header_of(shell.live.last_handshake_headers(), "Authorization"), "Bearer " + token.toUtf8());
 
         // The streaming list is asked for every 5 s.
-        shell.clock.advance(4999);
+        shell.clock.advance(4.999);
         QTest::qWait(50);
         QCOMPARE(shell.list_requests(), 0);
-        shell.clock.advance(1);
+        shell.clock.advance(0.001);
         QTRY_COMPARE(shell.list_requests(), 1);
-        shell.clock.advance(10000);
+        shell.clock.advance(10.0);
         QTRY_COMPARE(shell.list_requests(), 3);
         QVERIFY(shell.toasts.isEmpty());
         QVERIFY(!Logger::history_text().contains(token));
@@ -171,13 +170,13 @@ private slots:
     {
         Shell shell;
         shell.store_token("not-a-token");
-        shell.clock.advance(0);
+        shell.clock.advance(0.0);
         QTRY_COMPARE(shell.toasts, QStringList{"Login failed, please check your credentials"});
         QCOMPARE(shell.store.value(KEY, "token"), QString());
         QCOMPARE(shell.dialogs, 0);
-        shell.clock.advance(0);
+        shell.clock.advance(0.0);
         QCOMPARE(shell.dialogs, 1);
-        shell.clock.advance(20000);
+        shell.clock.advance(20.0);
         QTest::qWait(50);
         QCOMPARE(shell.service.requests().size(), 1); // no retry with a refused token
         QCOMPARE(shell.live.connections_seen(), 0);
@@ -206,11 +205,11 @@ private slots:
         Shell shell(base);
         const QString token = shell.token_of("bob@brimla.dev");
         shell.store_token(token);
-        shell.clock.advance(0);
+        shell.clock.advance(0.0);
         QTRY_COMPARE(shell.toasts, QStringList{"Connection error, retrying to connect"});
         QCOMPARE(shell.store.value(KEY, "token"), token); // kept
         for (int attempt = 2; attempt <= 3; ++attempt) {
-            shell.clock.advance(5000);
+            shell.clock.advance(5.0);
             QTRY_COMPARE(shell.toasts.count("Connection error, retrying to connect"), attempt);
         }
         if (down)
@@ -220,7 +219,7 @@ private slots:
 
         // The service comes back: the next attempt signs in.
         register_brimla_application(QString(64, QLatin1Char('a')), QString(), shell.service.base_url());
-        shell.clock.advance(5000);
+        shell.clock.advance(5.0);
         QTRY_VERIFY(shell.frame->signed_in());
     }
 
@@ -233,22 +232,22 @@ private slots:
         stall.listen(QHostAddress::LocalHost, 0);
         Shell shell(QStringLiteral("http://127.0.0.1:%1").arg(stall.serverPort()));
         shell.store_token("tok");
-        shell.clock.advance(0);
+        shell.clock.advance(0.0);
         QTRY_COMPARE(held.size(), 1);
-        shell.clock.advance(10000);
+        shell.clock.advance(10.0);
         QCOMPARE(shell.toasts, (QStringList{"Unstable connection, trying to connect...",
                                             "Unstable connection, trying to connect..."}));
         held.first()->abort();
         QTRY_COMPARE(shell.toasts.size(), 3);
         QCOMPARE(shell.toasts.last(), QStringLiteral("Connection error, retrying to connect"));
-        shell.clock.advance(4999);
+        shell.clock.advance(4.999);
         QCOMPARE(shell.toasts.size(), 3);
     }
 
     void logout_then_new_sign_in()
     {
         Shell shell;
-        shell.clock.advance(0);
+        shell.clock.advance(0.0);
         const QString first = shell.token_of("cat@brimla.dev");
         shell.frame->login_succeeded(first, "Bearer", "1700000000");
         QTRY_VERIFY(shell.frame->signed_in());
@@ -272,12 +271,12 @@ private slots:
         QCOMPARE(shell.store.value(KEY, "token_created"), QStringLiteral("0"));
         QTRY_COMPARE(shell.live.connection_count(), 0);
         const int dialogs = shell.dialogs;
-        shell.clock.advance(999);
+        shell.clock.advance(0.999);
         QCOMPARE(shell.dialogs, dialogs);
-        shell.clock.advance(1);
+        shell.clock.advance(0.001);
         QCOMPARE(shell.dialogs, dialogs + 1);
         shell.live.clear_received_frames();
-        shell.clock.advance(10000);
+        shell.clock.advance(10.0);
         QTest::qWait(100);
         QCOMPARE(shell.list_requests(), 0); // the old connection's timer is gone
 
@@ -291,7 +290,7 @@ private slots:
         QTRY_COMPARE(shell.live.connection_count(), 1);
         QCOMPARE(shell.live.connections_seen(), 2);
         QCOMPARE(header_of(shell.live.last_handshake_headers(), "Authorization"), "Bearer " + second.toUtf8());
-        shell.clock.advance(5000);
+        shell.clock.advance(5.0);
         QTRY_COMPARE(shell.list_requests(), 1);
     }
 };

@@ -13,12 +13,9 @@
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
-#include "uix/import_qml_plugins.h"
+#include "app/app_qml_plugins.h"
 
-Q_IMPORT_QML_PLUGIN(Brimla_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Brimla_ViewsPlugin)
 
 using namespace brimla;
 

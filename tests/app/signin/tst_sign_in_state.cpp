@@ -4,7 +4,7 @@
 #include "app/signin/sign_in_state.h"
 #include "core/util/logger.h"
 #include "tests/app/support/fake_sign_in.h"
-#include "tests/app/support/manual_clock.h"
+#include "core/timing/clock.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -13,7 +13,6 @@
 
 using namespace brimla;
 using brimla::testing::FakeBackend;
-using brimla::testing::ManualClock;
 
 namespace {
 
@@ -26,7 +25,7 @@ struct Fixture
     TokenStore tokens{store, SERVICE};
     FakeBackend backend;
     ManualClock clock;
-    SignInState state{tokens, backend, clock, WS};
+    SignInState state{tokens, backend, WS, &clock};
     QSignalSpy dialogs{&state, &SignInState::login_dialog_requested};
     QSignalSpy notices{&state, &SignInState::notice};
 
@@ -103,11 +102,11 @@ private slots:
         QCOMPARE(f.backend.lives[0]->token, QStringLiteral("tok-1"));
         QCOMPARE(f.backend.lives[0]->opened_at, WS);
 
-        f.clock.advance(4999);
+        f.clock.advance(4.999);
         QCOMPARE(f.backend.lives[0]->lists, 0);
-        f.clock.advance(1);
+        f.clock.advance(0.001);
         QCOMPARE(f.backend.lives[0]->lists, 1);
-        f.clock.advance(10000);
+        f.clock.advance(10.0);
         QCOMPARE(f.backend.lives[0]->lists, 3);
         QVERIFY(f.notice_texts().isEmpty());
         QCOMPARE(f.dialogs.size(), 0);
@@ -132,10 +131,10 @@ private slots:
         QCOMPARE(f.store.value(SERVICE, "token"), QString());
         QCOMPARE(f.store.value(SERVICE, "token_created"), QStringLiteral("0"));
         QCOMPARE(f.dialogs.size(), 0);
-        f.clock.advance(0); // the dialog opens on the next frame
+        f.clock.advance(0.0); // the dialog opens on the next frame
         QCOMPARE(f.dialogs.size(), 1);
         QVERIFY(!f.state.session());
-        f.clock.advance(60000);
+        f.clock.advance(60.0);
         QCOMPARE(f.backend.sessions, 1); // no retry without the user
         QVERIFY(Logger::history_text().contains("AppMainFrame: Login failed: Unauthorized"));
     }
@@ -161,9 +160,9 @@ private slots:
         QCOMPARE(f.notice_texts(), QStringList{"Connection error, retrying to connect"});
         QCOMPARE(f.store.value(SERVICE, "token"), QStringLiteral("tok-1"));
         QVERIFY(f.state.token());
-        f.clock.advance(4999);
+        f.clock.advance(4.999);
         QCOMPARE(f.backend.sessions, 1);
-        f.clock.advance(1);
+        f.clock.advance(0.001);
         QCOMPARE(f.backend.sessions, 2);
         QCOMPARE(f.backend.last_session->token.token, QStringLiteral("tok-1"));
         QCOMPARE(f.dialogs.size(), 0);
@@ -178,25 +177,25 @@ private slots:
         f.put("tok-1", "Bearer", "1700000000");
         f.state.login_check();
         // An attempt pending for 12 s: the unstable notice at 5 s and 10 s.
-        f.clock.advance(12000);
+        f.clock.advance(12.0);
         QCOMPARE(f.notice_texts(),
                  (QStringList{"Unstable connection, trying to connect...",
                               "Unstable connection, trying to connect..."}));
         f.backend.last_session->failure({"error", 0, QStringLiteral("Connection refused"), {}});
-        f.clock.advance(4000);
+        f.clock.advance(4.0);
         QCOMPARE(f.notices.size(), 3); // no unstable notice while waiting for the retry
         for (int attempt = 2; attempt <= 6; ++attempt) {
-            f.clock.advance(1000);
+            f.clock.advance(1.0);
             QCOMPARE(f.backend.sessions, attempt);
             f.backend.last_session->failure({"error", 0, QStringLiteral("Connection refused"), {}});
-            f.clock.advance(4000);
+            f.clock.advance(4.0);
         }
         QCOMPARE(f.notice_texts().count("Connection error, retrying to connect"), 6);
         // Service back: the next attempt succeeds and the notices stop.
-        f.clock.advance(1000);
+        f.clock.advance(1.0);
         f.backend.last_session->success();
         const auto before = f.notices.size();
-        f.clock.advance(30000);
+        f.clock.advance(30.0);
         QCOMPARE(f.notices.size(), before);
         QCOMPARE(f.state.state(), SignInState::State::SignedIn);
     }
@@ -207,12 +206,12 @@ private slots:
         f.state.login_check();
         QCOMPARE(f.dialogs.size(), 1);
         f.state.login_cancelled();
-        f.clock.advance(999);
+        f.clock.advance(0.999);
         QCOMPARE(f.dialogs.size(), 1);
-        f.clock.advance(1);
+        f.clock.advance(0.001);
         QCOMPARE(f.dialogs.size(), 2);
         f.state.login_cancelled();
-        f.clock.advance(1000);
+        f.clock.advance(1.0);
         QCOMPARE(f.dialogs.size(), 3);
     }
 
@@ -233,7 +232,7 @@ private slots:
         Fixture f;
         QSignalSpy out(&f.state, &SignInState::logged_out);
         f.sign_in("tok-1");
-        f.clock.advance(5000);
+        f.clock.advance(5.0);
         QCOMPARE(f.backend.lives[0]->lists, 1);
 
         f.state.logout();
@@ -247,17 +246,17 @@ private slots:
         QCOMPARE(f.store.value(SERVICE, "token"), QString());
         QCOMPARE(f.store.value(SERVICE, "token_type"), QString());
         QCOMPARE(f.store.value(SERVICE, "token_created"), QStringLiteral("0"));
-        QCOMPARE(f.clock.active_timers(), 1); // only the pending dialog
-        f.clock.advance(999);
+        QCOMPARE(f.clock.pending(), 1); // only the pending dialog
+        f.clock.advance(0.999);
         QCOMPARE(f.dialogs.size(), 0);
-        f.clock.advance(1);
+        f.clock.advance(0.001);
         QCOMPARE(f.dialogs.size(), 1);
 
         f.state.login_succeeded("tok-2", "Bearer", "1700000999");
         f.backend.last_session->success();
         QCOMPARE(f.backend.lives.size(), 2);
         QCOMPARE(f.backend.lives[1]->token, QStringLiteral("tok-2"));
-        f.clock.advance(5000);
+        f.clock.advance(5.0);
         QCOMPARE(f.backend.lives[1]->lists, 1);
         QCOMPARE(f.backend.lives[0]->lists, 1); // the old connection's timer is gone
     }
@@ -272,7 +271,7 @@ private slots:
             "AppMainFrame: error closing livestream: socket still connecting"));
         QCOMPARE(f.state.state(), SignInState::State::SignedOut);
         QVERIFY(!f.state.livestream());
-        f.clock.advance(1000);
+        f.clock.advance(1.0);
         QCOMPARE(f.dialogs.size(), 1);
     }
 
@@ -294,7 +293,7 @@ private slots:
         f.put("secret-token-xyz", "Bearer", "1700000000");
         f.state.login_check();
         f.backend.last_session->failure({"error", 0, QStringLiteral("Connection refused"), {}});
-        f.clock.advance(5000);
+        f.clock.advance(5.0);
         f.backend.last_session->success();
         f.state.logout();
         QVERIFY(!Logger::history_text().contains("secret-token-xyz"));

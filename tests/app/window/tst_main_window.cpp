@@ -3,7 +3,6 @@
 #include "core/quick/item_tree.h"
 #include "app/brimla_app.h"
 #include "app/main_frame/app_main_frame.h"
-#include "app/util/timer_factory.h"
 #include "tests/app/support/fake_sign_in.h"
 
 #include <QQmlApplicationEngine>
@@ -14,13 +13,10 @@
 #include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
-#include "uix/import_qml_plugins.h"
+#include "app/app_qml_plugins.h"
 #include "uix/qml_engine.h"
 
-Q_IMPORT_QML_PLUGIN(Brimla_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Brimla_ViewsPlugin)
 
 using namespace brimla;
 
@@ -34,9 +30,8 @@ struct Shell
 {
     MemoryKeyStore store;
     testing::FakeBackend backend;
-    QtTimerFactory timers;
     BrimlaApp app{ConnectionParams{"id", "", "http://127.0.0.1:1", "ws://127.0.0.1:2"}, BRIMLA_BASE_DIR,
-                  "https://web.example"};
+                  ServiceAddresses{"https://web.example", "http://127.0.0.1:1"}};
     std::unique_ptr<AppMainFrame> frame;
     QQmlApplicationEngine engine;
     QQuickWindow *window = nullptr;
@@ -51,7 +46,6 @@ struct Shell
         MainFrameServices s;
         s.key_store = &store;
         s.backend = &backend;
-        s.timers = &timers;
         s.app_key = app.app_key();
         frame = std::make_unique<AppMainFrame>(app.connection(), app.user_data_dir(), app.base_dir(), s);
         app.set_main_frame(frame.get());
@@ -60,7 +54,6 @@ struct Shell
                 app.on_start(w);
         });
         setup_qml_engine(&engine);
-        engine.setInitialProperties({{"app", QVariant::fromValue(&app)}});
         engine.load(QUrl("qrc:/qt/qml/Brimla/App/qml/Main.qml"));
         if (!engine.rootObjects().isEmpty())
             window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());

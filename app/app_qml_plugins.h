@@ -1,0 +1,12 @@
+#pragma once
+
+// Include once in each executable that runs the shell's QML (the application, its tests and
+// benchmarks): the modules are static plugins. Screens may host anything of these modules,
+// gauges included.
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "uix/import_qml_plugins.h"
+
+Q_IMPORT_QML_PLUGIN(Brimla_ViewsPlugin)
+Q_IMPORT_QML_PLUGIN(Brimla_GaugePlugin)
+Q_IMPORT_QML_PLUGIN(Brimla_AppPlugin)
