@@ -4,8 +4,8 @@
 
 namespace brimla {
 
-// The dashboard's colour sequence: live data ("live_<event device id>", or any key whose text
-// holds "live") is always green (hex 00C000) and uses up no colour of the rotation; every other
+// The dashboard's colour sequence: live data ("live_<event device id>", the text of a live
+// source) is always green (hex 00C000) and uses up no colour of the rotation; every other
 // key gets the rotation's colour.
 class DashboardColorSequence : public ColorSequence {
     Q_OBJECT

@@ -13,7 +13,7 @@ private slots:
         DashboardColorSequence seq;
         const Rgba green{0.0, 0xC0 / 255.0, 0.0, 1.0};
         QCOMPARE(seq.get_color(QStringLiteral("live_1234")), green);
-        QCOMPARE(seq.get_color(QStringLiteral("OilPressure_live")), green);
+        QCOMPARE(seq.get_color(QStringLiteral("live_77")), green); // a channel name holding "live" is not live: see tst_dashboard_screen
         QCOMPARE(seq.color_index(), 0);
         // Recorded sources take the rotation from its start and keep their colours.
         const Rgba first = seq.get_color(QStringLiteral("lap_dash_a"));
