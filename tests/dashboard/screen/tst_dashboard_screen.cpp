@@ -3,6 +3,9 @@
 // device's live lap (the 6001st sample dropping the oldest), a completed lap adding a row and
 // restarting the live lap, samples of a device not followed withdrawn, re-registration on
 // reconnect, and the live colour only for live sources.
+#include "core/alerts/alert_action.h"
+#include "core/alerts/alert_rule.h"
+#include "core/alerts/alert_rule_collection.h"
 #include "core/live/brimla_livestream.h"
 #include "core/quick/item_tree.h"
 #include "core/settings/brimla_user_prefs.h"
@@ -171,6 +174,36 @@ private slots:
         }));
         QCOMPARE(log_count("DashboardScreen: Livestream connection opened"), registers + 1);
         stream.close_connection();
+    }
+
+    void alert_tints_gauge_and_fills_the_alert_bar()
+    {
+        DevServiceFixture dev;
+        ShownScreen s(dev);
+        DashboardScreen *screen = s.screen;
+        auto colour = std::make_shared<ColorAlertAction>(QList<double>{1, 0, 0, 1});
+        auto popup = std::make_shared<PopupAlertAction>(QStringLiteral("Over rev"));
+        auto rule = std::make_shared<AlertRule>(true, AlertRule::RANGE_BETWEEN, 7000, 20000, 0, 0,
+                                                QList<AlertActionPtr>{colour, popup});
+        static_cast<BrimlaUserPrefs *>(s.settings->userPrefs())
+            ->set_alertrules(QStringLiteral("RPM"), std::make_shared<AlertRuleCollection>(QStringLiteral("RPM"),
+                                                                                          QList<AlertRulePtr>{rule}));
+        // A followed live lap with an RPM column.
+        const SourceRef source = SourceRef::live(1);
+        LapData::MetaMap metas;
+        metas.insert(QStringLiteral("RPM"), std::make_shared<ChannelMeta>(QStringLiteral("RPM")));
+        screen->sources()->select(source, std::make_shared<LapData>(metas, source));
+
+        for (int i = 0; i < 3; ++i)
+            screen->_on_livestream_sensor_data(SensorData(1, rpm_sample(8000), QString()));
+        QVERIFY(screen->dashboard_state()->get_gauge_color(QStringLiteral("RPM")) == colour);
+        QVERIFY(pump_until(m_clock, [&] { return screen->popup_alert()->alert_count() == 1; }));
+        QCOMPARE(screen->popup_alert()->get_active_alerts().first()->popup_alertaction(), popup);
+        // Back in range: the tint and the popup go.
+        for (int i = 0; i < 3; ++i)
+            screen->_on_livestream_sensor_data(SensorData(1, rpm_sample(3000), QString()));
+        QVERIFY(!screen->dashboard_state()->get_gauge_color(QStringLiteral("RPM")));
+        QVERIFY(pump_until(m_clock, [&] { return screen->popup_alert()->alert_count() == 0; }));
     }
 
     void live_colour_only_for_live_sources_data()
