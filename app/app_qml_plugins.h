@@ -9,4 +9,5 @@
 
 Q_IMPORT_QML_PLUGIN(Brimla_ViewsPlugin)
 Q_IMPORT_QML_PLUGIN(Brimla_GaugePlugin)
+Q_IMPORT_QML_PLUGIN(Brimla_DashboardPlugin)
 Q_IMPORT_QML_PLUGIN(Brimla_AppPlugin)

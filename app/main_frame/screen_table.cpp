@@ -56,7 +56,8 @@ ScreenTable default_screen_table()
          QStringLiteral("_selected_event_uri"), QStringLiteral("event_uri"), {}},
         {QStringLiteral("USER"), QStringLiteral("Profile"), QString(), true, QUrl(),
          QStringLiteral("_selected_user_uri"), QStringLiteral("user_uri"), {}},
-        {QStringLiteral("DASHBOARD"), QStringLiteral("Dashboard"), QStringLiteral("play-box"), true, QUrl(),
+        {QStringLiteral("DASHBOARD"), QStringLiteral("Dashboard"), QStringLiteral("play-box"), true,
+         QUrl(QStringLiteral("qrc:/qt/qml/Brimla/Dashboard/screen/DashboardScreen.qml")),
          QStringLiteral("_selected_eventdevice_uri"), QStringLiteral("add_eventdevice"), {}},
     });
 }

@@ -1,0 +1,578 @@
+#include "dashboard/screen/dashboard_screen.h"
+#include "core/connection/brimla_connection.h"
+#include "core/platform/platform.h"
+#include "core/settings/brimla_user_prefs.h"
+#include "core/settings/system_settings.h"
+#include "core/timing/clock.h"
+#include "core/tracks/track_manager.h"
+#include "core/util/config_map.h"
+#include "core/util/logger.h"
+#include "dashboard/laps/laps_list_view.h"
+#include "dashboard/pages/analysis_view_factory.h"
+#include "dashboard/playback/data_playback_control.h"
+#include "dashboard/selection/lap_selection_wiring.h"
+#include "uix/popup/toasts.h"
+#include "views/alerts/alert_screen.h"
+#include "views/alerts/popup_alert_view.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QQmlEngine>
+#include <QSet>
+#include <QUuid>
+#include <algorithm>
+
+namespace brimla {
+
+namespace {
+const QString ANALYSIS = QStringLiteral("analysis");
+const QString ALERTS = QStringLiteral("alerts");
+
+UserPrefs *prefs_of(QObject *settings)
+{
+    auto *system = qobject_cast<SystemSettings *>(settings);
+    return system ? system->userPrefs() : nullptr;
+}
+} // namespace
+
+// ------------------------------------------------------------------ data source
+
+void DashboardDataSource::get_channel_data(const SourceRef &source, const QStringList &channels, DataCallback callback)
+{
+    m_sources->get_channel_data(source, channels,
+                                [callback = std::move(callback)](const LapData::ColumnMap &columns) { callback(columns); });
+}
+
+QList<ChannelMeta> DashboardDataSource::get_channel_list(const std::optional<QVariant> &)
+{
+    return m_sources->get_channel_list();
+}
+
+// ------------------------------------------------------------------ construction
+
+DashboardScreen::DashboardScreen(QQuickItem *parent) : ScreenBehavior(parent)
+{
+    setFlag(ItemIsFocusScope);
+    setActiveFocusOnTab(true);
+    m_worker = std::make_unique<LapSelectionWorker>(&m_sources);
+    connect(m_worker.get(), &LapSelectionWorker::lap_added, this,
+            [this](const SourceRef &source) { m_collection.add_lap(source); });
+    connect(m_worker.get(), &LapSelectionWorker::lap_removed, this,
+            [this](const SourceRef &source) { m_collection.remove_lap(source); });
+    connect(&m_sources, &DashboardSources::listed_eventdevices_changed, this, &DashboardScreen::listed_changed);
+
+    // Once, shortly after the start: the laps panel goes when a lap is shown by then.
+    m_auto_hide = new ClockTrigger(LAPS_LIST_AUTO_HIDE_TIME, false, this);
+    connect(m_auto_hide, &ClockTrigger::triggered, this, [this] {
+        if (!m_sources.selected_sources().isEmpty())
+            set_laps_showing(false);
+    });
+    m_auto_hide->start();
+
+    m_attr_poll = new ClockTrigger(0.5, true, this);
+    connect(m_attr_poll, &ClockTrigger::triggered, this, &DashboardScreen::poll_attributes);
+}
+
+DashboardScreen::~DashboardScreen()
+{
+    for (const auto &c : m_live_connections)
+        disconnect(c);
+    // The worker goes first: nothing of it reaches the pages afterwards.
+    m_worker.reset();
+}
+
+void DashboardScreen::componentComplete()
+{
+    ScreenBehavior::componentComplete();
+    wire_parts();
+}
+
+void DashboardScreen::wire_parts()
+{
+    if (m_parts_wired || !m_laps || !m_control)
+        return;
+    m_parts_wired = true;
+    m_laps->set_color_sequence(&m_color_sequence);
+    wire_lap_selection(m_laps, m_worker.get(), &m_sources);
+    wire_playback(m_worker.get(), &m_sources, m_control,
+                  [this](const SourceRef &source, std::optional<int> index) {
+                      // Playback moves recorded laps only; live laps follow the stream.
+                      if (!source.is_live())
+                          m_collection.update_index_mark(source, index);
+                  });
+    connect(m_laps, &LapsListView::lap_selected, this, [this] {
+        m_auto_hide->start();
+    });
+    connect(m_laps, &LapsListView::event_selected, this, &DashboardScreen::event_selected);
+    connect(m_laps, &LapsListView::eventdevice_selected, this, &DashboardScreen::eventdevice_selected);
+    if (m_connection)
+        m_laps->set_brimla_connection(m_connection);
+}
+
+void DashboardScreen::set_laps_view(LapsListView *laps)
+{
+    m_laps = laps;
+    emit parts_changed();
+    if (isComponentComplete())
+        wire_parts();
+}
+
+QObject *DashboardScreen::playback_control() const { return m_control; }
+
+void DashboardScreen::set_playback_control(QObject *control)
+{
+    m_control = qobject_cast<DataPlaybackControl *>(control);
+    emit parts_changed();
+    if (isComponentComplete())
+        wire_parts();
+}
+
+void DashboardScreen::set_track_manager(TrackManager *manager)
+{
+    m_track_manager = manager;
+    m_collection.set_track_manager(manager);
+    emit inputs_changed();
+    if (isVisible() && !m_initialized)
+        _init_view();
+}
+
+void DashboardScreen::set_laps_showing(bool showing)
+{
+    if (m_laps_showing == showing)
+        return;
+    m_laps_showing = showing;
+    emit laps_showing_changed();
+}
+
+// ------------------------------------------------------------------ connection
+
+void DashboardScreen::set_brimla_connection(BrimlaConnection *connection)
+{
+    if (m_connection == connection)
+        return;
+    for (const auto &c : m_live_connections)
+        disconnect(c);
+    m_live_connections.clear();
+    m_connection = connection;
+    if (connection) {
+        m_worker->set_service_token(connection->service_token());
+        if (!m_livestream)
+            m_livestream = connection->livestream();
+        m_worker->set_livestream(connection->livestream());
+        if (m_laps)
+            m_laps->set_brimla_connection(connection);
+        if (BrimlaLivestream *live = connection->livestream()) {
+            m_live_connections << connect(live, &BrimlaLivestream::telemetry_stream_started, this,
+                                          &DashboardScreen::_on_livestream_started)
+                               << connect(live, &BrimlaLivestream::telemetry_stream_ended, this,
+                                          &DashboardScreen::_on_livestream_ended)
+                               << connect(live, &BrimlaLivestream::list_telemetry_sessions_received, this,
+                                          &DashboardScreen::_on_livestream_list_telemetry_sessions)
+                               << connect(live, &BrimlaLivestream::eventdevice, this,
+                                          &DashboardScreen::_on_livestream_eventdevice)
+                               << connect(live, &BrimlaLivestream::sensor_data, this,
+                                          &DashboardScreen::_on_livestream_sensor_data)
+                               << connect(live, &BrimlaLivestream::connection_error, this,
+                                          &DashboardScreen::_on_livestream_connection_error)
+                               // Fired on the connection thread: the handler runs here, queued.
+                               << connect(live, &BrimlaLivestream::connection_open, this,
+                                          &DashboardScreen::_on_livestream_connection_open, Qt::QueuedConnection)
+                               << connect(live, &BrimlaLivestream::connection_close, this,
+                                          &DashboardScreen::_on_livestream_connection_close, Qt::QueuedConnection);
+        }
+    }
+    emit brimla_connection_changed();
+}
+
+void DashboardScreen::poll_attributes()
+{
+    QObject *main = m_main;
+    if (!main)
+        return;
+    auto *connection = qvariant_cast<BrimlaConnection *>(main->property("brimla_connection"));
+    auto *tracks = qvariant_cast<TrackManager *>(main->property("track_manager"));
+    auto *live = qvariant_cast<BrimlaLivestream *>(main->property("livestream"));
+    if (!connection || !tracks || !live)
+        return;
+    if (!m_connection || !m_track_manager || !m_livestream) {
+        set_brimla_livestream(live);
+        set_track_manager(tracks);
+        set_brimla_connection(connection);
+        return;
+    }
+    m_attr_poll->cancel();
+}
+
+void DashboardScreen::add_eventdevice(const QString &eventdevice_uri)
+{
+    if (!m_laps)
+        return;
+    // The laps list reads the device and its event and lists them; a second open of the
+    // same device within the debounce is ignored there, other devices open at once.
+    m_laps->open_eventdevice(eventdevice_uri);
+    set_laps_showing(true);
+}
+
+// ------------------------------------------------------------------ lifecycle
+
+void DashboardScreen::on_enter()
+{
+    if (!m_attr_poll->is_pending() && m_main)
+        m_attr_poll->start();
+    poll_attributes();
+    if (m_livestream)
+        m_livestream->set_is_on_dashboard_page(true);
+    _init_view();
+    if (m_current)
+        m_current->on_enter();
+    forceActiveFocus();
+}
+
+void DashboardScreen::on_exit()
+{
+    if (m_livestream)
+        m_livestream->set_is_on_dashboard_page(false);
+    if (m_current)
+        m_current->on_exit();
+}
+
+// ------------------------------------------------------------------ pages
+
+void DashboardScreen::_load_dashboard_defaults()
+{
+    log_info("DashboardScreen: Loading dashboard defaults");
+    auto *settings = qobject_cast<SystemSettings *>(this->settings());
+    if (!settings)
+        return;
+    const QString name = is_on_a_phone() ? QStringLiteral("default_dashboard_portrait.json")
+                                         : QStringLiteral("default_dashboard_landscape.json");
+    QFile file(settings->base_dir() + QStringLiteral("/resource/defaults/") + name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        log_error("DashboardScreen: could not read {}", file.fileName());
+        return;
+    }
+    const ConfigMap defaults = ConfigMap::from_json(file.readAll());
+    for (const QString &key : defaults.keys())
+        settings->userPrefs()->set_pref_dict(ANALYSIS, key, QVariant::fromValue(defaults.map(key).value_or(ConfigMap())));
+}
+
+BaseConfigurableAnalysisPage *DashboardScreen::make_page(const QString &key, const QVariantMap &props, bool)
+{
+    QQmlEngine *engine = qmlEngine(this);
+    if (!engine)
+        return nullptr;
+    BaseConfigurableAnalysisPage *page = AnalysisViewFactory::create_view_for_type(engine, props.value("dash_type").toString());
+    if (!page)
+        return nullptr;
+    page->set_dash_name(props.value("dash_name").toString());
+    page->set_locked(props.value("locked", true).toBool());
+    page->set_update_playback_progress_cb(
+        [this](const SourceRef &source, std::optional<int> index) { _update_playback_progress(source, index); });
+    page->set_track_manager(m_track_manager);
+    page->set_settings(qobject_cast<SystemSettings *>(settings()));
+    page->set_datastore(&m_datastore);
+    page->set_dashboard_state(&m_dashboard_state);
+    page->set_color_sequence(&m_color_sequence);
+    page->set_page_key(key);
+    page->set_prefs_section(ANALYSIS);
+    page->setParentItem(m_tabs ? m_tabs : this);
+    page->setVisible(false);
+    connect(page, &AnalysisPage::locked_changed, this, [this, page] {
+        if (page == m_current)
+            emit current_screen_changed();
+    });
+    return page;
+}
+
+void DashboardScreen::_init_view()
+{
+    log_info("DashboardView: Initialization");
+    if (m_initialized || !m_track_manager)
+        return;
+    UserPrefs *prefs = prefs_of(settings());
+    if (!prefs)
+        return;
+    if (m_popup)
+        m_popup->set_settings(qobject_cast<SystemSettings *>(settings()));
+    ConfigMap section = prefs->get_pref_section(ANALYSIS);
+    if (section.isEmpty()) {
+        _load_dashboard_defaults();
+        section = prefs->get_pref_section(ANALYSIS);
+    }
+    struct Entry { QString key; QVariantMap props; };
+    QList<Entry> entries;
+    for (const QString &key : section.keys()) {
+        const ConfigMap config = section.map(key).value_or(ConfigMap());
+        entries.append({key, {{"dash_name", config.value("dash_name", QString()).toString()},
+                              {"dash_type", config.value("dash_type").toString()},
+                              {"locked", config.value("locked", true).toBool()}}});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        return a.props.value("dash_name").toString() < b.props.value("dash_name").toString();
+    });
+    for (const Entry &entry : entries) {
+        BaseConfigurableAnalysisPage *page = make_page(entry.key, entry.props, false);
+        if (!page) {
+            log_warning("DashboardScreen: could not restore unknown dashboard type {}",
+                        entry.props.value("dash_type").toString());
+            prefs->remove_pref(ANALYSIS, entry.key);
+            continue;
+        }
+        m_pages.append(page);
+        m_collection.add_screen(page);
+    }
+    for (const SourceRef &source : m_sources.selected_sources())
+        for (auto *page : m_pages)
+            page->add_lap(source);
+    m_initialized = true;
+    emit pages_changed();
+    if (!m_pages.isEmpty())
+        show_page(m_pages.first());
+}
+
+void DashboardScreen::show_page(BaseConfigurableAnalysisPage *page)
+{
+    if (m_current && m_current != page) {
+        m_current->on_exit();
+        m_current->setVisible(false);
+    }
+    m_current = page;
+    if (page) {
+        page->setVisible(true);
+        page->on_enter();
+        if (!page->dash_name().isEmpty())
+            toast(page->dash_name());
+    }
+    emit current_screen_changed();
+}
+
+void DashboardScreen::screen_left()
+{
+    if (m_laps_showing || !m_current)
+        return;
+    show_page(qobject_cast<BaseConfigurableAnalysisPage *>(m_collection.get_previous_screen(m_current)));
+}
+
+void DashboardScreen::screen_right()
+{
+    if (m_laps_showing || !m_current)
+        return;
+    show_page(qobject_cast<BaseConfigurableAnalysisPage *>(m_collection.get_next_screen(m_current)));
+}
+
+void DashboardScreen::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Left) {
+        screen_left();
+        event->accept();
+    } else if (event->key() == Qt::Key_Right) {
+        screen_right();
+        event->accept();
+    } else {
+        ScreenBehavior::keyPressEvent(event);
+    }
+}
+
+void DashboardScreen::_toggle_lock()
+{
+    if (!m_current)
+        return;
+    m_current->set_locked(!m_current->locked());
+    emit current_screen_changed();
+}
+
+void DashboardScreen::add_gauge()
+{
+    if (m_current)
+        QMetaObject::invokeMethod(m_current, "add_new_gauge");
+}
+
+void DashboardScreen::rename_current(const QString &name)
+{
+    if (!m_current)
+        return;
+    m_current->set_dash_name(name);
+    m_current->schedule_save_config();
+    toast(name);
+}
+
+void DashboardScreen::add_page()
+{
+    const QString key = QStringLiteral("dashboard_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    BaseConfigurableAnalysisPage *page = make_page(key, {{"dash_type", AnalysisViewFactory::DEFAULT_VIEW_TYPE},
+                                                         {"dash_name", QStringLiteral("New dashboard")},
+                                                         {"locked", false}},
+                                                   true);
+    if (!page)
+        return;
+    m_pages.append(page);
+    m_collection.add_screen(page);
+    for (const SourceRef &source : m_sources.selected_sources())
+        page->add_lap(source);
+    page->schedule_save_config();
+    emit pages_changed();
+    show_page(page);
+}
+
+bool DashboardScreen::remove_current_page()
+{
+    if (m_pages.size() <= 1) {
+        toast(QStringLiteral("Cannot remove: you need at least one dashboard"), 5.0);
+        return false;
+    }
+    BaseConfigurableAnalysisPage *page = m_current;
+    if (!page)
+        return false;
+    if (UserPrefs *prefs = prefs_of(settings()))
+        prefs->remove_pref(ANALYSIS, page->page_key());
+    auto *next = qobject_cast<BaseConfigurableAnalysisPage *>(m_collection.get_next_screen(page));
+    m_pages.removeAll(page);
+    m_collection.remove_screen(page);
+    show_page(next && next != page ? next : m_pages.first());
+    page->setParentItem(nullptr);
+    page->deleteLater();
+    emit pages_changed();
+    return true;
+}
+
+void DashboardScreen::_update_playback_progress(const SourceRef &source, std::optional<int> index)
+{
+    if (m_control && index)
+        m_control->update_playback_progress(source, *index);
+}
+
+// ------------------------------------------------------------------ live stream
+
+void DashboardScreen::_on_livestream_started(const QVariant &eventdevice_id, const QVariant &)
+{
+    if (m_laps)
+        m_laps->set_livestream_state(eventdevice_id, true);
+}
+
+void DashboardScreen::_on_livestream_ended(const QVariant &eventdevice_id, const QVariant &)
+{
+    if (m_laps)
+        m_laps->set_livestream_state(eventdevice_id, false);
+}
+
+void DashboardScreen::_on_livestream_list_telemetry_sessions(const QJsonObject &body)
+{
+    const QJsonArray values = body.value(QStringLiteral("values")).toArray();
+    QSet<QString> active;
+    for (const auto &v : values)
+        active.insert(v.toVariant().toString());
+    QList<BrimlaEventDevice> kept;
+    QList<QVariant> removed;
+    for (const BrimlaEventDevice &device : m_worker->listed_eventdevices_livestream()) {
+        if (active.contains(device.eventdevice_id.toString()))
+            kept << device;
+        else
+            removed << device.eventdevice_id;
+    }
+    if (!removed.isEmpty())
+        m_worker->set_listed_eventdevices_livestream(kept);
+    if (!m_laps)
+        return;
+    for (const QVariant &id : removed)
+        m_laps->set_livestream_state(id, false);
+    for (const auto &v : values)
+        m_laps->set_livestream_state(v.toVariant(), true);
+}
+
+void DashboardScreen::_on_livestream_eventdevice(const QJsonObject &body)
+{
+    if (!body.contains(QStringLiteral("newLap")))
+        return;
+    const QVariant id = body.value(QStringLiteral("eventDeviceId")).toVariant();
+    const QVariant lap_time = body.value(QStringLiteral("newLap")).toObject().value(QStringLiteral("duration")).toVariant();
+    if (m_laps)
+        m_laps->append_new_lap_event(id, lap_time, body);
+    log_info("DashboardScreen: got new lap {}", id.toString());
+    const SourceRef live = SourceRef::live(id);
+    if (LapDataPtr lap = m_sources.selected_lap(live)) {
+        lap->clear_lapdata();
+        m_collection.clear_data(live);
+    }
+}
+
+void DashboardScreen::_on_livestream_sensor_data(const SensorData &data)
+{
+    if (!data.has_values()) {
+        log_warning("DashboardScreen: did not find values in sensor_data: {}",
+                    QString::fromUtf8(QJsonDocument(data.body()).toJson(QJsonDocument::Compact)));
+        return;
+    }
+    const SourceRef live = SourceRef::live(data.eventdevice_id());
+    LapDataPtr lap = m_sources.selected_lap(live);
+    if (!lap) {
+        log_warning("DashboardScreen: No lap data available for source ref {}", live.to_string());
+        if (m_livestream)
+            m_livestream->unregister_sensor_data(data.eventdevice_id());
+        return;
+    }
+    int before = 0;
+    for (const ChannelDataPtr &column : lap->channel_data().values())
+        before = std::max(before, int(column->values.size()));
+    const auto [length, room] = lap->append_lapdata(data.values());
+    Q_UNUSED(room);
+    const int remove_count = before >= LapData::MAX_DATA_SAMPLES ? 1 : 0;
+    m_collection.update_data(live, 1, remove_count);
+    const int index = length - 1;
+    for (const SourceRef &source : m_sources.selected_sources())
+        m_collection.update_index_mark(source, index);
+    _check_alerts(*lap);
+}
+
+void DashboardScreen::_check_alerts(const LapData &lap)
+{
+    UserPrefs *prefs = prefs_of(settings());
+    if (!prefs)
+        return;
+    const ConfigMap section = prefs->get_pref_section(ALERTS);
+    const auto &columns = lap.channel_data();
+    for (const QString &channel : columns.keys()) {
+        const ChannelDataPtr column = columns.value(channel);
+        if (!column || column->values.empty())
+            continue;
+        AlertRuleCollectionPtr rules = BrimlaUserPrefs::collection_of(section.value(channel));
+        if (!rules)
+            continue;
+        m_alert_engine.process_rules(rules, channel, column->values.back().value);
+    }
+    if (!m_popup)
+        return;
+    QList<PopupAlertAction *> shown;
+    for (AlertScreenBase *screen : m_popup->get_active_alerts())
+        if (screen->popup_alertaction())
+            shown << screen->popup_alertaction().get();
+    const auto &active = m_dashboard_state.get_popupalerts();
+    QSet<PopupAlertAction *> active_set;
+    for (auto it = active.cbegin(); it != active.cend(); ++it) {
+        active_set.insert(it.value().get());
+        if (it.value() && !it.value()->is_squelched() && !shown.contains(it.value().get()))
+            m_popup->add_alert(it.key(), it.value(), &m_alert_engine, false, 0, std::nullopt);
+    }
+    for (AlertScreenBase *screen : m_popup->get_active_alerts())
+        if (screen->source() == &m_alert_engine && !active_set.contains(screen->popup_alertaction().get()))
+            m_popup->remove_alert(screen->key());
+}
+
+void DashboardScreen::_on_livestream_connection_error(const QString &error)
+{
+    log_error("Error connecting to livestream: {}", error);
+}
+
+void DashboardScreen::_on_livestream_connection_open()
+{
+    log_info("DashboardScreen: Livestream connection opened");
+    m_worker->_register_current_livestreams();
+}
+
+void DashboardScreen::_on_livestream_connection_close()
+{
+    log_info("DashboardScreen: Livestream connection closed");
+}
+
+} // namespace brimla
