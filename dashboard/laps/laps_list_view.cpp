@@ -440,7 +440,7 @@ LapsListRow LapsListView::lap_row(const BrimlaEvent &event, const BrimlaEventDev
     row.title = lap_title(lap);
     row.lap = lap;
     const SourceRef source(lap.lap_number, eventdevice.eventdevice_id);
-    row.selc = m_color_sequence ? m_color_sequence->get_color(source.to_string()) : Rgba{1, 1, 1, 1};
+    row.selc = m_color_sequence ? m_color_sequence->get_color(ColorKey(source)) : Rgba{1, 1, 1, 1};
     return row;
 }
 

@@ -438,7 +438,7 @@ private slots:
         QCOMPARE(row.title, QStringLiteral("%1 :: 1:30.00").arg(number));
         QCOMPARE(row.lap->raw_data_uri, dev.service.base_url() + QStringLiteral("/event/1/device/1/lap/%1").arg(number));
         QVERIFY(!row.lap->aggregates.isValid());
-        QCOMPARE(row.selc, s.colors.get_color(SourceRef(number, 1).to_string()));
+        QCOMPARE(row.selc, s.colors.get_color(ColorKey(SourceRef(number, 1))));
     }
 
     void deleting_events_and_devices()

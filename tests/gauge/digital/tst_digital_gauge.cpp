@@ -192,8 +192,8 @@ private slots:
         gauge->update_data_index(m_lap8, 1);
         QCOMPARE(gauge->element_for(m_lap7)->value_text(), QStringLiteral("1200"));
         QCOMPARE(gauge->element_for(m_lap8)->value_text(), QStringLiteral("2100"));
-        QCOMPARE(gauge->element_for(m_lap7)->value_color(), m_sequence.get_color(m_lap7.to_string()));
-        QCOMPARE(gauge->element_for(m_lap8)->value_color(), m_sequence.get_color(m_lap8.to_string()));
+        QCOMPARE(gauge->element_for(m_lap7)->value_color(), m_sequence.get_color(BaseGauge::lap_color_key(m_lap7)));
+        QCOMPARE(gauge->element_for(m_lap8)->value_color(), m_sequence.get_color(BaseGauge::lap_color_key(m_lap8)));
         QVERIFY(!gauge->element_for(m_lap7)->is_single_element());
 
         // The live stream arrives while recorded laps hold elements: a third element, and the

@@ -79,7 +79,7 @@ Item {
         return m_harness->grab_window();
     }
 
-    QColor lap_qcolor(const SourceRef &lap) { return to_qcolor(m_sequence->get_color(lap.to_string())); }
+    QColor lap_qcolor(const SourceRef &lap) { return to_qcolor(m_sequence->get_color(BaseGauge::lap_color_key(lap))); }
 
 private slots:
     void initTestCase()

@@ -12,6 +12,7 @@
 #include "uix/testing/warning_catcher.h"
 #include "views/alerts/alert_rules_list.h"
 
+#include <QPointer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -148,8 +149,10 @@ class TestAlertRuleEditor : public QObject
             if (object(b)->property("text").toString() == text)
                 button = item(b);
         QVERIFY2(button, qPrintable(text));
+        // A builder's dialog frees itself once it has closed.
+        const QPointer<QObject> open(dialog);
         click(button);
-        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_VERIFY(!open || !open->property("visible").toBool());
     }
     // Chooses a text of a mapped drop-down from its list.
     void choose(QQuickItem *spinner, const QString &text)
