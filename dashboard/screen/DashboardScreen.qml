@@ -42,7 +42,7 @@ DashboardScreenBase {
         id: left_arrow
         objectName: "left_arrow"
         x: 15; y: 15; width: 45; height: 45
-        text: " \uf0d9"
+        text: " " + Icons.fa("caret-left")
         onRelease: root.screen_left()
     }
     IconButton {
@@ -50,7 +50,7 @@ DashboardScreenBase {
         objectName: "right_arrow"
         x: root.width - width - 15 - 250 * (laps_flyin.is_hidden ? 0 : 1) - 20
         y: 15; width: 45; height: 45
-        text: "\uf0da "
+        text: Icons.fa("caret-right") + " "
         onRelease: root.screen_right()
     }
 
@@ -66,7 +66,7 @@ DashboardScreenBase {
             id: preferences_button
             objectName: "preferences_button"
             width: 40; height: 40
-            text: "\uf013"
+            text: Icons.fa("cog")
             onPress: menu.open()
         }
         Rectangle {
@@ -78,7 +78,7 @@ DashboardScreenBase {
             color: root.current_locked ? "#C0392B" : "#27AE60"
             Text {
                 anchors.centerIn: parent
-                text: root.current_locked ? "\uf023" : "\uf3c1"
+                text: root.current_locked ? Icons.fa("lock") : Icons.fa("lock-open")
                 font.family: Fonts.fa_family
                 font.pixelSize: parent.height / 2
                 color: "white"

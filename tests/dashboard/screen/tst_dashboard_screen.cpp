@@ -208,21 +208,21 @@ private slots:
 
     void live_colour_only_for_live_sources_data()
     {
-        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("key");
         QTest::addColumn<bool>("live");
-        QTest::newRow("live source") << SourceRef::live(3).to_string() << true;
-        QTest::newRow("recorded lap") << SourceRef(7, 3).to_string() << false;
-        QTest::newRow("channel holding the letters") << QStringLiteral("DeliveryPress") << false;
-        QTest::newRow("channel named live") << QStringLiteral("OilTemp_live") << false;
+        QTest::newRow("live source") << QVariant::fromValue(SourceRef::live(3)) << true;
+        QTest::newRow("recorded lap") << QVariant::fromValue(SourceRef(7, 3)) << false;
+        QTest::newRow("channel holding the letters") << QVariant(QStringLiteral("DeliveryPress")) << false;
+        QTest::newRow("channel named live") << QVariant(QStringLiteral("OilTemp_live")) << false;
     }
 
     void live_colour_only_for_live_sources()
     {
-        QFETCH(QString, key);
+        QFETCH(QVariant, key);
         QFETCH(bool, live);
         DashboardColorSequence colors;
         const Rgba green = get_color_from_hex(DashboardColorSequence::LIVE_COLOR);
-        QCOMPARE(colors.get_color(key) == green, live);
+        QCOMPARE(colors.get_color(ColorKey::from_variant(key)) == green, live);
     }
 
 private:

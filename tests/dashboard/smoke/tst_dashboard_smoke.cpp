@@ -32,7 +32,11 @@ private slots:
              {"DashboardPageSettings", "width: 400; dashboard_page_name: 'Main'; dashboard_aspect_ratio: '16:9'"},
              {"AnalysisViewSelectionView", "width: 300; height: 200"},
              {"TintedImage", "width: 45; height: 220; source: 'qrc:/qt/qml/Brimla/Dashboard/resource/uix/vtab.png'"},
-             {"DragCorner", "corner: 'tl'; background_alpha: 1"}});
+             {"DragCorner", "corner: 'tl'; background_alpha: 1"},
+             {"LapsList", "width: 250; height: 400"},
+             {"SelectableLapLabel", "width: 250; index: 0; kind: 0; title: '3 :: 1:30.00'; live: true; "
+                                    "selc: 'red'; selected: true; picture: ''; laps_view: LapsListView {}"},
+             {"PlaybackControl", "window_width: 800"}});
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
     }
 };

@@ -52,7 +52,8 @@ private slots:
             {"LapsList", "width: 250; height: 400"},
             {"SelectableLapLabel", "width: 250; index: 0; kind: 0; title: '3 :: 1:30.00'; live: true; "
                                    "selc: 'red'; selected: true; picture: ''; laps_view: LapsListView {}"},
-            {"PlaybackControl", "window_width: 800"}};
+            {"PlaybackControl", "window_width: 800"},
+            {"DashboardPageSettings", "width: 400; dashboard_page_name: 'Main'; dashboard_aspect_ratio: '16:9'"}};
         const QStringList problems = smoke_load_types(QStringLiteral("Brimla.Dashboard"),
                                                       types + QStringList{"LapsListView", "DataPlaybackControl"}, bodies);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
