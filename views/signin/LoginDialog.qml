@@ -112,6 +112,8 @@ GridLayout {
             title: ""
             requested_width: root.orientation === "horizontal" ? 500 : 400
             requested_height: root.orientation === "horizontal" ? 250 : 400
+            // It is often the first thing the application shows: there at once, no zoom.
+            enter: null
         }
     }
 
