@@ -9,6 +9,14 @@
 
 namespace brimla {
 
+namespace {
+// Runs `fn` once, after the window's first frame has been shown.
+void connect_first_frame(QQuickWindow *window, std::function<void()> fn)
+{
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, std::move(fn), Qt::SingleShotConnection);
+}
+} // namespace
+
 Application::Application(Options options) : m_options(std::move(options))
 {
     const ConnectionParams params = m_options.profiles.selected();
@@ -58,8 +66,14 @@ bool Application::load()
         return false;
     }
     m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-    // The drawing pause while the window is being resized.
-    apply_window_patch(m_window, m_options.clock);
+    // The drawing pause while the window is being resized by the user, installed once the
+    // first frame is on the screen: the window system's resizes while it shows the window
+    // would otherwise hold that frame back by the pause's quarter second.
+    if (m_window) {
+        Clock *clock = m_options.clock;
+        QQuickWindow *window = m_window;
+        connect_first_frame(window, [window, clock] { apply_window_patch(window, clock); });
+    }
     m_app->on_start(m_window);
     return m_window != nullptr;
 }

@@ -198,6 +198,12 @@ QVariantMap AppMainFrame::screen_entry(const QString &name) const
             {QStringLiteral("without_selection"), entry->without_selection}};
 }
 
+QUrl AppMainFrame::screen_component(const QString &name) const
+{
+    const ScreenEntry *entry = m_services.screens.find(name);
+    return entry ? entry->component : QUrl();
+}
+
 bool AppMainFrame::profile_reread_active() const
 {
     return m_profile_reread->is_pending();

@@ -114,6 +114,8 @@ public:
     // A screen's row for the QML side: "name", "component" (URL, empty while the screen
     // is not built yet), "selection", "selection_target", "without_selection".
     Q_INVOKABLE QVariantMap screen_entry(const QString &name) const;
+    // The screen's component, empty while the screen is not built yet.
+    Q_INVOKABLE QUrl screen_component(const QString &name) const;
     QString last_navigation_target() const { return m_last_target; }
     bool profile_reread_active() const;
 

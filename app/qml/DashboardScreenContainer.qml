@@ -16,7 +16,7 @@ Item {
     function on_exit() { ScreenSocket.deliver(root.dashboard_screen, "exit") }
 
     function _make_dashboard() {
-        const screen = ScreenSocket.create(root.frame.screen_entry("DASHBOARD").component, root)
+        const screen = ScreenSocket.create(root.frame.screen_component("DASHBOARD"), root)
         if (!screen) {
             console.info("AppMainFrame: no dashboard screen is registered")
             return

@@ -61,7 +61,7 @@ Item {
         if (name === "DASHBOARD")
             screen = dashboard_container.createObject(tab, { "frame": root.frame })
         else
-            screen = ScreenSocket.create(root.frame.screen_entry(name).component, tab)
+            screen = ScreenSocket.create(root.frame.screen_component(name), tab)
         if (!screen)
             return
         const screens = root._screens

@@ -34,6 +34,7 @@ GridLayout {
 
     function show_login() {
         root.dialog = dialog_component.createObject(root._window_item ? root._window_item : root.parent)
+        root._fit()
         root.dialog.dismissed.connect(root._on_dismissed)
         root.dialog.content = root
         root.visible = true
@@ -85,11 +86,18 @@ GridLayout {
     columnSpacing: 15
     rowSpacing: 15
 
-    onOrientationChanged: {
-        // The fitted size follows the requested one (the dialog fits it on its next pass).
-        if (root.dialog)
-            Qt.callLater(root.dialog._adjust_dimensions)
+    // 500 x 250 (logo beside the form) in a landscape window, 400 x 400 (logo above) else,
+    // fitted into the window.
+    function _fit() {
+        if (!root.dialog)
+            return
+        const horizontal = root.orientation === "horizontal"
+        root.dialog.requested_width = horizontal ? 500 : 400
+        root.dialog.requested_height = horizontal ? 250 : 400
+        root.dialog._adjust_dimensions()
     }
+
+    onOrientationChanged: root._fit()
 
     LoginController {
         id: controller
@@ -110,8 +118,8 @@ GridLayout {
         ResponsiveDialog {
             objectName: "login_dialog"
             title: ""
-            requested_width: root.orientation === "horizontal" ? 500 : 400
-            requested_height: root.orientation === "horizontal" ? 250 : 400
+            // It is often the first thing the application shows: there at once, no zoom.
+            enter: null
         }
     }
 

@@ -45,6 +45,14 @@ QQuickItem *find_item(QQuickItem *root, const QString &name)
     return root ? tree_find_item(root, "objectName", name) : nullptr;
 }
 
+// Waits until the window has drawn a frame: the layout a user would click on is done.
+bool wait_for_frame(QQuickWindow *window)
+{
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    window->update();
+    return swapped.wait(5000) || !swapped.isEmpty();
+}
+
 QUrl data_file(const char *name)
 {
     return QUrl::fromLocalFile(QStringLiteral(BRIMLA_TEST_DATA_DIR "/") + QLatin1String(name));
@@ -175,8 +183,9 @@ private slots:
         Running running;
         QVERIFY(running.start(default_screen_table(), &clock));
         QQuickWindow *window = running.application->window();
-        auto *patch = window->findChild<WindowResizePatch *>();
-        QVERIFY(patch);
+        // Installed once the first frame is on the screen.
+        WindowResizePatch *patch = nullptr;
+        QTRY_VERIFY((patch = window->findChild<WindowResizePatch *>()));
         QCOMPARE(patch->clock(), &clock);
         QQuickItem *frame = running.find("main_frame");
         QCOMPARE(frame->width(), 1200.0);
@@ -242,6 +251,7 @@ private slots:
         QTRY_VERIFY(running.find("register_button") && running.find("register_button")->isVisible());
         QQuickItem *button = running.find("register_button");
         QTRY_VERIFY(running.find("login_content")->property("is_open").toBool());
+        QVERIFY(wait_for_frame(running.application->window()));
         QTest::mouseClick(running.application->window(), Qt::LeftButton, {},
                           button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
         const QUrl sign_up(running.service.base_url() + "/users/sign_up");

@@ -64,8 +64,16 @@ struct Harness
             dialog = root->property("dialog").value<QObject *>();
     }
     QQuickItem *find(const QString &name) const { return find_item(window->contentItem(), name); }
+    // Waits until the window has drawn a frame: the layout a user would click on is done.
+    void settle() const
+    {
+        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+        window->update();
+        QTRY_VERIFY(!swapped.isEmpty());
+    }
     void click(QQuickItem *item) const
     {
+        settle();
         QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
 };
