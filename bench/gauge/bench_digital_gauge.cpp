@@ -72,16 +72,5 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     import_gauge_plugins();
-    OffscreenScene scene(SIZE);
-    g_scene = &scene;
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    g_scene = nullptr;
-    const double anchor = reporter.seconds["BM_bare_painted_item_repaint"];
-    const double gauge = reporter.seconds["BM_digital_gauge_sample"];
-    if (anchor > 0 && gauge > 0)
-        std::printf("ratio: %.2f\n", gauge / anchor);
-    return 0;
+    return bench::run_against_bare_item(argc, argv, SIZE, g_scene, "BM_digital_gauge_sample");
 }

@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -127,5 +128,25 @@ public:
             }
     }
 };
+
+// The main of a gauge benchmark: runs the registered benchmarks in one scene of `size` (handed
+// to them through `scene_slot`) and prints "ratio: X", the time per iteration of
+// `gauge_benchmark` over the bare item's repaint ("BM_bare_painted_item_repaint").
+inline int run_against_bare_item(int argc, char **argv, QSize size, OffscreenScene *&scene_slot,
+                                 const char *gauge_benchmark)
+{
+    OffscreenScene scene(size);
+    scene_slot = &scene;
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    scene_slot = nullptr;
+    const double anchor = reporter.seconds["BM_bare_painted_item_repaint"];
+    const double gauge = reporter.seconds[gauge_benchmark];
+    if (anchor > 0 && gauge > 0)
+        std::printf("ratio: %.2f\n", gauge / anchor);
+    return 0;
+}
 
 } // namespace brimla::bench
