@@ -26,21 +26,12 @@ Item {
             root._view.override_values_updated(editor)
     }
 
-    // Back to the rule list, as after every dismissal.
+    // Back to the rule list, as after every dismissal: the editor's own close of a rule screen
+    // clears the open rule and action and sets its title back to "Alerts".
     function reset() {
         root.title = "Alerts"
-        if (!root._view)
-            return
-        if ("current_action" in root._view)
-            root._view.current_action = null
-        if ("current_alertrule" in root._view)
-            root._view.current_alertrule = null
-        if (typeof root._view.show_rule_list === "function")
-            root._view.show_rule_list()
-        else if (root._view.screen_manager && "current" in root._view.screen_manager)
-            root._view.screen_manager.current = "rule_list"
-        if ("title" in root._view)
-            root._view.title = "Alerts"
+        if (root._view)
+            root._view._on_close_group()
     }
 
     function _push() {

@@ -431,6 +431,28 @@ private slots:
         QCOMPARE(prefs->get_alertrules("RPM")->to_json(), rules_before);
     }
 
+    void the_alerts_tab_is_back_on_its_rule_list_after_dismissal()
+    {
+        show(SCENE);
+        open_channel_tab();
+        click(window(), find_in_row(window(), "channel_customize", "channel", "RPM"));
+        settle();
+        QTRY_VERIFY(popup_open());
+        QTest::qWait(350); // the opening transition
+        QQuickItem *rules_view = cached_alerts_editor_popup()->alerts_tab->property("rules_view").value<QQuickItem *>();
+        QVERIFY(rules_view);
+        // As if the user had opened a rule's screen.
+        rules_view->setProperty("current_screen", QStringLiteral("group_list"));
+        rules_view->setProperty("title", QStringLiteral("RPM: rule 1"));
+        click(window(), find_button(window(), "CANCEL"));
+        settle();
+        QTRY_VERIFY(!popup_open());
+        settle(0.6); // the reset after dismissal
+        QCOMPARE(rules_view->property("current_screen").toString(), QStringLiteral("rule_list"));
+        QCOMPARE(rules_view->property("title").toString(), QStringLiteral("Alerts"));
+        QVERIFY(rules_view->property("current_alertrule").value<QObject *>() == nullptr);
+    }
+
     void restore_defaults_stores_only_the_overrides_and_save_the_rules()
     {
         show(SCENE);
