@@ -11,6 +11,7 @@
 #include "dashboard/pages/analysis_view_factory.h"
 #include "dashboard/playback/data_playback_control.h"
 #include "dashboard/selection/lap_selection_wiring.h"
+#include "gauge/editor/gauge_selection_logic.h"
 #include "uix/popup/toasts.h"
 #include "views/alerts/alert_screen.h"
 #include "views/alerts/popup_alert_view.h"
@@ -56,6 +57,8 @@ DashboardScreen::DashboardScreen(QQuickItem *parent) : ScreenBehavior(parent)
 {
     setFlag(ItemIsFocusScope);
     setActiveFocusOnTab(true);
+    // With a dashboard loaded, the gauge editor no longer offers the video gauge.
+    GaugeSelectionLogic::set_default_hidden_gauges({QStringLiteral("Video")});
     m_worker = std::make_unique<LapSelectionWorker>(&m_sources);
     connect(m_worker.get(), &LapSelectionWorker::lap_added, this,
             [this](const SourceRef &source) { m_collection.add_lap(source); });

@@ -13,6 +13,7 @@
 #include "core/settings/system_settings.h"
 #include "core/tracks/track_manager.h"
 #include "dashboard/dashboard_color_sequence.h"
+#include "gauge/editor/gauge_selection_logic.h"
 #include "dashboard/screen/dashboard_screen.h"
 #include "tests/dashboard/common/dashboard_fixture.h"
 #include "tools/dev_service/live_telemetry_server.h"
@@ -80,6 +81,8 @@ private slots:
         DevServiceFixture dev;
         ShownScreen s(dev);
         DashboardScreen *screen = s.screen;
+        // The gauge editor stops offering the video gauge once a dashboard is loaded.
+        QCOMPARE(GaugeSelectionLogic::default_hidden_gauges(), QStringList{QStringLiteral("Video")});
         // The section was seeded from the landscape defaults and the pages are in name order.
         QCOMPARE(s.settings->userPrefs()->get_pref_section("analysis").size(), 2);
         QCOMPARE(screen->pages_count(), 2);
