@@ -146,6 +146,22 @@ class TestDashboardPages : public QObject
     }
 
     // Clicks the dialog's button with that text, as a user would.
+    // Closes every dialog open in the window, as a user would before going on.
+    void dismiss_open_dialogs()
+    {
+        m_clock.advance(0.1);
+        QTest::qWait(20);
+        for (QQuickItem *top : m_harness->window()->contentItem()->childItems())
+            if (QByteArray(top->metaObject()->className()) == "QQuickOverlay")
+                for (QQuickItem *popup_item : top->childItems())
+                    if (QObject *popup = popup_item->parent(); popup && popup->property("opened").toBool())
+                        QMetaObject::invokeMethod(popup, "close");
+        for (int i = 0; i < 20; ++i) {
+            m_clock.advance(0.05);
+            QTest::qWait(10);
+        }
+    }
+
     bool click_dialog_button(QObject *dialog, const QString &text)
     {
         if (!dialog)
@@ -747,14 +763,15 @@ private slots:
         QCOMPARE(page->rows()[3]->panel(), third);
         QCOMPARE(page->rows()[1]->panel(), page->gauge_panels().last());
 
+        // The new rows' empty hosts opened their "Add Gauge" dialogs, which a user closes before
+        // reaching a row's delete button.
+        dismiss_open_dialogs();
         // Deleting asks, then goes.
         page->_delete_gauge_panel(third);
         QObject *dialog = page->row_confirmation();
         QVERIFY(dialog);
         QCOMPARE(dialog->property("title").toString(), QStringLiteral("Confirm"));
         QVERIFY(click_dialog_button(dialog, "CANCEL"));
-        QEXPECT_FAIL("", "Known fault: since builder dialogs free themselves on close, CANCEL on the row "
-                         "confirmation leaves the page holding it", Continue);
         QVERIFY(!page->row_confirmation());
         QCOMPARE(page->rows().size(), 4);
         page->_delete_gauge_panel(third);
