@@ -1,4 +1,5 @@
 #include "dashboard/laps/laps_list_view.h"
+#include "dashboard/selection/dashboard_sources.h"
 
 #include "core/connection/brimla_connection.h"
 #include "core/timing/clock.h"
@@ -19,15 +20,6 @@ namespace brimla {
 namespace {
 
 const QString LIVE = QStringLiteral("live");
-
-QString id_key(const QVariant &id)
-{
-    bool ok = false;
-    const double number = id.toDouble(&ok);
-    if (ok && id.typeId() != QMetaType::QString && number == double(qint64(number)))
-        return QString::number(qint64(number));
-    return id.toString();
-}
 
 std::optional<qint64> whole_number(const QVariant &value)
 {
@@ -67,12 +59,12 @@ SourceRef source_of(const LapsListRow &row)
 
 QString LapsListRow::eventdevice_key() const
 {
-    return eventdevice ? id_key(eventdevice->eventdevice_id) : QString();
+    return eventdevice ? record_id_key(eventdevice->eventdevice_id) : QString();
 }
 
 QString LapsListRow::event_key() const
 {
-    return id_key(event.event_id);
+    return record_id_key(event.event_id);
 }
 
 // --- Rows model ----------------------------------------------------------------------------
@@ -249,7 +241,7 @@ void LapsListView::pending_changed(int delta)
 
 QList<BrimlaLap> LapsListView::laps_of(const QVariant &eventdevice_id) const
 {
-    const QString key = id_key(eventdevice_id);
+    const QString key = record_id_key(eventdevice_id);
     for (const QString &event_key : m_laps_list.keys()) {
         const EventEntry entry = m_laps_list.value(event_key);
         if (entry.devices.contains(key))
@@ -343,8 +335,8 @@ void LapsListView::open_eventdevice(const QString &eventdevice_uri)
 
 void LapsListView::add_eventdevice(const BrimlaEvent &event, const BrimlaEventDevice &eventdevice)
 {
-    const QString event_key = id_key(event.event_id);
-    const QString device_key = id_key(eventdevice.eventdevice_id);
+    const QString event_key = record_id_key(event.event_id);
+    const QString device_key = record_id_key(eventdevice.eventdevice_id);
     if (!m_laps_list.contains(event_key))
         m_laps_list.insert(event_key, EventEntry{event, {}});
     EventEntry entry = m_laps_list.value(event_key);
@@ -381,8 +373,8 @@ void LapsListView::load_laps(const BrimlaEvent &event, const BrimlaEventDevice &
 {
     if (!m_connection)
         return;
-    const QString event_key = id_key(event.event_id);
-    const QString device_key = id_key(eventdevice.eventdevice_id);
+    const QString event_key = record_id_key(event.event_id);
+    const QString device_key = record_id_key(eventdevice.eventdevice_id);
     const quint64 generation = ++m_generation;
     m_device_generation.insert(device_key, generation);
     m_collected.remove(device_key);
@@ -655,7 +647,7 @@ void LapsListView::delete_event(const QString &event_key)
 
 void LapsListView::set_livestream_state(const QVariant &eventdevice_id, bool active)
 {
-    const QString key = id_key(eventdevice_id);
+    const QString key = record_id_key(eventdevice_id);
     const QList<LapsListRow> &rows = m_rows.rows();
     for (int i = 0; i < rows.size(); ++i) {
         if (rows[i].kind != LapsListViewType::EVENTDEVICE || rows[i].eventdevice_key() != key)
@@ -700,7 +692,7 @@ QString LapsListView::raw_data_base() const
 void LapsListView::append_new_lap_event(const QVariant &eventdevice_id, const QVariant &lap_time,
                                         const QJsonObject &body)
 {
-    const QString key = id_key(eventdevice_id);
+    const QString key = record_id_key(eventdevice_id);
     for (int i = 0; i < m_rows.rows().size(); ++i) {
         const LapsListRow row = m_rows.at(i);
         if (row.kind != LapsListViewType::EVENTDEVICE || row.eventdevice_key() != key)
@@ -731,7 +723,7 @@ void LapsListView::append_new_lap_event(const QVariant &eventdevice_id, const QV
 
         BrimlaLap lap;
         lap.raw_data_uri = QStringLiteral("%1/event/%2/device/%3/lap/%4")
-                               .arg(raw_data_base(), id_key(entry.event.event_id), id_key(device.eventdevice.device_id))
+                               .arg(raw_data_base(), record_id_key(entry.event.event_id), record_id_key(device.eventdevice.device_id))
                                .arg(*number);
         lap.lap_number = *number;
         const QJsonValue end_time = body.value(QStringLiteral("timestamp")).toObject().value(QStringLiteral("$date"));

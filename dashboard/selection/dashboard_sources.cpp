@@ -8,20 +8,13 @@
 #include <exception>
 #include <optional>
 
+#include <cmath>
+
 namespace brimla {
 
 namespace {
 
 const QString STAR = QStringLiteral("*");
-
-QString id_text(const QVariant &id)
-{
-    bool ok = false;
-    const double number = id.toDouble(&ok);
-    if (ok && id.typeId() != QMetaType::QString && number == double(qint64(number)))
-        return QString::number(qint64(number));
-    return id.toString();
-}
 
 std::optional<double> number_of(const QVariant &value)
 {
@@ -35,6 +28,16 @@ std::optional<double> number_of(const QVariant &value)
 }
 
 } // namespace
+
+QString record_id_key(const QVariant &id)
+{
+    bool ok = false;
+    const double number = id.toDouble(&ok);
+    if (ok && id.typeId() != QMetaType::QString && std::isfinite(number) && std::abs(number) < 9.0e15 &&
+        number == std::trunc(number))
+        return QString::number(qint64(number));
+    return id.toString();
+}
 
 LapData::MetaMap copy_channel_metas(const LapData::MetaMap &metas)
 {
@@ -92,12 +95,12 @@ bool DashboardSources::deselect(const SourceRef &source)
 
 void DashboardSources::update_listed_eventdevices(const BrimlaEventDevice &eventdevice, const QString &action)
 {
-    const QString id = id_text(eventdevice.eventdevice_id);
+    const QString id = record_id_key(eventdevice.eventdevice_id);
     bool changed = false;
     {
         std::lock_guard lock(m_meta_lock);
         const auto listed = std::find_if(m_listed.begin(), m_listed.end(), [&](const BrimlaEventDevice &d) {
-            return id_text(d.eventdevice_id) == id;
+            return record_id_key(d.eventdevice_id) == id;
         });
         if (action == QLatin1String("added")) {
             if (listed == m_listed.end()) {

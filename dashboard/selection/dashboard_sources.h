@@ -97,4 +97,9 @@ private:
 // A deep copy of a metadata map: records of its own, in the same order.
 LapData::MetaMap copy_channel_metas(const LapData::MetaMap &metas);
 
+// The key of a record id from the service: a whole number in decimal (an id that arrived as a
+// double stays "12", never "12.0"), any other id as its text. Numbers outside the exactly
+// representable range keep their text form.
+QString record_id_key(const QVariant &id);
+
 } // namespace brimla

@@ -18,15 +18,6 @@ std::atomic<int> g_running_workers{0};
 
 const QString LIVE = QStringLiteral("live");
 
-QString id_key(const QVariant &id)
-{
-    bool ok = false;
-    const double number = id.toDouble(&ok);
-    if (ok && id.typeId() != QMetaType::QString && number == double(qint64(number)))
-        return QString::number(qint64(number));
-    return id.toString();
-}
-
 QString lap_text(const BrimlaLap &lap)
 {
     return format("BrimlaLap({} {} {})", lap.lap_number, lap.raw_data_uri, lap.lap_time);
@@ -263,10 +254,10 @@ void LapSelectionWorker::complete(quint64 sequence, const QString &text)
 
 void LapSelectionWorker::update_listed_livestream(const BrimlaEventDevice &eventdevice, bool selected)
 {
-    const QString id = id_key(eventdevice.eventdevice_id);
+    const QString id = record_id_key(eventdevice.eventdevice_id);
     qsizetype at = -1;
     for (qsizetype i = 0; i < m_listed_livestream.size(); ++i)
-        if (id_key(m_listed_livestream[i].eventdevice_id) == id)
+        if (record_id_key(m_listed_livestream[i].eventdevice_id) == id)
             at = i;
     if (selected && at < 0) {
         m_listed_livestream.append(eventdevice);
@@ -281,9 +272,9 @@ void LapSelectionWorker::set_listed_eventdevices_livestream(const QList<BrimlaEv
 {
     QStringList before, after;
     for (const BrimlaEventDevice &d : m_listed_livestream)
-        before.append(id_key(d.eventdevice_id));
+        before.append(record_id_key(d.eventdevice_id));
     for (const BrimlaEventDevice &d : eventdevices)
-        after.append(id_key(d.eventdevice_id));
+        after.append(record_id_key(d.eventdevice_id));
     m_listed_livestream = eventdevices;
     if (before != after)
         emit listed_eventdevices_livestream_changed();
@@ -295,7 +286,7 @@ void LapSelectionWorker::_on_live_lap_selected(const BrimlaEventDevice &eventdev
     const SourceRef live = SourceRef::live(id);
     try {
         if (selected) {
-            m_followed.insert(id_key(id), id);
+            m_followed.insert(record_id_key(id), id);
             if (m_livestream)
                 m_livestream->register_sensor_data(id);
             if (!m_sources->is_selected(live)) {
@@ -304,7 +295,7 @@ void LapSelectionWorker::_on_live_lap_selected(const BrimlaEventDevice &eventdev
                 emit lap_added(live);
             }
         } else {
-            m_followed.remove(id_key(id));
+            m_followed.remove(record_id_key(id));
             if (m_livestream)
                 m_livestream->unregister_sensor_data(id);
             if (m_sources->deselect(live))

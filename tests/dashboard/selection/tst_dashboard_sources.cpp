@@ -50,6 +50,25 @@ private slots:
         SystemChannels::seed_instance(QStringLiteral(BRIMLA_BASE_DIR));
         Logger::install();
     }
+
+    void record_id_keys_data()
+    {
+        QTest::addColumn<QVariant>("id");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("whole number") << QVariant(12) << QStringLiteral("12");
+        QTest::newRow("whole double") << QVariant(12.0) << QStringLiteral("12");
+        QTest::newRow("text") << QVariant(QStringLiteral("12")) << QStringLiteral("12");
+        QTest::newRow("fraction") << QVariant(1.5) << QStringLiteral("1.5");
+        QTest::newRow("far outside the integers") << QVariant(1e300) << QVariant(1e300).toString();
+        QTest::newRow("not a number") << QVariant(std::nan("")) << QVariant(std::nan("")).toString();
+    }
+
+    void record_id_keys()
+    {
+        QFETCH(QVariant, id);
+        QFETCH(QString, key);
+        QCOMPARE(record_id_key(id), key);
+    }
     void init() { Logger::clear_history(); }
 
     void listed_devices_merge_their_channels()
