@@ -79,6 +79,7 @@ TracksBrowserBase {
         spacing: 10
 
         RowLayout {
+            id: search_row
             spacing: 10
             Layout.fillWidth: true
             Layout.preferredHeight: 45
@@ -107,7 +108,8 @@ TracksBrowserBase {
                 objectName: "regions_spinner"
                 enabled: root.controls_enabled
                 Layout.preferredHeight: 35
-                Layout.preferredWidth: search_field.width / 2
+                // half the field's share: the field takes two thirds of the room left by the button
+                Layout.preferredWidth: Math.max(120, (root.width - 35 - 20) / 3)
                 Layout.alignment: Qt.AlignVCenter
                 onActivated: root.refresh()
             }
