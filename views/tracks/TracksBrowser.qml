@@ -129,14 +129,15 @@ TracksBrowserBase {
                 model: root.track_rows
                 ScrollBar.vertical: ScrollBar { width: 10 }
                 delegate: SelectableTrackViewItem {
+                    id: track_row
                     required property int index
                     required property var modelData
                     width: ListView.view.width - 30
                     height: 100
                     row_index: index
-                    parent_manager: root
+                    parent_manager: modelData.manager
                     track: modelData.track
-                    selected: ListView.view.selected_nodes.indexOf(index) >= 0
+                    selected: track_row._layout ? track_row._layout.selected_nodes.indexOf(index) >= 0 : false
                 }
             }
             FieldLabel {
@@ -151,12 +152,12 @@ TracksBrowserBase {
             objectName: "update_button"
             title: "Update"
             icon: Icons.fa("cloud-download-alt")
-            enabled: root.controls_enabled && root.track_manager !== null
+            enabled: root.controls_enabled && root.should_update_view !== null
             Layout.preferredWidth: 150
             Layout.preferredHeight: 30
             Layout.alignment: Qt.AlignRight
             onRelease: {
-                if (!root.track_manager)
+                if (!root.should_update_view)
                     return
                 root._show_progress_popup("Checking for updates", status_component.createObject(null))
                 root.on_update_check()

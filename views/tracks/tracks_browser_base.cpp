@@ -138,6 +138,7 @@ void TracksBrowserBase::_init_tracks_list(const QStringList &ids)
             continue;
         m_rows.append(QVariantMap{{QStringLiteral("track"), track_to_variant(track)},
                                   {QStringLiteral("track_id"), id},
+                                  {QStringLiteral("manager"), QVariant::fromValue<QObject *>(this)},
                                   {QStringLiteral("uri"), track->URI.isEmpty() ? id : track->URI}});
         m_row_ids.append(id);
     }
