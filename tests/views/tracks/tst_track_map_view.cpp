@@ -3,7 +3,9 @@
 #include "core/util/logger.h"
 #include "uix/testing/render_harness.h"
 #include "views/tracks/track_map_model.h"
+#include "views/tracks/race_track_view.h"
 #include "views/tracks/track_map_view.h"
+#include "uix/theme/theme.h"
 
 #include <QTest>
 
@@ -50,6 +52,30 @@ Item {
     TrackMapView { id: map; anchors.fill: parent; track_color: "#ff0000" }
 }
 )";
+
+const char *RACE_QML = R"(
+import QtQuick
+import Brimla.Views
+Item {
+    width: 600; height: 300
+    property alias plain: plain
+    property alias red: red
+    RaceTrackView { id: plain; width: 300; height: 300 }
+    RaceTrackView { id: red; x: 300; width: 300; height: 300; track_color: Qt.rgba(1, 0, 0, 1) }
+}
+)";
+
+TrackMap demo_track()
+{
+    TrackMap t;
+    t.track_id = QStringLiteral("7");
+    t.name = QStringLiteral("Demo");
+    t.created = QStringLiteral("2020-01-01T00:00:00Z");
+    t.map_points = square(45, 9, 0.01);
+    t.start_finish_point = GeoPoint(44.99, 9.0);
+    t.sector_points = {GeoPoint(45.01, 9.0), GeoPoint(45.0, 9.01)};
+    return t;
+}
 
 } // namespace
 
@@ -237,6 +263,43 @@ private slots:
             QCOMPARE(RenderHarness::count_color(shot, Qt::blue, 60, between), 0);
         }
         Clock::set_default_clock(nullptr);
+    }
+
+    // The race track view: the theme's primary colour unless given one; the icons only outside
+    // the simplified form; a null track clears everything; one marker per key.
+    void race_track_view_shows_one_record()
+    {
+        RenderHarness h(QSize(600, 300));
+        QQuickItem *root = h.show(RACE_QML);
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        auto *plain = root->property("plain").value<RaceTrackView *>();
+        auto *red = root->property("red").value<RaceTrackView *>();
+        plain->set_track(demo_track());
+        red->set_track(demo_track());
+        QImage shot = h.grab_window();
+        const QRect left(0, 0, 300, 300), right(300, 0, 300, 300);
+        QVERIFY(RenderHarness::count_color(shot, Theme::colors().primary_color, 20, left) > 200);
+        QVERIFY(RenderHarness::count_color(shot, Qt::red, 20, right) > 200);
+        QCOMPARE(RenderHarness::count_color(shot, Qt::red, 20, left), 0);
+        const QColor sector_yellow(255, 255, 0);
+        QVERIFY(RenderHarness::count_color(shot, sector_yellow, 30, left) > 20);
+
+        plain->set_simplified_view(true);
+        shot = h.grab_window();
+        QCOMPARE(RenderHarness::count_color(shot, sector_yellow, 30, left), 0);
+        QCOMPARE(RenderHarness::count_color(shot, QColor(0, 255, 0), 30, left), 0);
+        QVERIFY(RenderHarness::count_color(shot, Theme::colors().primary_color, 20, left) > 200);
+
+        red->add_reference_mark("car", Qt::blue);
+        red->add_reference_mark("car", Qt::green);
+        QCOMPARE(red->map()->model().marker_keys(), QStringList{"car"});
+        QCOMPARE(to_qcolor(red->map()->marker("car")->color), QColor(Qt::blue));
+
+        red->set_track(QVariant());
+        shot = h.grab_window();
+        QCOMPARE(RenderHarness::count_color(shot, Qt::red, 20, right), 0);
+        QCOMPARE(RenderHarness::count_color(shot, sector_yellow, 30, right), 0);
+        QCOMPARE(RenderHarness::count_color(shot, QColor(0, 255, 0), 60, right), 0);
     }
 
     // A resize refits 0.2 s after the last change.

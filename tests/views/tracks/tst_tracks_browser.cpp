@@ -58,6 +58,18 @@ const QList<QJsonObject> &venues()
     return list;
 }
 
+// A name from the service that reads like markup is shown as it stands.
+const QString MARKUP_NAME = QStringLiteral("<b>Zeta</b> &amp; Ring");
+const QList<QJsonObject> &venues_with_markup()
+{
+    static const QList<QJsonObject> list = [] {
+        QList<QJsonObject> l = venues();
+        l.append(venue("105", MARKUP_NAME, "", "IT", 1.0, 41.9, 12.5, "2018-01-01T10:00:00Z"));
+        return l;
+    }();
+    return list;
+}
+
 QString browser_qml(bool multi, bool located)
 {
     return QString::fromUtf8(R"(
@@ -264,13 +276,14 @@ private slots:
 
     void rows_show_the_track()
     {
-        make_store(venues());
-        RenderHarness h(QSize(600, 700));
+        make_store(venues_with_markup());
+        RenderHarness h(QSize(600, 800));
         TracksBrowserBase *browser = show_browser(h, false, false);
         QVERIFY(browser);
-        QTRY_COMPARE(shown_names(browser).size(), 4);
+        QTRY_COMPARE(shown_names(browser).size(), 5);
         struct Expect { QString name, length, flag; };
-        const QList<Expect> expected{{"Alpha Ring", "2.5 mi.", "flags/de.png"},
+        const QList<Expect> expected{{MARKUP_NAME, "1 mi.", "flags/it.png"},
+                                     {"Alpha Ring", "2.5 mi.", "flags/de.png"},
                                      {"Beta Park (Short)", "", "flags/de.png"},
                                      {"Delta Circuit", "3.1 mi.", "flags/blank.png"},
                                      {"Gamma Speedway", "1.5 mi.", "flags/us.png"}};
@@ -279,6 +292,7 @@ private slots:
             QCOMPARE(r->property("venue_name").toString(), expected[i].name);
             QCOMPARE(find_item(r, "length_label")->property("text").toString(), expected[i].length);
             QVERIFY(find_item(r, "flag_image")->property("source").toString().endsWith(expected[i].flag));
+            QCOMPARE(find_item(r, "venue_name")->property("textFormat").toInt(), int(Qt::PlainText));
         }
         // Each row draws its outline in the theme's primary colour.
         const QRect first = RenderHarness::item_rect(find_item(row(browser, 0), "track_view"));
