@@ -36,6 +36,15 @@ void TracksBrowserBase::set_track_manager(TrackManager *manager)
     m_track_manager = manager;
     emit track_manager_changed();
     emit should_update_view_changed();
+    // A browser declared in QML builds its view once all its properties are set, so that a
+    // location given beside the store counts whatever the order of the two.
+    if (m_track_manager && isComponentComplete())
+        _update_view();
+}
+
+void TracksBrowserBase::componentComplete()
+{
+    QQuickItem::componentComplete();
     if (m_track_manager)
         _update_view();
 }

@@ -89,6 +89,9 @@ signals:
     void update_processing();
     void update_finished(bool ok);
 
+protected:
+    void componentComplete() override;
+
 private:
     void _update_view();
     void _init_regions_list();

@@ -11,6 +11,7 @@
 #include "uix/theme/theme.h"
 
 #include <QDir>
+#include <QQmlContext>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -219,6 +220,21 @@ private slots:
         QCOMPARE(notice, names.isEmpty() ? QStringLiteral("No tracks found - try checking for updates") : QString());
         if (names.isEmpty())
             QVERIFY(find_item(browser, "search_input")->hasActiveFocus());
+    }
+
+    // Store and location declared together: "Nearby" is offered whatever their order.
+    void store_and_location_declared_together()
+    {
+        make_store(venues());
+        RenderHarness h(QSize(600, 700));
+        h.engine()->rootContext()->setContextProperty("test_store", m_store.get());
+        QQuickItem *root = h.show("import QtQuick\nimport Brimla.Views\n"
+                                  "TracksBrowser { width: 600; height: 700; current_location: [48.01, 11.01].map(v => v);"
+                                  " track_manager: test_store }\n");
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        auto *browser = qobject_cast<TracksBrowserBase *>(root);
+        QCOMPARE(browser->regions().value(0), QStringLiteral("Nearby"));
+        QTRY_COMPARE(shown_names(browser), (QStringList{"Beta Park (Short)", "Alpha Ring"}));
     }
 
     void taps_choose_tracks_data()
