@@ -5,8 +5,9 @@
 //
 //   track_views_preview                               shows the window until it is closed
 //   track_views_preview --screen update               all regions, and "Update" pressed once the window is up
+//   track_views_preview --screen update_error         the same against a catalogue that fails
 //   track_views_preview --screen multi                 the picker in multiple choice, three chosen
-//   track_views_preview --grab out.png [--screen S]   grabs the window after 2 s and quits
+//   track_views_preview --grab out.png [--screen S] [--delay s]   grabs the window after 2 s and quits
 #include "core/tracks/track_manager.h"
 #include "tools/dev_service/dev_catalogue.h"
 #include "tools/dev_service/dev_service.h"
@@ -98,7 +99,10 @@ int main(int argc, char **argv)
     QCommandLineOption grab(QStringLiteral("grab"), QStringLiteral("Grab the window into <file> and quit."),
                             QStringLiteral("file"));
     QCommandLineOption screen(QStringLiteral("screen"), QStringLiteral("update or multi."), QStringLiteral("name"));
+    QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Seconds before the grab (2)."), QStringLiteral("s"),
+                             QStringLiteral("2"));
     parser.addOption(grab);
+    parser.addOption(delay);
     parser.addOption(screen);
     parser.addHelpOption();
     parser.process(app);
@@ -161,16 +165,18 @@ int main(int argc, char **argv)
         map->add_marker(QStringLiteral("lap 2"), Rgba{1.0, 0.6, 0.0, 1.0});
         map->update_marker(QStringLiteral("lap 1"), scaled(track->map_points, 0.97).value(10));
         map->update_marker(QStringLiteral("lap 2"), wide.value(wide.size() / 2));
-        if (parser.value(screen) != QStringLiteral("update"))
+        if (!parser.value(screen).startsWith(QStringLiteral("update")))
             browser->set_current_location(track->centerpoint());
     }
     const QString which = parser.value(screen);
+    if (which == QStringLiteral("update_error"))
+        catalogue.fail_next(100, QStringLiteral("/api/v1/venues"));
     browser->set_multi_select(which == QStringLiteral("multi"));
     browser->set_track_manager(&store);
 
     window.show();
     QTimer::singleShot(300, [&] {
-        if (which == QStringLiteral("update")) {
+        if (which.startsWith(QStringLiteral("update"))) {
             QMetaObject::invokeMethod(root->findChild<QObject *>(QStringLiteral("update_button")), "release");
         }
         if (which == QStringLiteral("multi")) {
@@ -181,7 +187,7 @@ int main(int argc, char **argv)
         }
     });
     if (parser.isSet(grab)) {
-        QTimer::singleShot(2000, [&] {
+        QTimer::singleShot(int(parser.value(delay).toDouble() * 1000), [&] {
             window.grabWindow().save(parser.value(grab));
             app.quit();
         });
