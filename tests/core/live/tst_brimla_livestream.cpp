@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -95,6 +97,8 @@ private slots:
     void frames_sent_in_order_from_the_main_thread();
     void ping_frames();
     void events_in_arrival_order_on_the_main_thread();
+    void frame_trace_lines_only_while_tracing_data();
+    void frame_trace_lines_only_while_tracing();
     void list_telemetry_sessions_answers_only_own_address();
     void ids_outside_the_integer_range_are_refused();
     void both_frame_readers_agree_on_repeated_keys_data();
@@ -269,6 +273,37 @@ void tst_BrimlaLivestream::events_in_arrival_order_on_the_main_thread()
     m_server->end_stream(5);
     QTRY_VERIFY(log.events.contains("ended:5:11"));
     QCOMPARE(log.events.first(), QString("started:5:11"));
+}
+
+void tst_BrimlaLivestream::frame_trace_lines_only_while_tracing_data()
+{
+    QTest::addColumn<bool>("tracing");
+    QTest::newRow("tracing off") << false;
+    QTest::newRow("tracing on") << true;
+}
+
+void tst_BrimlaLivestream::frame_trace_lines_only_while_tracing()
+{
+    QFETCH(bool, tracing);
+    QLoggingCategory::setFilterRules(tracing ? "brimla.trace.debug=true" : "");
+    const auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    QCOMPARE(brimla::Logger::trace_enabled(), tracing);
+    BrimlaLivestream ls;
+    ls.set_timing(fast_timing());
+    EventLog log(ls);
+    open(ls);
+    QTRY_COMPARE(m_server->received_frames().size(), 2);
+    const QStringList frames{R"({"address":"sensorData.3","body":{"tag":"traced-sensor","values":[]}})",
+                             R"({"address":"event.3","body":{"tag":"traced-event"}})"};
+    for (const QString &frame : frames)
+        m_server->send_raw_frame(frame);
+    QTRY_COMPARE(log.events, QStringList({"sensor:traced-sensor", "event:traced-event"}));
+    // Each frame's text is in the history as its trace line while tracing is on, and
+    // nowhere in it otherwise.
+    for (const QString &frame : frames) {
+        QCOMPARE(history_count("TRACE BrimlaLivestream: " + frame), tracing ? 1 : 0);
+        QCOMPARE(brimla::Logger::history_text().contains(frame), tracing);
+    }
 }
 
 void tst_BrimlaLivestream::list_telemetry_sessions_answers_only_own_address()
