@@ -285,9 +285,9 @@ void BM_step_read_sensor_frame(benchmark::State &state)
 {
     const QStringList &frames = g_fixture->frames;
     brimla::SensorFrameReader reader;
+    brimla::SensorData data; // read into frame after frame, as the client does
     int i = 0;
     for (auto _ : state) {
-        brimla::SensorData data;
         reader.read_sensor_frame(frames[i++ % FRAMES], &data);
         benchmark::DoNotOptimize(data);
     }
