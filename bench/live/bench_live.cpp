@@ -307,12 +307,14 @@ void BM_step_append_lapdata(benchmark::State &state)
 }
 BENCHMARK(BM_step_append_lapdata);
 
-double process_cpu_ms()
+double cpu_ms(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
+double process_cpu_ms() { return cpu_ms(CLOCK_PROCESS_CPUTIME_ID); }
+double thread_cpu_ms() { return cpu_ms(CLOCK_THREAD_CPUTIME_ID); }
 
 // The whole live path (frame received, read, main-thread hand-off, live lap append, a page
 // reading the appended columns as its gauges would) against a bare QWebSocket receive loop
@@ -354,28 +356,32 @@ double interleaved_ratio(int rounds)
     const int live_client = g_clients++;
     g_fixture->wait_for_clients(g_clients);
 
-    std::vector<double> bare_cpu, live_cpu;
-    auto round = [&](int client, int &received, QEventLoop &loop, std::vector<double> *cpu) {
+    std::vector<double> bare_cpu, live_cpu, bare_main_cpu, live_main_cpu;
+    auto round = [&](int client, int &received, QEventLoop &loop, std::vector<double> *cpu,
+                     std::vector<double> *main_cpu) {
         const double cpu_before = process_cpu_ms();
+        const double main_before = thread_cpu_ms();
         QElapsedTimer timer;
         timer.start();
         received = 0;
         g_fixture->send(client);
         loop.exec();
         const double wall = double(timer.nsecsElapsed()) / 1e6;
-        if (cpu)
+        if (cpu) {
             cpu->push_back(process_cpu_ms() - cpu_before);
+            main_cpu->push_back(thread_cpu_ms() - main_before);
+        }
         return wall;
     };
     // Warm-up: the live window fills, both sockets settle.
     for (int i = 0; i < 2; ++i) {
-        round(bare_client, bare_received, bare_loop, nullptr);
-        round(live_client, live_received, live_loop, nullptr);
+        round(bare_client, bare_received, bare_loop, nullptr, nullptr);
+        round(live_client, live_received, live_loop, nullptr, nullptr);
     }
     std::vector<double> bare_ms, live_ms;
     for (int i = 0; i < rounds; ++i) {
-        bare_ms.push_back(round(bare_client, bare_received, bare_loop, &bare_cpu));
-        live_ms.push_back(round(live_client, live_received, live_loop, &live_cpu));
+        bare_ms.push_back(round(bare_client, bare_received, bare_loop, &bare_cpu, &bare_main_cpu));
+        live_ms.push_back(round(live_client, live_received, live_loop, &live_cpu, &live_main_cpu));
     }
     benchmark::DoNotOptimize(shown);
     livestream.close_connection();
@@ -390,10 +396,15 @@ double interleaved_ratio(int rounds)
     const double bare_median = report("bare QWebSocket loop", bare_ms);
     const double live_median = report("live path to a page", live_ms);
     // Process CPU (both sides include the sending server thread's share).
-    std::sort(bare_cpu.begin(), bare_cpu.end());
-    std::sort(live_cpu.begin(), live_cpu.end());
-    std::printf("cpu per window (median): bare %.1f ms, live %.1f ms, live/bare %.2f\n", bare_cpu[bare_cpu.size() / 2],
-                live_cpu[live_cpu.size() / 2], live_cpu[live_cpu.size() / 2] / bare_cpu[bare_cpu.size() / 2]);
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("cpu per window (median): bare %.1f ms, live %.1f ms, live/bare %.2f\n", median(bare_cpu),
+                median(live_cpu), median(live_cpu) / median(bare_cpu));
+    // The main thread's share: the whole bare loop, against the live path's read, append and page.
+    std::printf("main thread cpu per window (median): bare %.1f ms, live %.1f ms\n", median(bare_main_cpu),
+                median(live_main_cpu));
     return bare_median / live_median;
 }
 

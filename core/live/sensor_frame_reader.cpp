@@ -73,6 +73,20 @@ bool skip_checked(od::value value, int depth)
     return false;
 }
 
+// The text of a JSON string as it stands between its quotes, read where it lies; false when
+// it holds an escape (the full reader reads such a frame).
+bool plain_text(od::raw_json_string raw, std::string_view *out)
+{
+    const char *begin = raw.raw();
+    const char *end = begin;
+    while (*end != '"' && *end != '\\')
+        ++end;
+    if (*end == '\\')
+        return false;
+    *out = std::string_view(begin, std::size_t(end - begin));
+    return true;
+}
+
 // A number as the full reader takes it: every JSON number is a double there (an integer
 // through its 64-bit value, so -0 is 0).
 bool read_number(od::number number, double *out)
@@ -133,7 +147,7 @@ public:
                 return false;
             od::field field = member.value_unsafe();
             std::string_view key;
-            if (field.unescaped_key().get(key))
+            if (!plain_text(field.key(), &key))
                 return false;
             od::value value = field.value();
             if (key == "address") {
@@ -186,7 +200,7 @@ private:
                 return false;
             od::field field = member.value_unsafe();
             std::string_view key;
-            if (field.unescaped_key().get(key))
+            if (!plain_text(field.key(), &key))
                 return false;
             od::value item = field.value();
             if (key == "values") {
@@ -256,11 +270,12 @@ private:
                 return false;
             od::field field = member.value_unsafe();
             std::string_view key;
-            if (field.unescaped_key().get(key))
+            if (!plain_text(field.key(), &key))
                 return false;
             od::value item = field.value();
             if (key == "name") {
-                if (item.get_string().get(name))
+                od::raw_json_string raw;
+                if (item.get_raw_json_string().get(raw) || !plain_text(raw, &name))
                     return false;
                 has_name = true;
             } else if (key == "value") {

@@ -494,7 +494,9 @@ void tst_BrimlaLivestream::fast_reader_gives_the_full_readers_samples_data()
     QTest::newRow("junk nested very deep") << sensor_frame(R"({"eventDeviceId":1,"deep":)" + QString(40, '[')
                                                            + QString(40, ']') + R"(,"values":[]})")
                                            << false;
-    QTest::newRow("escaped key and name") << body("1", R"({"n\u0061me":"R\u0050M","value":1})") << true;
+    QTest::newRow("escaped key") << body("1", R"({"n\u0061me":"RPM","value":1})") << false;
+    QTest::newRow("escaped name") << body("1", R"({"name":"R\u0050M","value":1})") << false;
+    QTest::newRow("escaped quote in junk") << body("1", R"({"name":"RPM","value":1,"note":"a \"b\" c"})") << true;
     QTest::newRow("non-ASCII name") << body("1", R"({"name":"Öltemperatur °C","value":90})") << true;
     QTest::newRow("address with more after sensorData") << R"({"address":"sensorDataX","body":{"values":[]}})" << true;
     QTest::newRow("event address") << R"({"address":"event.1","body":{"values":[]}})" << false;
