@@ -18,7 +18,12 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+
+#include <map>
+#include <string>
 
 #include <algorithm>
 #include <atomic>
@@ -314,6 +319,22 @@ double cpu_ms(clockid_t clock)
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 double process_cpu_ms() { return cpu_ms(CLOCK_PROCESS_CPUTIME_ID); }
+
+// CPU time (ms) of every thread of the process by its name, from /proc.
+std::map<std::string, double> thread_cpu_by_name()
+{
+    std::map<std::string, double> out;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        QFile schedstat(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (!comm.open(QIODevice::ReadOnly) || !schedstat.open(QIODevice::ReadOnly))
+            continue;
+        const std::string name = comm.readAll().trimmed().toStdString();
+        out[name] += schedstat.readAll().split(' ').value(0).toDouble() / 1e6;
+    }
+    return out;
+}
 double thread_cpu_ms() { return cpu_ms(CLOCK_THREAD_CPUTIME_ID); }
 
 // The whole live path (frame received, read, main-thread hand-off, live lap append, a page
@@ -379,9 +400,18 @@ double interleaved_ratio(int rounds)
         round(live_client, live_received, live_loop, nullptr, nullptr);
     }
     std::vector<double> bare_ms, live_ms;
+    std::map<std::string, double> bare_threads, live_threads;
+    const auto add_threads = [](std::map<std::string, double> &sum, const std::map<std::string, double> &before) {
+        for (const auto &[name, ms] : thread_cpu_by_name())
+            sum[name] += ms - (before.count(name) ? before.at(name) : 0.0);
+    };
     for (int i = 0; i < rounds; ++i) {
+        const auto before_bare = thread_cpu_by_name();
         bare_ms.push_back(round(bare_client, bare_received, bare_loop, &bare_cpu, &bare_main_cpu));
+        add_threads(bare_threads, before_bare);
+        const auto before_live = thread_cpu_by_name();
         live_ms.push_back(round(live_client, live_received, live_loop, &live_cpu, &live_main_cpu));
+        add_threads(live_threads, before_live);
     }
     benchmark::DoNotOptimize(shown);
     livestream.close_connection();
@@ -405,6 +435,13 @@ double interleaved_ratio(int rounds)
     // The main thread's share: the whole bare loop, against the live path's read, append and page.
     std::printf("main thread cpu per window (median): bare %.1f ms, live %.1f ms\n", median(bare_main_cpu),
                 median(live_main_cpu));
+    for (const auto &[what, threads] : {std::pair{"bare", &bare_threads}, std::pair{"live", &live_threads}}) {
+        std::printf("%s cpu per window by thread:", what);
+        for (const auto &[name, ms] : *threads)
+            if (ms / rounds >= 0.1)
+                std::printf(" %s %.1f ms", name.c_str(), ms / rounds);
+        std::printf("\n");
+    }
     return bare_median / live_median;
 }
 

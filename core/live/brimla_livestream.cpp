@@ -69,7 +69,11 @@ public:
         m_used += std::size_t(end - begin);
     }
 
+    // A batch this full goes over at once.
+    static constexpr std::size_t FULL = 64 * 1024;
+
     bool empty() const { return m_frames.empty(); }
+    std::size_t used() const { return m_used; }
     const std::vector<Frame> &frames() const { return m_frames; }
     const char *text(const Frame &frame) const { return m_bytes.get() + frame.offset; }
     // Bytes readable from the start of the frame on (its text and everything after it).
@@ -99,16 +103,27 @@ struct LivestreamShared
         std::unique_ptr<FrameBatch> batch;
     };
 
-    // A batch to fill, from the ones handed back when there is one.
+    // A batch to fill, from the ones handed back when there is one (connection thread).
+    // Batches are made and freed on that thread only, so the owner's thread never hands
+    // memory back to another thread's heap; spare ones beyond a few are freed here.
     std::unique_ptr<FrameBatch> take_batch()
     {
-        std::lock_guard lock(events_mutex);
-        if (spare_batches.empty())
-            return std::make_unique<FrameBatch>();
-        std::unique_ptr<FrameBatch> batch = std::move(spare_batches.back());
-        spare_batches.pop_back();
-        return batch;
+        std::vector<std::unique_ptr<FrameBatch>> extra;
+        std::unique_ptr<FrameBatch> batch;
+        {
+            std::lock_guard lock(events_mutex);
+            if (!spare_batches.empty()) {
+                batch = std::move(spare_batches.back());
+                spare_batches.pop_back();
+            }
+            if (spare_batches.size() > KEPT_BATCHES) {
+                std::move(spare_batches.begin() + KEPT_BATCHES, spare_batches.end(), std::back_inserter(extra));
+                spare_batches.resize(KEPT_BATCHES);
+            }
+        }
+        return batch ? std::move(batch) : std::make_unique<FrameBatch>();
     }
+    static constexpr std::size_t KEPT_BATCHES = 8;
 
     std::atomic<bool> running = false;
     std::mutex events_mutex;              // guards the three members below
@@ -288,6 +303,8 @@ public slots:
             m_socket->deleteLater();
         }
         auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+        // The socket's read buffer stays unbounded: with a bound, Qt never completes a frame
+        // longer than it.
         m_socket = socket;
         m_open = false;
         m_attempt_ended = false;
@@ -407,7 +424,10 @@ private:
         if (!m_burst)
             m_burst = m_shared->take_batch();
         m_burst->append(text, m_encoder);
-        if (!m_flush_posted) {
+        // A long burst goes over in batches of about the same size, which are reused.
+        if (m_burst->used() >= FrameBatch::FULL) {
+            flush_frames();
+        } else if (!m_flush_posted) {
             m_flush_posted = true;
             QMetaObject::invokeMethod(this, &LivestreamWorker::flush_frames, Qt::QueuedConnection);
         }
@@ -696,11 +716,10 @@ void BrimlaLivestream::drain_events()
         }
     }
     if (!read.empty()) {
-        // A few batches are kept for the connection thread to fill again.
+        // Back to the connection thread, to be filled again (or freed there).
         std::lock_guard lock(m_shared->events_mutex);
         for (std::unique_ptr<detail::FrameBatch> &batch : read)
-            if (m_shared->spare_batches.size() < 4)
-                m_shared->spare_batches.push_back(std::move(batch));
+            m_shared->spare_batches.push_back(std::move(batch));
     }
 }
 

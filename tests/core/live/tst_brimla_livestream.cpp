@@ -97,6 +97,7 @@ private slots:
     void frames_sent_in_order_from_the_main_thread();
     void ping_frames();
     void events_in_arrival_order_on_the_main_thread();
+    void long_frames_and_bursts_arrive_whole();
     void frame_trace_lines_only_while_tracing_data();
     void frame_trace_lines_only_while_tracing();
     void list_telemetry_sessions_answers_only_own_address();
@@ -275,6 +276,42 @@ void tst_BrimlaLivestream::events_in_arrival_order_on_the_main_thread()
     m_server->end_stream(5);
     QTRY_VERIFY(log.events.contains("ended:5:11"));
     QCOMPARE(log.events.first(), QString("started:5:11"));
+}
+
+void tst_BrimlaLivestream::long_frames_and_bursts_arrive_whole()
+{
+    BrimlaLivestream ls;
+    ls.set_timing(fast_timing());
+    QSignalSpy sensor(&ls, &BrimlaLivestream::sensor_data);
+    QSignalSpy event(&ls, &BrimlaLivestream::eventdevice);
+    open(ls);
+    QTRY_COMPARE(m_server->received_frames().size(), 2);
+    // A frame far longer than what the client reads at a time, then a burst of thousands of
+    // frames between two others, each read and delivered in order.
+    QStringList samples;
+    for (int i = 0; i < 40000; ++i)
+        samples << QStringLiteral(R"({"name":"Channel%1","value":%1})").arg(i);
+    m_server->send_raw_frame(R"({"address":"sensorData.1","body":{"eventDeviceId":1,"values":[)" + samples.join(',')
+                             + "]}}");
+    m_server->send_raw_frame(R"({"address":"event.1","body":{"tag":"first"}})");
+    constexpr int BURST = 5000;
+    for (int i = 0; i < BURST; ++i)
+        m_server->send_raw_frame(
+            QStringLiteral(R"({"address":"sensorData.1","body":{"eventDeviceId":1,"values":[{"name":"RPM","value":%1}]}})")
+                .arg(i));
+    m_server->send_raw_frame(R"({"address":"event.1","body":{"tag":"last"}})");
+    QTRY_COMPARE_WITH_TIMEOUT(event.size(), 2, 10000);
+    QCOMPARE(event.last().first().toJsonObject().value("tag").toString(), QString("last"));
+    QCOMPARE(sensor.size(), BURST + 1);
+    const auto long_frame = sensor.first().first().value<brimla::SensorData>();
+    QCOMPARE(long_frame.values().size(), std::size_t(samples.size()));
+    QCOMPARE(long_frame.values().back().name, QString("Channel39999"));
+    QCOMPARE(long_frame.values().back().value.value, 39999.0);
+    for (int i = 0; i < BURST; ++i) {
+        const auto data = sensor.at(i + 1).first().value<brimla::SensorData>();
+        QCOMPARE(data.values().size(), std::size_t(1));
+        QCOMPARE(data.values().front().value.value, double(i));
+    }
 }
 
 void tst_BrimlaLivestream::frame_trace_lines_only_while_tracing_data()
