@@ -16,6 +16,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QWebSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QWebSocketServer>
 
 #include <QDir>
@@ -97,12 +99,20 @@ QStringList make_frames()
 }
 
 // Sends the prepared frames to one client (by the order clients connected in, from 0), on
-// its own thread. A client that goes away leaves the list, so nothing is sent to it.
+// its own thread. A client that goes away leaves the list, so nothing is sent to it. Its
+// sockets send without delay (no Nagle wait for the peer's delayed acknowledgement), so a
+// window takes the same time from run to run.
 class FrameServer : public QObject
 {
 public:
     FrameServer() : m_server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode, this)
     {
+        connect(&m_tcp, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_tcp.nextPendingConnection()) {
+                socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+                m_server.handleConnection(socket);
+            }
+        });
         connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
             while (QWebSocket *s = m_server.nextPendingConnection()) {
                 const int id = m_next_id++;
@@ -116,8 +126,8 @@ public:
     }
     quint16 listen()
     {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        return m_server.serverPort();
+        m_tcp.listen(QHostAddress::LocalHost, 0);
+        return m_tcp.serverPort();
     }
     void send(int client, const QStringList *frames)
     {
@@ -128,6 +138,7 @@ public:
     int connected() const { return m_next_id; }
 
 private:
+    QTcpServer m_tcp;
     QWebSocketServer m_server;
     QMap<int, QWebSocket *> m_clients;
     int m_next_id = 0;
