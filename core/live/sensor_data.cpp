@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <atomic>
+
 namespace brimla {
 
 namespace {
@@ -87,6 +89,8 @@ SensorData::Data &SensorData::reuse()
         d = std::make_shared<Data>();
         return *d;
     }
+    // The last other holder let go: what it read happens before what is written now.
+    std::atomic_thread_fence(std::memory_order_acquire);
     d->eventdevice_id.clear();
     d->has_values = false;
     d->frame.resize(0); // keeps its storage (not shared)
