@@ -87,6 +87,13 @@ bool plain_text(od::raw_json_string raw, std::string_view *out)
     return true;
 }
 
+// A member this reader does not use: its key holds no escape, its value is JSON throughout.
+bool unknown_member(od::raw_json_string key, od::value value)
+{
+    std::string_view text;
+    return plain_text(key, &text) && skip_checked(value, 0);
+}
+
 // A number as the full reader takes it: every JSON number is a double there (an integer
 // through its 64-bit value, so -0 is 0).
 bool read_number(od::number number, double *out)
@@ -146,9 +153,9 @@ public:
             if (member.error())
                 return false;
             od::field field = member.value_unsafe();
-            std::string_view key;
-            if (!plain_text(field.key(), &key))
-                return false;
+            // Known keys are matched as written; any other key must be free of escapes (one
+            // might spell a known key), else the full reader decides.
+            const od::raw_json_string key = field.key();
             od::value value = field.value();
             if (key == "address") {
                 std::string_view address;
@@ -159,7 +166,7 @@ public:
                 if (!read_body(value, out))
                     return false;
                 has_body = true;
-            } else if (!skip_checked(value, 0)) {
+            } else if (!unknown_member(key, value)) {
                 return false;
             }
         }
@@ -199,9 +206,9 @@ private:
             if (member.error())
                 return false;
             od::field field = member.value_unsafe();
-            std::string_view key;
-            if (!plain_text(field.key(), &key))
-                return false;
+            // Known keys are matched as written; any other key must be free of escapes (one
+            // might spell a known key), else the full reader decides.
+            const od::raw_json_string key = field.key();
             od::value item = field.value();
             if (key == "values") {
                 od::array values;
@@ -217,7 +224,7 @@ private:
             } else if (key == "eventDeviceId") {
                 if (!read_id(item, &out.eventdevice_id))
                     return false;
-            } else if (!skip_checked(item, 0)) {
+            } else if (!unknown_member(key, item)) {
                 return false;
             }
         }
@@ -269,9 +276,9 @@ private:
             if (member.error())
                 return false;
             od::field field = member.value_unsafe();
-            std::string_view key;
-            if (!plain_text(field.key(), &key))
-                return false;
+            // Known keys are matched as written; any other key must be free of escapes (one
+            // might spell a known key), else the full reader decides.
+            const od::raw_json_string key = field.key();
             od::value item = field.value();
             if (key == "name") {
                 od::raw_json_string raw;
@@ -287,7 +294,7 @@ private:
             } else if (key == "longitude") {
                 if (!read_member(item, &longitude))
                     return false;
-            } else if (!skip_checked(item, 0)) {
+            } else if (!unknown_member(key, item)) {
                 return false;
             }
         }

@@ -532,6 +532,8 @@ void tst_BrimlaLivestream::fast_reader_gives_the_full_readers_samples_data()
                                                            + QString(40, ']') + R"(,"values":[]})")
                                            << false;
     QTest::newRow("escaped key") << body("1", R"({"n\u0061me":"RPM","value":1})") << false;
+    QTest::newRow("escaped value key") << body("1", R"({"name":"RPM","v\u0061lue":5})") << false;
+    QTest::newRow("escaped address repeated") << R"({"address":"sensorData.1","body":{"values":[]},"\u0061ddress":"event.1"})" << false;
     QTest::newRow("escaped name") << body("1", R"({"name":"R\u0050M","value":1})") << false;
     QTest::newRow("escaped quote in junk") << body("1", R"({"name":"RPM","value":1,"note":"a \"b\" c"})") << true;
     QTest::newRow("non-ASCII name") << body("1", R"({"name":"Öltemperatur °C","value":90})") << true;
