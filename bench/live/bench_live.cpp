@@ -40,6 +40,9 @@ namespace {
 std::atomic<long long> g_live_bytes{0};
 // Counting costs a shared atomic per allocation: on only while the growth is measured.
 std::atomic<bool> g_counting{false};
+// Allocations made on the main thread (where frames are read and appended) while counting.
+std::atomic<long long> g_main_allocations{0};
+thread_local bool t_is_main = false;
 }
 
 void *operator new(std::size_t size)
@@ -48,6 +51,8 @@ void *operator new(std::size_t size)
     if (!p)
         throw std::bad_alloc();
     *static_cast<std::size_t *>(p) = g_counting.load(std::memory_order_relaxed) ? size : 0;
+    if (*static_cast<std::size_t *>(p) && t_is_main)
+        g_main_allocations.fetch_add(1, std::memory_order_relaxed);
     if (*static_cast<std::size_t *>(p))
         g_live_bytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
     return static_cast<char *>(p) + 16;
@@ -247,6 +252,7 @@ void BM_livestream_to_live_lapdata(benchmark::State &state)
     // Heap growth with the window full: what the next three windows of frames leave behind.
     g_counting = true;
     const long long before = g_live_bytes.load();
+    const long long allocations_before = g_main_allocations.load();
     for (int window = 0; window < 3; ++window) {
         received = 0;
         g_fixture->send(client);
@@ -254,7 +260,10 @@ void BM_livestream_to_live_lapdata(benchmark::State &state)
     }
     g_counting = false;
     const long long after = g_live_bytes.load();
+    // Bounded: the batches kept for reuse (a few hundred kB in all), not a growth per frame.
     state.counters["heap_growth_bytes_per_frame"] = double(after - before) / double(3 * FRAMES);
+    state.counters["main_thread_allocations_per_frame"] =
+        double(g_main_allocations.load() - allocations_before) / double(3 * FRAMES);
     state.counters["lap_len"] = double(*lap.get_len(QStringLiteral("RPM")));
     livestream.close_connection();
 }
@@ -460,6 +469,7 @@ double interleaved_ratio(int rounds)
 
 int main(int argc, char **argv)
 {
+    t_is_main = true;
     QCoreApplication app(argc, argv);
     brimla::Logger::install();
     Fixture fixture;

@@ -104,25 +104,19 @@ struct LivestreamShared
     };
 
     // A batch to fill, from the ones handed back when there is one (connection thread).
-    // Batches are made and freed on that thread only, so the owner's thread never hands
-    // memory back to another thread's heap; spare ones beyond a few are freed here.
     std::unique_ptr<FrameBatch> take_batch()
     {
-        std::vector<std::unique_ptr<FrameBatch>> extra;
-        std::unique_ptr<FrameBatch> batch;
         {
             std::lock_guard lock(events_mutex);
             if (!spare_batches.empty()) {
-                batch = std::move(spare_batches.back());
+                std::unique_ptr<FrameBatch> batch = std::move(spare_batches.back());
                 spare_batches.pop_back();
-            }
-            if (spare_batches.size() > KEPT_BATCHES) {
-                std::move(spare_batches.begin() + KEPT_BATCHES, spare_batches.end(), std::back_inserter(extra));
-                spare_batches.resize(KEPT_BATCHES);
+                return batch;
             }
         }
-        return batch ? std::move(batch) : std::make_unique<FrameBatch>();
+        return std::make_unique<FrameBatch>();
     }
+    // Read batches kept for filling again: enough for the owner to fall a little behind.
     static constexpr std::size_t KEPT_BATCHES = 8;
 
     std::atomic<bool> running = false;
@@ -130,6 +124,10 @@ struct LivestreamShared
     std::vector<Event> events;
     bool drain_posted = false;            // a drain is queued on the owner's thread
     std::vector<std::unique_ptr<FrameBatch>> spare_batches; // read, to be filled again
+    // The owner thread's own: the events being handled and the batches read meanwhile.
+    std::vector<Event> drained;
+    std::vector<std::unique_ptr<FrameBatch>> read;
+    bool draining = false;
     std::mutex mutex;                     // guards the two members below
     SocketState socket_state = SocketState::None;
     LivestreamWorker *worker = nullptr;   // lives on the connection thread while it runs
@@ -695,13 +693,19 @@ void BrimlaLivestream::on_attempt_ended()
 
 void BrimlaLivestream::drain_events()
 {
-    std::vector<LivestreamShared::Event> events;
+    // The owner's two lists change places with the shared ones, keeping their storage, so a
+    // drain allocates nothing; a drain inside a receiver that runs the event loop has its own.
+    std::vector<LivestreamShared::Event> nested_events;
+    std::vector<std::unique_ptr<detail::FrameBatch>> nested_read;
+    const bool nested = m_shared->draining;
+    std::vector<LivestreamShared::Event> &events = nested ? nested_events : m_shared->drained;
+    std::vector<std::unique_ptr<detail::FrameBatch>> &read = nested ? nested_read : m_shared->read;
+    m_shared->draining = true;
     {
         std::lock_guard lock(m_shared->events_mutex);
         events.swap(m_shared->events);
         m_shared->drain_posted = false;
     }
-    std::vector<std::unique_ptr<detail::FrameBatch>> read;
     for (LivestreamShared::Event &event : events) {
         switch (event.kind) {
         case LivestreamShared::Event::Frames:
@@ -715,12 +719,17 @@ void BrimlaLivestream::drain_events()
         case LivestreamShared::Event::AttemptEnded: on_attempt_ended(); break;
         }
     }
+    events.clear();
     if (!read.empty()) {
-        // Back to the connection thread, to be filled again (or freed there).
+        // Back to the connection thread to be filled again; only a backlog beyond the few
+        // kept is freed here.
         std::lock_guard lock(m_shared->events_mutex);
         for (std::unique_ptr<detail::FrameBatch> &batch : read)
-            m_shared->spare_batches.push_back(std::move(batch));
+            if (m_shared->spare_batches.size() < LivestreamShared::KEPT_BATCHES)
+                m_shared->spare_batches.push_back(std::move(batch));
     }
+    read.clear();
+    m_shared->draining = nested;
 }
 
 void BrimlaLivestream::report_frame_error(const QString &error)
