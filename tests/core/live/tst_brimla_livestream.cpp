@@ -98,6 +98,7 @@ private slots:
     void ping_frames();
     void events_in_arrival_order_on_the_main_thread();
     void long_frames_and_bursts_arrive_whole();
+    void a_receiver_running_the_event_loop_keeps_its_frame();
     void frame_trace_lines_only_while_tracing_data();
     void frame_trace_lines_only_while_tracing();
     void list_telemetry_sessions_answers_only_own_address();
@@ -312,6 +313,38 @@ void tst_BrimlaLivestream::long_frames_and_bursts_arrive_whole()
         QCOMPARE(data.values().size(), std::size_t(1));
         QCOMPARE(data.values().front().value.value, double(i));
     }
+}
+
+void tst_BrimlaLivestream::a_receiver_running_the_event_loop_keeps_its_frame()
+{
+    BrimlaLivestream ls;
+    ls.set_timing(fast_timing());
+    open(ls);
+    QTRY_COMPARE(m_server->received_frames().size(), 2);
+    const auto frame = [](int value) {
+        return QStringLiteral(R"({"address":"sensorData.1","body":{"eventDeviceId":1,"values":[{"name":"RPM","value":%1}]}})")
+            .arg(value);
+    };
+    QList<double> delivered;
+    double outer_after_wait = 0;
+    connect(&ls, &BrimlaLivestream::sensor_data, this, [&](const brimla::SensorData &data) {
+        delivered << data.values().front().value.value;
+        if (delivered.size() != 1)
+            return;
+        // The first receiver waits on the event loop while later frames are delivered.
+        m_server->send_raw_frame(frame(2));
+        m_server->send_raw_frame(frame(3));
+        QTRY_COMPARE(delivered.size(), 3);
+        outer_after_wait = data.values().front().value.value;
+    });
+    m_server->send_raw_frame(frame(1));
+    QTRY_COMPARE(delivered.size(), 3);
+    QCOMPARE(delivered, QList<double>({1, 2, 3}));
+    QCOMPARE(outer_after_wait, 1.0);
+    // And reading goes on as before once the receiver returned.
+    m_server->send_raw_frame(frame(4));
+    QTRY_COMPARE(delivered.size(), 4);
+    QCOMPARE(delivered.last(), 4.0);
 }
 
 void tst_BrimlaLivestream::frame_trace_lines_only_while_tracing_data()
