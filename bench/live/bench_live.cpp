@@ -16,9 +16,16 @@
 #include <QThread>
 #include <QTimer>
 #include <QWebSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QWebSocketServer>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+
+#include <map>
+#include <string>
 
 #include <algorithm>
 #include <atomic>
@@ -33,6 +40,9 @@ namespace {
 std::atomic<long long> g_live_bytes{0};
 // Counting costs a shared atomic per allocation: on only while the growth is measured.
 std::atomic<bool> g_counting{false};
+// Allocations made on the main thread (where frames are read and appended) while counting.
+std::atomic<long long> g_main_allocations{0};
+thread_local bool t_is_main = false;
 }
 
 void *operator new(std::size_t size)
@@ -41,6 +51,8 @@ void *operator new(std::size_t size)
     if (!p)
         throw std::bad_alloc();
     *static_cast<std::size_t *>(p) = g_counting.load(std::memory_order_relaxed) ? size : 0;
+    if (*static_cast<std::size_t *>(p) && t_is_main)
+        g_main_allocations.fetch_add(1, std::memory_order_relaxed);
     if (*static_cast<std::size_t *>(p))
         g_live_bytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
     return static_cast<char *>(p) + 16;
@@ -92,12 +104,20 @@ QStringList make_frames()
 }
 
 // Sends the prepared frames to one client (by the order clients connected in, from 0), on
-// its own thread. A client that goes away leaves the list, so nothing is sent to it.
+// its own thread. A client that goes away leaves the list, so nothing is sent to it. Its
+// sockets send without delay (no Nagle wait for the peer's delayed acknowledgement), so a
+// window takes the same time from run to run.
 class FrameServer : public QObject
 {
 public:
     FrameServer() : m_server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode, this)
     {
+        connect(&m_tcp, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_tcp.nextPendingConnection()) {
+                socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+                m_server.handleConnection(socket);
+            }
+        });
         connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
             while (QWebSocket *s = m_server.nextPendingConnection()) {
                 const int id = m_next_id++;
@@ -111,8 +131,8 @@ public:
     }
     quint16 listen()
     {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        return m_server.serverPort();
+        m_tcp.listen(QHostAddress::LocalHost, 0);
+        return m_tcp.serverPort();
     }
     void send(int client, const QStringList *frames)
     {
@@ -123,6 +143,7 @@ public:
     int connected() const { return m_next_id; }
 
 private:
+    QTcpServer m_tcp;
     QWebSocketServer m_server;
     QMap<int, QWebSocket *> m_clients;
     int m_next_id = 0;
@@ -231,6 +252,7 @@ void BM_livestream_to_live_lapdata(benchmark::State &state)
     // Heap growth with the window full: what the next three windows of frames leave behind.
     g_counting = true;
     const long long before = g_live_bytes.load();
+    const long long allocations_before = g_main_allocations.load();
     for (int window = 0; window < 3; ++window) {
         received = 0;
         g_fixture->send(client);
@@ -238,7 +260,10 @@ void BM_livestream_to_live_lapdata(benchmark::State &state)
     }
     g_counting = false;
     const long long after = g_live_bytes.load();
+    // Bounded: the batches kept for reuse (a few hundred kB in all), not a growth per frame.
     state.counters["heap_growth_bytes_per_frame"] = double(after - before) / double(3 * FRAMES);
+    state.counters["main_thread_allocations_per_frame"] =
+        double(g_main_allocations.load() - allocations_before) / double(3 * FRAMES);
     state.counters["lap_len"] = double(*lap.get_len(QStringLiteral("RPM")));
     livestream.close_connection();
 }
@@ -285,9 +310,9 @@ void BM_step_read_sensor_frame(benchmark::State &state)
 {
     const QStringList &frames = g_fixture->frames;
     brimla::SensorFrameReader reader;
+    brimla::SensorData data; // read into frame after frame, as the client does
     int i = 0;
     for (auto _ : state) {
-        brimla::SensorData data;
         reader.read_sensor_frame(frames[i++ % FRAMES], &data);
         benchmark::DoNotOptimize(data);
     }
@@ -307,12 +332,30 @@ void BM_step_append_lapdata(benchmark::State &state)
 }
 BENCHMARK(BM_step_append_lapdata);
 
-double process_cpu_ms()
+double cpu_ms(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
+double process_cpu_ms() { return cpu_ms(CLOCK_PROCESS_CPUTIME_ID); }
+
+// CPU time (ms) of every thread of the process by its name, from /proc.
+std::map<std::string, double> thread_cpu_by_name()
+{
+    std::map<std::string, double> out;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        QFile schedstat(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (!comm.open(QIODevice::ReadOnly) || !schedstat.open(QIODevice::ReadOnly))
+            continue;
+        const std::string name = comm.readAll().trimmed().toStdString();
+        out[name] += schedstat.readAll().split(' ').value(0).toDouble() / 1e6;
+    }
+    return out;
+}
+double thread_cpu_ms() { return cpu_ms(CLOCK_THREAD_CPUTIME_ID); }
 
 // The whole live path (frame received, read, main-thread hand-off, live lap append, a page
 // reading the appended columns as its gauges would) against a bare QWebSocket receive loop
@@ -354,28 +397,41 @@ double interleaved_ratio(int rounds)
     const int live_client = g_clients++;
     g_fixture->wait_for_clients(g_clients);
 
-    std::vector<double> bare_cpu, live_cpu;
-    auto round = [&](int client, int &received, QEventLoop &loop, std::vector<double> *cpu) {
+    std::vector<double> bare_cpu, live_cpu, bare_main_cpu, live_main_cpu;
+    auto round = [&](int client, int &received, QEventLoop &loop, std::vector<double> *cpu,
+                     std::vector<double> *main_cpu) {
         const double cpu_before = process_cpu_ms();
+        const double main_before = thread_cpu_ms();
         QElapsedTimer timer;
         timer.start();
         received = 0;
         g_fixture->send(client);
         loop.exec();
         const double wall = double(timer.nsecsElapsed()) / 1e6;
-        if (cpu)
+        if (cpu) {
             cpu->push_back(process_cpu_ms() - cpu_before);
+            main_cpu->push_back(thread_cpu_ms() - main_before);
+        }
         return wall;
     };
     // Warm-up: the live window fills, both sockets settle.
     for (int i = 0; i < 2; ++i) {
-        round(bare_client, bare_received, bare_loop, nullptr);
-        round(live_client, live_received, live_loop, nullptr);
+        round(bare_client, bare_received, bare_loop, nullptr, nullptr);
+        round(live_client, live_received, live_loop, nullptr, nullptr);
     }
     std::vector<double> bare_ms, live_ms;
+    std::map<std::string, double> bare_threads, live_threads;
+    const auto add_threads = [](std::map<std::string, double> &sum, const std::map<std::string, double> &before) {
+        for (const auto &[name, ms] : thread_cpu_by_name())
+            sum[name] += ms - (before.count(name) ? before.at(name) : 0.0);
+    };
     for (int i = 0; i < rounds; ++i) {
-        bare_ms.push_back(round(bare_client, bare_received, bare_loop, &bare_cpu));
-        live_ms.push_back(round(live_client, live_received, live_loop, &live_cpu));
+        const auto before_bare = thread_cpu_by_name();
+        bare_ms.push_back(round(bare_client, bare_received, bare_loop, &bare_cpu, &bare_main_cpu));
+        add_threads(bare_threads, before_bare);
+        const auto before_live = thread_cpu_by_name();
+        live_ms.push_back(round(live_client, live_received, live_loop, &live_cpu, &live_main_cpu));
+        add_threads(live_threads, before_live);
     }
     benchmark::DoNotOptimize(shown);
     livestream.close_connection();
@@ -390,10 +446,22 @@ double interleaved_ratio(int rounds)
     const double bare_median = report("bare QWebSocket loop", bare_ms);
     const double live_median = report("live path to a page", live_ms);
     // Process CPU (both sides include the sending server thread's share).
-    std::sort(bare_cpu.begin(), bare_cpu.end());
-    std::sort(live_cpu.begin(), live_cpu.end());
-    std::printf("cpu per window (median): bare %.1f ms, live %.1f ms, live/bare %.2f\n", bare_cpu[bare_cpu.size() / 2],
-                live_cpu[live_cpu.size() / 2], live_cpu[live_cpu.size() / 2] / bare_cpu[bare_cpu.size() / 2]);
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("cpu per window (median): bare %.1f ms, live %.1f ms, live/bare %.2f\n", median(bare_cpu),
+                median(live_cpu), median(live_cpu) / median(bare_cpu));
+    // The main thread's share: the whole bare loop, against the live path's read, append and page.
+    std::printf("main thread cpu per window (median): bare %.1f ms, live %.1f ms\n", median(bare_main_cpu),
+                median(live_main_cpu));
+    for (const auto &[what, threads] : {std::pair{"bare", &bare_threads}, std::pair{"live", &live_threads}}) {
+        std::printf("%s cpu per window by thread:", what);
+        for (const auto &[name, ms] : *threads)
+            if (ms / rounds >= 0.1)
+                std::printf(" %s %.1f ms", name.c_str(), ms / rounds);
+        std::printf("\n");
+    }
     return bare_median / live_median;
 }
 
@@ -401,6 +469,7 @@ double interleaved_ratio(int rounds)
 
 int main(int argc, char **argv)
 {
+    t_is_main = true;
     QCoreApplication app(argc, argv);
     brimla::Logger::install();
     Fixture fixture;

@@ -16,8 +16,12 @@
 #include <QWebSocket>
 
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <limits>
 #include <optional>
 #include <mutex>
@@ -34,6 +38,60 @@ class LivestreamWorker;
 
 enum class SocketState { None, NotOpen, Open };
 
+// The UTF-8 texts of frames received in one go, back to back in one buffer that ends with
+// the padding the frame reader needs, so each frame is read where it lies. Batches go to
+// the owner's thread and come back to be filled again: a steady stream allocates nothing.
+class FrameBatch
+{
+public:
+    struct Frame
+    {
+        std::size_t offset;
+        std::size_t size;
+    };
+
+    void append(const QString &text, QStringEncoder &encoder)
+    {
+        const std::size_t needed =
+            m_used + std::size_t(encoder.requiredSpace(text.size())) + SensorFrameReader::PADDING;
+        if (needed > m_capacity) {
+            const std::size_t capacity = std::max(needed, 2 * m_capacity);
+            auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+            if (m_used)
+                std::memcpy(bytes.get(), m_bytes.get(), m_used);
+            m_bytes = std::move(bytes);
+            m_capacity = capacity;
+        }
+        char *begin = m_bytes.get() + m_used;
+        char *end = encoder.appendToBuffer(begin, text);
+        encoder.resetState(); // a text from the socket is whole; nothing carries over
+        m_frames.push_back({m_used, std::size_t(end - begin)});
+        m_used += std::size_t(end - begin);
+    }
+
+    // A batch this full goes over at once.
+    static constexpr std::size_t FULL = 64 * 1024;
+
+    bool empty() const { return m_frames.empty(); }
+    std::size_t used() const { return m_used; }
+    const std::vector<Frame> &frames() const { return m_frames; }
+    const char *text(const Frame &frame) const { return m_bytes.get() + frame.offset; }
+    // Bytes readable from the start of the frame on (its text and everything after it).
+    std::size_t readable(const Frame &frame) const { return m_capacity - frame.offset; }
+
+    void clear()
+    {
+        m_frames.clear();
+        m_used = 0;
+    }
+
+private:
+    std::unique_ptr<char[]> m_bytes;
+    std::size_t m_capacity = 0;
+    std::size_t m_used = 0;
+    std::vector<Frame> m_frames;
+};
+
 // State shared by the client (any thread) and its connection thread.
 struct LivestreamShared
 {
@@ -42,13 +100,34 @@ struct LivestreamShared
     {
         enum Kind { Frames, Error, Close, AttemptEnded } kind;
         QString text;
-        QStringList frames;
+        std::unique_ptr<FrameBatch> batch;
     };
 
+    // A batch to fill, from the ones handed back when there is one (connection thread).
+    std::unique_ptr<FrameBatch> take_batch()
+    {
+        {
+            std::lock_guard lock(events_mutex);
+            if (!spare_batches.empty()) {
+                std::unique_ptr<FrameBatch> batch = std::move(spare_batches.back());
+                spare_batches.pop_back();
+                return batch;
+            }
+        }
+        return std::make_unique<FrameBatch>();
+    }
+    // Read batches kept for filling again: enough for the owner to fall a little behind.
+    static constexpr std::size_t KEPT_BATCHES = 8;
+
     std::atomic<bool> running = false;
-    std::mutex events_mutex;              // guards the two members below
+    std::mutex events_mutex;              // guards the three members below
     std::vector<Event> events;
     bool drain_posted = false;            // a drain is queued on the owner's thread
+    std::vector<std::unique_ptr<FrameBatch>> spare_batches; // read, to be filled again
+    // The owner thread's own: the events being handled and the batches read meanwhile.
+    std::vector<Event> drained;
+    std::vector<std::unique_ptr<FrameBatch>> read;
+    bool draining = false;
     std::mutex mutex;                     // guards the two members below
     SocketState socket_state = SocketState::None;
     LivestreamWorker *worker = nullptr;   // lives on the connection thread while it runs
@@ -168,6 +247,9 @@ public:
         connect(&m_reconnect_timer, &QTimer::timeout, this, &LivestreamWorker::start_attempt);
     }
 
+    // Where batches of received frames go; set before the first attempt.
+    void set_frames_sink(std::function<void(std::unique_ptr<FrameBatch>)> sink) { m_frames_sink = std::move(sink); }
+
     // Sends one text frame on the current socket (connection thread only).
     void send_now(const QByteArray &frame)
     {
@@ -219,6 +301,8 @@ public slots:
             m_socket->deleteLater();
         }
         auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+        // The socket's read buffer stays unbounded: with a bound, Qt never completes a frame
+        // longer than it.
         m_socket = socket;
         m_open = false;
         m_attempt_ended = false;
@@ -252,7 +336,6 @@ signals:
     void message_error(const QString &error);
     void closed();
     void attempt_ended();
-    void frames(const QStringList &texts);
 
 private:
     void on_connected()
@@ -333,11 +416,16 @@ private:
         // the frame goes to the owner's thread, which reads and dispatches it in arrival order.
         if (Logger::trace_enabled())
             Logger::log(LogLevel::Trace, QStringLiteral("BrimlaLivestream: ") + text);
-        // The frames of one read go over together, once this read is done; the owner's
-        // thread reads them (measured faster here than reading on this thread, which then
-        // contends with the owner for the allocator).
-        m_burst.append(text);
-        if (!m_flush_posted) {
+        // The frames of one read go over together as one batch of UTF-8 texts, once this
+        // read is done; the owner's thread reads them where they lie. The text itself is
+        // freed here, on the thread that made it.
+        if (!m_burst)
+            m_burst = m_shared->take_batch();
+        m_burst->append(text, m_encoder);
+        // A long burst goes over in batches of about the same size, which are reused.
+        if (m_burst->used() >= FrameBatch::FULL) {
+            flush_frames();
+        } else if (!m_flush_posted) {
             m_flush_posted = true;
             QMetaObject::invokeMethod(this, &LivestreamWorker::flush_frames, Qt::QueuedConnection);
         }
@@ -348,12 +436,13 @@ private:
     void flush_frames()
     {
         m_flush_posted = false;
-        if (m_burst.isEmpty())
+        if (!m_burst || m_burst->empty())
             return;
-        QStringList burst;
-        burst.swap(m_burst);
-        emit frames(burst);
+        if (m_frames_sink)
+            m_frames_sink(std::move(m_burst));
+        m_burst.reset();
     }
+
 
     void on_socket_error(QAbstractSocket::SocketError)
     {
@@ -448,7 +537,9 @@ private:
     bool m_attempt_ended = false;
     bool m_outage_began_here = false; // this attempt logged the outage's warning
     QString m_last_error; // of the current attempt
-    QStringList m_burst; // frames not yet handed over
+    std::unique_ptr<FrameBatch> m_burst; // frames not yet handed over
+    std::function<void(std::unique_ptr<FrameBatch>)> m_frames_sink;
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     bool m_flush_posted = false;
     QTimer m_ping_timer;
     QTimer m_ws_ping_timer;
@@ -494,8 +585,8 @@ protected:
                 [push](const QString &error) { push({Event::Error, error, {}}); }, Qt::DirectConnection);
         connect(&worker, &LivestreamWorker::closed, &worker, [push] { push({Event::Close, {}, {}}); },
                 Qt::DirectConnection);
-        connect(&worker, &LivestreamWorker::frames, &worker,
-                [push](const QStringList &texts) { push({Event::Frames, {}, texts}); }, Qt::DirectConnection);
+        worker.set_frames_sink(
+            [push](std::unique_ptr<FrameBatch> batch) { push({Event::Frames, {}, std::move(batch)}); });
         connect(&worker, &LivestreamWorker::attempt_ended, &worker, [push] { push({Event::AttemptEnded, {}, {}}); },
                 Qt::DirectConnection);
         {
@@ -602,23 +693,43 @@ void BrimlaLivestream::on_attempt_ended()
 
 void BrimlaLivestream::drain_events()
 {
-    std::vector<LivestreamShared::Event> events;
+    // The owner's two lists change places with the shared ones, keeping their storage, so a
+    // drain allocates nothing; a drain inside a receiver that runs the event loop has its own.
+    std::vector<LivestreamShared::Event> nested_events;
+    std::vector<std::unique_ptr<detail::FrameBatch>> nested_read;
+    const bool nested = m_shared->draining;
+    std::vector<LivestreamShared::Event> &events = nested ? nested_events : m_shared->drained;
+    std::vector<std::unique_ptr<detail::FrameBatch>> &read = nested ? nested_read : m_shared->read;
+    m_shared->draining = true;
     {
         std::lock_guard lock(m_shared->events_mutex);
         events.swap(m_shared->events);
         m_shared->drain_posted = false;
     }
-    for (const LivestreamShared::Event &event : events) {
+    for (LivestreamShared::Event &event : events) {
         switch (event.kind) {
         case LivestreamShared::Event::Frames:
-            for (const QString &text : event.frames)
-                handle_frame(text);
+            for (const detail::FrameBatch::Frame &frame : event.batch->frames())
+                handle_frame(event.batch->text(frame), frame.size, event.batch->readable(frame));
+            event.batch->clear();
+            read.push_back(std::move(event.batch));
             break;
         case LivestreamShared::Event::Error: emit connection_error(event.text); break;
         case LivestreamShared::Event::Close: emit connection_close(); break;
         case LivestreamShared::Event::AttemptEnded: on_attempt_ended(); break;
         }
     }
+    events.clear();
+    if (!read.empty()) {
+        // Back to the connection thread to be filled again; only a backlog beyond the few
+        // kept is freed here.
+        std::lock_guard lock(m_shared->events_mutex);
+        for (std::unique_ptr<detail::FrameBatch> &batch : read)
+            if (m_shared->spare_batches.size() < LivestreamShared::KEPT_BATCHES)
+                m_shared->spare_batches.push_back(std::move(batch));
+    }
+    read.clear();
+    m_shared->draining = nested;
 }
 
 void BrimlaLivestream::report_frame_error(const QString &error)
@@ -628,16 +739,29 @@ void BrimlaLivestream::report_frame_error(const QString &error)
     emit connection_error(error);
 }
 
-void BrimlaLivestream::handle_frame(const QString &text)
+void BrimlaLivestream::handle_frame(const char *utf8, std::size_t size, std::size_t readable)
 {
-    // Sensor data, the busiest frames, without building JSON objects; the rest in full.
-    SensorData data;
-    if (m_reader->read_sensor_frame(text, &data)) {
-        emit sensor_data(data);
-        return;
+    // Sensor data, the busiest frames, read in place into one reused SensorData (new data
+    // only when a receiver kept the last one); the rest in full.
+    if (!m_delivering) {
+        if (m_reader->read_sensor_frame(utf8, size, readable, &m_sensor_data)) {
+            m_delivering = true;
+            emit sensor_data(m_sensor_data);
+            m_delivering = false;
+            return;
+        }
+    } else {
+        // A receiver that runs the event loop meanwhile: the one being delivered stays as it is.
+        SensorData data;
+        if (m_reader->read_sensor_frame(utf8, size, readable, &data)) {
+            emit sensor_data(data);
+            return;
+        }
     }
+    const QByteArray bytes = QByteArray::fromRawData(utf8, qsizetype(size));
+    const QString text = QString::fromUtf8(bytes);
     QJsonParseError parse_error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parse_error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parse_error);
     if (parse_error.error != QJsonParseError::NoError) {
         report_frame_error(format("{} at offset {}", parse_error.errorString(), parse_error.offset));
         return;

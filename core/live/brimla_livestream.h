@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -123,12 +124,15 @@ private:
     void send_device_frames(const QString &type, const QString &id);
     void on_attempt_ended();
     void drain_events();
-    void handle_frame(const QString &text);
+    // One frame's UTF-8 text; `readable` bytes from `utf8` on may be read.
+    void handle_frame(const char *utf8, std::size_t size, std::size_t readable);
     void report_frame_error(const QString &error);
 
     std::shared_ptr<detail::LivestreamShared> m_shared;
     std::unique_ptr<detail::LivestreamThread> m_thread;
     std::unique_ptr<SensorFrameReader> m_reader;
+    SensorData m_sensor_data; // read into frame after frame
+    bool m_delivering = false; // m_sensor_data is being delivered
     Timing m_timing;
     QString m_reply_uuid;
     bool m_is_on_dashboard_page = false;

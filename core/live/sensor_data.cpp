@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <atomic>
+
 namespace brimla {
 
 namespace {
@@ -41,7 +43,7 @@ SensorData::SensorData(QVariant eventdevice_id, std::vector<LiveSample> values, 
     d->eventdevice_id = std::move(eventdevice_id);
     d->values = std::move(values);
     d->has_values = true;
-    d->frame_text = std::move(frame_text);
+    d->frame = frame_text.toUtf8();
 }
 
 SensorData::SensorData(const QJsonObject &body) : d(std::make_shared<Data>())
@@ -75,10 +77,26 @@ QJsonObject SensorData::body() const
     if (!d)
         return {};
     if (!d->body_read) {
-        d->body = QJsonDocument::fromJson(d->frame_text.toUtf8()).object().value(QLatin1String("body")).toObject();
+        d->body = QJsonDocument::fromJson(d->frame).object().value(QLatin1String("body")).toObject();
         d->body_read = true;
     }
     return d->body;
+}
+
+SensorData::Data &SensorData::reuse()
+{
+    if (!d || d.use_count() != 1) {
+        d = std::make_shared<Data>();
+        return *d;
+    }
+    // The last other holder let go: what it read happens before what is written now.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    d->eventdevice_id.clear();
+    d->has_values = false;
+    d->frame.resize(0); // keeps its storage (not shared)
+    d->body = QJsonObject();
+    d->body_read = false;
+    return *d;
 }
 
 } // namespace brimla

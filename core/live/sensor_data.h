@@ -50,15 +50,22 @@ public:
     QJsonObject body() const;
 
 private:
+    friend class SensorFrameReader;
+
     struct Data
     {
         QVariant eventdevice_id;
         std::vector<LiveSample> values;
         bool has_values = false;
-        QString frame_text;       // the frame, when the body was not kept
-        mutable QJsonObject body; // read from frame_text on first use
+        QByteArray frame;         // the frame's UTF-8 text, when the body was not kept
+        mutable QJsonObject body; // read from `frame` on first use
         mutable bool body_read = false;
     };
+    // The data to fill with the next frame: this object's own when nothing else shares it
+    // (so a reader that reads frame after frame into one object reuses its storage),
+    // otherwise new data. The samples keep their names; the rest is cleared.
+    Data &reuse();
+
     std::shared_ptr<Data> d;
 };
 

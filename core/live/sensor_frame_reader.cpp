@@ -4,6 +4,7 @@
 
 #include <simdjson.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,132 +12,317 @@
 
 namespace brimla {
 
+const std::size_t SensorFrameReader::PADDING = simdjson::SIMDJSON_PADDING;
+
+namespace {
+
+namespace od = simdjson::ondemand;
+
+// Members nested deeper than this are left to the full reader.
+constexpr int MAX_SKIP_DEPTH = 32;
+
+// Reads a value this reader does not use, so that only a frame that is JSON throughout is
+// taken here: On-Demand does not look inside values it is not asked for.
+bool skip_checked(od::value value, int depth)
+{
+    od::json_type type;
+    if (value.type().get(type))
+        return false;
+    switch (type) {
+    case od::json_type::array: {
+        od::array array;
+        if (depth >= MAX_SKIP_DEPTH || value.get_array().get(array))
+            return false;
+        for (auto element : array) {
+            if (element.error() || !skip_checked(element.value_unsafe(), depth + 1))
+                return false;
+        }
+        return true;
+    }
+    case od::json_type::object: {
+        od::object object;
+        if (depth >= MAX_SKIP_DEPTH || value.get_object().get(object))
+            return false;
+        for (auto member : object) {
+            if (member.error())
+                return false;
+            od::field field = member.value_unsafe();
+            std::string_view key;
+            if (field.unescaped_key().get(key) || !skip_checked(field.value(), depth + 1))
+                return false;
+        }
+        return true;
+    }
+    case od::json_type::number: {
+        double d = 0;
+        return !value.get_double().get(d);
+    }
+    case od::json_type::string: {
+        std::string_view text;
+        return !value.get_string().get(text);
+    }
+    case od::json_type::boolean: {
+        bool b = false;
+        return !value.get_bool().get(b);
+    }
+    case od::json_type::null: {
+        bool null = false;
+        return !value.is_null().get(null) && null;
+    }
+    }
+    return false;
+}
+
+// The text of a JSON string as it stands between its quotes, read where it lies; false when
+// it holds an escape (the full reader reads such a frame).
+bool plain_text(od::raw_json_string raw, std::string_view *out)
+{
+    const char *begin = raw.raw();
+    const char *end = begin;
+    while (*end != '"' && *end != '\\')
+        ++end;
+    if (*end == '\\')
+        return false;
+    *out = std::string_view(begin, std::size_t(end - begin));
+    return true;
+}
+
+// A member this reader does not use: its key holds no escape, its value is JSON throughout.
+bool unknown_member(od::raw_json_string key, od::value value)
+{
+    std::string_view text;
+    return plain_text(key, &text) && skip_checked(value, 0);
+}
+
+// A number as the full reader takes it: every JSON number is a double there (an integer
+// through its 64-bit value, so -0 is 0).
+bool read_number(od::number number, double *out)
+{
+    switch (number.get_number_type()) {
+    case od::number_type::signed_integer: *out = double(number.get_int64()); return true;
+    case od::number_type::unsigned_integer: *out = double(number.get_uint64()); return true;
+    case od::number_type::floating_point_number: *out = number.get_double(); return true;
+    }
+    return false;
+}
+
+// One member of a sample that holds a number.
+struct NumberMember
+{
+    enum Kind { Absent, Number, Null } kind = Absent;
+    double value = 0;
+};
+
+// False for anything but a number or null (the full reader decides those).
+bool read_member(od::value value, NumberMember *out)
+{
+    od::json_type type;
+    if (value.type().get(type))
+        return false;
+    if (type == od::json_type::null) {
+        bool null = false;
+        if (value.is_null().get(null) || !null)
+            return false;
+        out->kind = NumberMember::Null;
+        return true;
+    }
+    od::number number;
+    if (type != od::json_type::number || value.get_number().get(number) || !read_number(number, &out->value))
+        return false;
+    out->kind = NumberMember::Number;
+    return true;
+}
+
+} // namespace
+
 class SensorFrameReader::Impl
 {
 public:
-    // True when the frame is a well-formed sensor-data frame, read into `out`.
-    bool read_sensor_frame(const QString &text, SensorData *out)
+    bool read_sensor_frame(const char *text, std::size_t size, std::size_t readable, SensorData::Data &out)
     {
-        namespace dom = simdjson::dom;
-        const qsizetype needed = m_encoder.requiredSpace(text.size()) + qsizetype(simdjson::SIMDJSON_PADDING);
-        if (qsizetype(m_buffer.size()) < needed)
-            m_buffer.resize(std::size_t(needed));
+        od::document document;
+        if (readable < size + simdjson::SIMDJSON_PADDING || m_parser.iterate(text, size, readable).get(document))
+            return false;
+        od::object frame;
+        if (document.get_object().get(frame))
+            return false;
+        // A key given twice counts with its last value, as the full reader (QJsonDocument)
+        // takes it: the samples of a frame do not depend on which reader handles it.
+        bool sensor_address = false, has_body = false;
+        for (auto member : frame) {
+            if (member.error())
+                return false;
+            od::field field = member.value_unsafe();
+            // Known keys are matched as written; any other key must be free of escapes (one
+            // might spell a known key), else the full reader decides.
+            const od::raw_json_string key = field.key();
+            od::value value = field.value();
+            if (key == "address") {
+                std::string_view address;
+                if (value.get_string().get(address))
+                    return false;
+                sensor_address = address.substr(0, 10) == "sensorData";
+            } else if (key == "body") {
+                if (!read_body(value, out))
+                    return false;
+                has_body = true;
+            } else if (!unknown_member(key, value)) {
+                return false;
+            }
+        }
+        // Nothing may follow the frame's object.
+        if (!sensor_address || !has_body || document.current_location().error() != simdjson::OUT_OF_BOUNDS)
+            return false;
+        out.frame.resize(qsizetype(size));
+        std::memcpy(out.frame.data(), text, size);
+        return true;
+    }
+
+    bool read_sensor_frame(const QString &text, SensorData::Data &out)
+    {
+        const std::size_t needed = std::size_t(m_encoder.requiredSpace(text.size())) + simdjson::SIMDJSON_PADDING;
+        if (m_buffer.size() < needed)
+            m_buffer.resize(needed);
         char *end = m_encoder.appendToBuffer(m_buffer.data(), text);
         if (m_encoder.hasError()) {
             m_encoder.resetState();
             return false;
         }
-        dom::object frame;
-        if (m_parser.parse(m_buffer.data(), std::size_t(end - m_buffer.data()), false).get_object().get(frame))
-            return false;
-        // A key given twice counts with its last value, as the full reader (QJsonDocument)
-        // takes it: the samples of a frame do not depend on which reader handles it.
-        dom::element address_element, body_element;
-        bool has_address = false, has_body = false;
-        for (dom::key_value_pair field : frame) {
-            if (field.key == "address") {
-                address_element = field.value;
-                has_address = true;
-            } else if (field.key == "body") {
-                body_element = field.value;
-                has_body = true;
-            }
-        }
-        std::string_view address;
-        dom::object body;
-        if (!has_address || !has_body || address_element.get_string().get(address)
-            || address.substr(0, 10) != "sensorData" || body_element.get_object().get(body))
-            return false;
-        dom::element values_element, id;
-        bool has_values = false, has_id = false;
-        for (dom::key_value_pair field : body) {
-            if (field.key == "values") {
-                values_element = field.value;
-                has_values = true;
-            } else if (field.key == "eventDeviceId") {
-                id = field.value;
-                has_id = true;
-            }
-        }
-        dom::array values;
-        if (!has_values || values_element.get_array().get(values))
-            return false;
-        QVariant eventdevice_id;
-        if (has_id) {
-            switch (id.type()) {
-            case dom::element_type::INT64: eventdevice_id = qint64(id.get_int64().value_unsafe()); break;
-            case dom::element_type::UINT64: eventdevice_id = quint64(id.get_uint64().value_unsafe()); break;
-            case dom::element_type::DOUBLE: eventdevice_id = id.get_double().value_unsafe(); break;
-            case dom::element_type::STRING: {
-                const std::string_view t = id.get_string().value_unsafe();
-                eventdevice_id = QString::fromUtf8(t.data(), qsizetype(t.size()));
-                break;
-            }
-            default: return false;
-            }
-        }
-        std::vector<LiveSample> samples;
-        samples.reserve(values.size());
-        std::size_t position = 0;
-        for (dom::element element : values) {
-            dom::object sample;
-            if (element.get_object().get(sample))
-                return false;
-            dom::element name_element, value, latitude, longitude;
-            bool has_name = false, has_value = false, has_latitude = false, has_longitude = false;
-            for (dom::key_value_pair field : sample) {
-                const std::string_view key = field.key;
-                if (key == "name") {
-                    name_element = field.value;
-                    has_name = true;
-                } else if (key == "value") {
-                    value = field.value;
-                    has_value = true;
-                } else if (key == "latitude") {
-                    latitude = field.value;
-                    has_latitude = true;
-                } else if (key == "longitude") {
-                    longitude = field.value;
-                    has_longitude = true;
-                }
-            }
-            std::string_view name;
-            if (!has_name || name_element.get_string().get(name))
-                return false;
-            LiveSample live;
-            live.name = channel_name(name, position++);
-            if (name == "Position") {
-                double lat = 0, lon = 0;
-                if (!has_latitude || !has_longitude || !number(latitude, &lat) || !number(longitude, &lon))
-                    return false;
-                live.value = ChannelValue(lat, lon);
-            } else if (!has_value) {
-                live.value = ChannelValue::empty_value();
-            } else {
-                double v = 0;
-                if (!number(value, &v))
-                    return false; // not a number: the full reader decides
-                live.value = ChannelValue(v);
-            }
-            samples.push_back(std::move(live));
-        }
-        *out = SensorData(std::move(eventdevice_id), std::move(samples), text);
-        return true;
+        const std::size_t size = std::size_t(end - m_buffer.data());
+        return read_sensor_frame(m_buffer.data(), size, m_buffer.size(), out);
     }
 
 private:
-    static bool number(simdjson::dom::element e, double *out)
+    // The body of a sensor-data frame into `out` (its samples reuse the slots there).
+    bool read_body(od::value value, SensorData::Data &out)
     {
-        switch (e.type()) {
-        case simdjson::dom::element_type::DOUBLE: *out = e.get_double().value_unsafe(); return true;
-        case simdjson::dom::element_type::INT64: *out = double(e.get_int64().value_unsafe()); return true;
-        case simdjson::dom::element_type::UINT64: *out = double(e.get_uint64().value_unsafe()); return true;
-        default: return false;
+        od::object body;
+        if (value.get_object().get(body))
+            return false;
+        out.eventdevice_id.clear();
+        bool has_values = false;
+        std::size_t count = 0;
+        for (auto member : body) {
+            if (member.error())
+                return false;
+            od::field field = member.value_unsafe();
+            // Known keys are matched as written; any other key must be free of escapes (one
+            // might spell a known key), else the full reader decides.
+            const od::raw_json_string key = field.key();
+            od::value item = field.value();
+            if (key == "values") {
+                od::array values;
+                if (item.get_array().get(values))
+                    return false;
+                count = 0;
+                for (auto element : values) {
+                    if (element.error() || !read_sample(element.value_unsafe(), out.values, count))
+                        return false;
+                    ++count;
+                }
+                has_values = true;
+            } else if (key == "eventDeviceId") {
+                if (!read_id(item, &out.eventdevice_id))
+                    return false;
+            } else if (!unknown_member(key, item)) {
+                return false;
+            }
         }
+        if (!has_values)
+            return false;
+        out.values.resize(count);
+        out.has_values = true;
+        return true;
+    }
+
+    // An id as the full reader's QJsonValue::toVariant gives it: a whole number inside the
+    // range of qint64 as that, any other number as a double, a text as it stands.
+    static bool read_id(od::value value, QVariant *out)
+    {
+        od::json_type type;
+        if (value.type().get(type))
+            return false;
+        if (type == od::json_type::string) {
+            std::string_view text;
+            if (value.get_string().get(text))
+                return false;
+            *out = QString::fromUtf8(text.data(), qsizetype(text.size()));
+            return true;
+        }
+        od::number number;
+        if (type != od::json_type::number || value.get_number().get(number))
+            return false;
+        if (number.get_number_type() == od::number_type::signed_integer) {
+            *out = qint64(number.get_int64());
+            return true;
+        }
+        double d = 0;
+        if (!read_number(number, &d))
+            return false;
+        *out = d;
+        return true;
+    }
+
+    // One element of "values" into slot `index` of `samples`.
+    bool read_sample(od::value value, std::vector<LiveSample> &samples, std::size_t index)
+    {
+        od::object sample;
+        if (value.get_object().get(sample))
+            return false;
+        std::string_view name;
+        bool has_name = false;
+        NumberMember number, latitude, longitude;
+        for (auto member : sample) {
+            if (member.error())
+                return false;
+            od::field field = member.value_unsafe();
+            // Known keys are matched as written; any other key must be free of escapes (one
+            // might spell a known key), else the full reader decides.
+            const od::raw_json_string key = field.key();
+            od::value item = field.value();
+            if (key == "name") {
+                od::raw_json_string raw;
+                if (item.get_raw_json_string().get(raw) || !plain_text(raw, &name))
+                    return false;
+                has_name = true;
+            } else if (key == "value") {
+                if (!read_member(item, &number))
+                    return false;
+            } else if (key == "latitude") {
+                if (!read_member(item, &latitude))
+                    return false;
+            } else if (key == "longitude") {
+                if (!read_member(item, &longitude))
+                    return false;
+            } else if (!unknown_member(key, item)) {
+                return false;
+            }
+        }
+        if (!has_name)
+            return false;
+        ChannelValue sample_value;
+        if (name == "Position") {
+            if (latitude.kind != NumberMember::Number || longitude.kind != NumberMember::Number)
+                return false;
+            sample_value = ChannelValue(latitude.value, longitude.value);
+        } else if (number.kind == NumberMember::Number) {
+            sample_value = ChannelValue(number.value);
+        } else {
+            sample_value = ChannelValue::empty_value(); // no value, or null
+        }
+        if (index == samples.size())
+            samples.emplace_back();
+        LiveSample &slot = samples[index];
+        const QString &shared_name = channel_name(name, index);
+        // The same shared text as last time in this slot: nothing to copy.
+        if (slot.name.constData() != shared_name.constData() || slot.name.size() != shared_name.size())
+            slot.name = shared_name;
+        slot.value = sample_value;
+        return true;
     }
 
     // The channel name as shared text: the same names come in the same places frame after frame.
-    QString channel_name(std::string_view name, std::size_t position)
+    const QString &channel_name(std::string_view name, std::size_t position)
     {
         if (position < m_names.size() && m_names[position].first == name)
             return m_names[position].second;
@@ -146,10 +332,10 @@ private:
         if (position >= m_names.size())
             m_names.resize(position + 1);
         m_names[position] = {it->first, it->second};
-        return it->second;
+        return m_names[position].second;
     }
 
-    simdjson::dom::parser m_parser;
+    od::parser m_parser;
     QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     std::vector<char> m_buffer;
     std::vector<std::pair<std::string, QString>> m_names;
@@ -160,9 +346,14 @@ SensorFrameReader::SensorFrameReader() : d(std::make_unique<Impl>()) {}
 
 SensorFrameReader::~SensorFrameReader() = default;
 
+bool SensorFrameReader::read_sensor_frame(const char *text, std::size_t size, std::size_t readable, SensorData *out)
+{
+    return d->read_sensor_frame(text, size, readable, out->reuse());
+}
+
 bool SensorFrameReader::read_sensor_frame(const QString &text, SensorData *out)
 {
-    return d->read_sensor_frame(text, out);
+    return d->read_sensor_frame(text, out->reuse());
 }
 
 } // namespace brimla

@@ -4,23 +4,34 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 
 namespace brimla {
 
 // Reads sensor-data frames ({"address": "sensorData...", "body": {"eventDeviceId": ...,
-// "values": [...]}}) without building JSON objects: simdjson over a reused buffer, channel
-// names shared from frame to frame. Answers false for anything else or anything unusual
-// (a value that is not a number, a member out of the usual order), which the caller then
-// reads in full. A key that stands twice in one object counts with its last value, as in
-// the full reader, so a frame gives the same samples whichever reader handles it. Use it
-// on one thread.
+// "values": [...]}}) in place, without building JSON objects: simdjson On-Demand over the
+// frame's UTF-8 text, one parser reused from frame to frame, channel names shared from
+// frame to frame. Answers false for anything else or anything unusual (a value that is not
+// a number, a member that is not of the usual kind, text that is not JSON), which the
+// caller then reads in full; so whatever it answers, the samples are those the full reader
+// (QJsonDocument and SensorData(body)) finds. A key that stands twice in one object counts
+// with its last value, as in the full reader. Use it on one thread.
 class SensorFrameReader
 {
 public:
+    // Bytes that must be readable after the end of a frame handed over in place.
+    static const std::size_t PADDING;
+
     SensorFrameReader();
     ~SensorFrameReader();
 
+    // Reads `size` bytes of UTF-8 at `text`; `readable` bytes from `text` on may be read
+    // (at least size + PADDING). Fills `out` in place: reading frame after frame into one
+    // SensorData that nobody else holds reuses its storage, so a steady stream of frames
+    // allocates nothing.
+    bool read_sensor_frame(const char *text, std::size_t size, std::size_t readable, SensorData *out);
+    // The same for a frame as text.
     bool read_sensor_frame(const QString &text, SensorData *out);
 
 private:

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -95,10 +97,16 @@ private slots:
     void frames_sent_in_order_from_the_main_thread();
     void ping_frames();
     void events_in_arrival_order_on_the_main_thread();
+    void long_frames_and_bursts_arrive_whole();
+    void a_receiver_running_the_event_loop_keeps_its_frame();
+    void frame_trace_lines_only_while_tracing_data();
+    void frame_trace_lines_only_while_tracing();
     void list_telemetry_sessions_answers_only_own_address();
     void ids_outside_the_integer_range_are_refused();
     void both_frame_readers_agree_on_repeated_keys_data();
     void both_frame_readers_agree_on_repeated_keys();
+    void fast_reader_gives_the_full_readers_samples_data();
+    void fast_reader_gives_the_full_readers_samples();
     void malformed_and_non_json_frames_keep_the_connection_data();
     void malformed_and_non_json_frames_keep_the_connection();
     void dropped_connection_reconnects_and_registers_again();
@@ -271,6 +279,105 @@ void tst_BrimlaLivestream::events_in_arrival_order_on_the_main_thread()
     QCOMPARE(log.events.first(), QString("started:5:11"));
 }
 
+void tst_BrimlaLivestream::long_frames_and_bursts_arrive_whole()
+{
+    BrimlaLivestream ls;
+    ls.set_timing(fast_timing());
+    QSignalSpy sensor(&ls, &BrimlaLivestream::sensor_data);
+    QSignalSpy event(&ls, &BrimlaLivestream::eventdevice);
+    open(ls);
+    QTRY_COMPARE(m_server->received_frames().size(), 2);
+    // A frame far longer than what the client reads at a time, then a burst of thousands of
+    // frames between two others, each read and delivered in order.
+    QStringList samples;
+    for (int i = 0; i < 40000; ++i)
+        samples << QStringLiteral(R"({"name":"Channel%1","value":%1})").arg(i);
+    m_server->send_raw_frame(R"({"address":"sensorData.1","body":{"eventDeviceId":1,"values":[)" + samples.join(',')
+                             + "]}}");
+    m_server->send_raw_frame(R"({"address":"event.1","body":{"tag":"first"}})");
+    constexpr int BURST = 5000;
+    for (int i = 0; i < BURST; ++i)
+        m_server->send_raw_frame(
+            QStringLiteral(R"({"address":"sensorData.1","body":{"eventDeviceId":1,"values":[{"name":"RPM","value":%1}]}})")
+                .arg(i));
+    m_server->send_raw_frame(R"({"address":"event.1","body":{"tag":"last"}})");
+    QTRY_COMPARE_WITH_TIMEOUT(event.size(), 2, 10000);
+    QCOMPARE(event.last().first().toJsonObject().value("tag").toString(), QString("last"));
+    QCOMPARE(sensor.size(), BURST + 1);
+    const auto long_frame = sensor.first().first().value<brimla::SensorData>();
+    QCOMPARE(long_frame.values().size(), std::size_t(samples.size()));
+    QCOMPARE(long_frame.values().back().name, QString("Channel39999"));
+    QCOMPARE(long_frame.values().back().value.value, 39999.0);
+    for (int i = 0; i < BURST; ++i) {
+        const auto data = sensor.at(i + 1).first().value<brimla::SensorData>();
+        QCOMPARE(data.values().size(), std::size_t(1));
+        QCOMPARE(data.values().front().value.value, double(i));
+    }
+}
+
+void tst_BrimlaLivestream::a_receiver_running_the_event_loop_keeps_its_frame()
+{
+    BrimlaLivestream ls;
+    ls.set_timing(fast_timing());
+    open(ls);
+    QTRY_COMPARE(m_server->received_frames().size(), 2);
+    const auto frame = [](int value) {
+        return QStringLiteral(R"({"address":"sensorData.1","body":{"eventDeviceId":1,"values":[{"name":"RPM","value":%1}]}})")
+            .arg(value);
+    };
+    QList<double> delivered;
+    double outer_after_wait = 0;
+    connect(&ls, &BrimlaLivestream::sensor_data, this, [&](const brimla::SensorData &data) {
+        delivered << data.values().front().value.value;
+        if (delivered.size() != 1)
+            return;
+        // The first receiver waits on the event loop while later frames are delivered.
+        m_server->send_raw_frame(frame(2));
+        m_server->send_raw_frame(frame(3));
+        QTRY_COMPARE(delivered.size(), 3);
+        outer_after_wait = data.values().front().value.value;
+    });
+    m_server->send_raw_frame(frame(1));
+    QTRY_COMPARE(delivered.size(), 3);
+    QCOMPARE(delivered, QList<double>({1, 2, 3}));
+    QCOMPARE(outer_after_wait, 1.0);
+    // And reading goes on as before once the receiver returned.
+    m_server->send_raw_frame(frame(4));
+    QTRY_COMPARE(delivered.size(), 4);
+    QCOMPARE(delivered.last(), 4.0);
+}
+
+void tst_BrimlaLivestream::frame_trace_lines_only_while_tracing_data()
+{
+    QTest::addColumn<bool>("tracing");
+    QTest::newRow("tracing off") << false;
+    QTest::newRow("tracing on") << true;
+}
+
+void tst_BrimlaLivestream::frame_trace_lines_only_while_tracing()
+{
+    QFETCH(bool, tracing);
+    QLoggingCategory::setFilterRules(tracing ? "brimla.trace.debug=true" : "");
+    const auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    QCOMPARE(brimla::Logger::trace_enabled(), tracing);
+    BrimlaLivestream ls;
+    ls.set_timing(fast_timing());
+    EventLog log(ls);
+    open(ls);
+    QTRY_COMPARE(m_server->received_frames().size(), 2);
+    const QStringList frames{R"({"address":"sensorData.3","body":{"tag":"traced-sensor","values":[]}})",
+                             R"({"address":"event.3","body":{"tag":"traced-event"}})"};
+    for (const QString &frame : frames)
+        m_server->send_raw_frame(frame);
+    QTRY_COMPARE(log.events, QStringList({"sensor:traced-sensor", "event:traced-event"}));
+    // Each frame's text is in the history as its trace line while tracing is on, and
+    // nowhere in it otherwise.
+    for (const QString &frame : frames) {
+        QCOMPARE(history_count("TRACE BrimlaLivestream: " + frame), tracing ? 1 : 0);
+        QCOMPARE(brimla::Logger::history_text().contains(frame), tracing);
+    }
+}
+
 void tst_BrimlaLivestream::list_telemetry_sessions_answers_only_own_address()
 {
     BrimlaLivestream ls;
@@ -381,6 +488,121 @@ void tst_BrimlaLivestream::both_frame_readers_agree_on_repeated_keys()
     QTRY_COMPARE(sensor.size() + event.size(), 1);
     QCOMPARE(sensor.isEmpty() ? QString("no sensor data") : describe(sensor.first().first().value<brimla::SensorData>()),
              expected);
+}
+
+namespace {
+
+// Everything a receiver can read of a frame's samples, exactly.
+QString describe_samples(const brimla::SensorData &data)
+{
+    if (!data.has_values())
+        return "no values";
+    const QVariant id = data.eventdevice_id();
+    QStringList samples;
+    for (const brimla::LiveSample &sample : data.values()) {
+        const auto number = [](double v) { return QString::number(v, 'g', 17); };
+        samples << sample.name + "="
+                       + (sample.value.is_position() ? number(sample.value.latitude()) + "," + number(sample.value.longitude)
+                                                     : number(sample.value.value));
+    }
+    return QString(id.isValid() ? id.typeName() : "none") + ":" + id.toString() + "|" + samples.join(";");
+}
+
+// What the client makes of a frame when it reads it in full.
+QString full_reader_result(const QString &frame)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(frame.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return "not json";
+    const QJsonObject message = document.object();
+    if (!message.value("address").toString().startsWith("sensorData") || !message.value("body").isObject())
+        return "no sensor data";
+    return describe_samples(brimla::SensorData(message.value("body").toObject()));
+}
+
+QString sensor_frame(const QString &body)
+{
+    return R"({"type":"rec","address":"sensorData.1","body":)" + body + "}";
+}
+
+} // namespace
+
+void tst_BrimlaLivestream::fast_reader_gives_the_full_readers_samples_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<bool>("fast"); // the fast reader takes it itself
+    const auto body = [](const QString &id, const QString &values) {
+        return sensor_frame(R"({"eventDeviceId":)" + id + R"(,"values":[)" + values + "]}");
+    };
+    const QString rpm = R"({"name":"RPM","value":5000.5})";
+    QTest::newRow("car frame") << body("1", rpm + R"(,{"name":"Position","latitude":45.1,"longitude":-122.2},{"name":"Gear","value":3})")
+                               << true;
+    QTest::newRow("no values") << body("1", "") << true;
+    QTest::newRow("missing value") << body("1", R"({"name":"Gear"})") << true;
+    QTest::newRow("null value") << body("1", R"({"name":"Gear","value":null})") << true;
+    QTest::newRow("minus zero") << body("1", R"({"name":"A","value":-0},{"name":"B","value":-0.0})") << true;
+    QTest::newRow("exponents") << body("1", R"({"name":"A","value":1e308},{"name":"B","value":-2.5E-3})") << true;
+    QTest::newRow("integer beyond 64 bits") << body("1", R"({"name":"A","value":123456789012345678901234567890})")
+                                            << false;
+    QTest::newRow("number as text") << body("1", R"({"name":"A","value":" 12.5 "})") << false;
+    QTest::newRow("boolean value") << body("1", R"({"name":"A","value":true})") << false;
+    QTest::newRow("text value then number") << body("1", R"({"name":"A","value":"x","value":3})") << false;
+    QTest::newRow("largest id") << body("9223372036854775807", rpm) << true;
+    QTest::newRow("id beyond qint64") << body("9223372036854775808", rpm) << true;
+    QTest::newRow("id beyond 64 bits") << body("18446744073709551616", rpm) << false;
+    QTest::newRow("negative id") << body("-42", rpm) << true;
+    QTest::newRow("id minus zero") << body("-0", rpm) << true;
+    QTest::newRow("fractional id") << body("1.5", rpm) << true;
+    QTest::newRow("id as text") << body(R"("ed-7")", rpm) << true;
+    QTest::newRow("null id") << body("null", rpm) << false;
+    QTest::newRow("id a list") << body("[1]", rpm) << false;
+    QTest::newRow("no id") << sensor_frame(R"({"values":[{"name":"RPM","value":1}]})") << true;
+    QTest::newRow("nested junk everywhere")
+        << R"({"type":"rec","junk":{"a":[1,{"b":null}],"c":"x"},"address":"sensorData.1","body":{"eventDeviceId":1,"meta":[[],{}],"values":[{"name":"RPM","unit":{"u":"rpm"},"value":1,"flags":[true,false]}]}})"
+        << true;
+    QTest::newRow("junk nested very deep") << sensor_frame(R"({"eventDeviceId":1,"deep":)" + QString(40, '[')
+                                                           + QString(40, ']') + R"(,"values":[]})")
+                                           << false;
+    QTest::newRow("escaped key") << body("1", R"({"n\u0061me":"RPM","value":1})") << false;
+    QTest::newRow("escaped value key") << body("1", R"({"name":"RPM","v\u0061lue":5})") << false;
+    QTest::newRow("escaped address repeated") << R"({"address":"sensorData.1","body":{"values":[]},"\u0061ddress":"event.1"})" << false;
+    QTest::newRow("escaped name") << body("1", R"({"name":"R\u0050M","value":1})") << false;
+    QTest::newRow("escaped quote in junk") << body("1", R"({"name":"RPM","value":1,"note":"a \"b\" c"})") << true;
+    QTest::newRow("non-ASCII name") << body("1", R"({"name":"Öltemperatur °C","value":90})") << true;
+    QTest::newRow("address with more after sensorData") << R"({"address":"sensorDataX","body":{"values":[]}})" << true;
+    QTest::newRow("event address") << R"({"address":"event.1","body":{"values":[]}})" << false;
+    QTest::newRow("address not text") << R"({"address":1,"body":{"values":[]}})" << false;
+    QTest::newRow("values not a list") << sensor_frame(R"({"eventDeviceId":1,"values":{}})") << false;
+    QTest::newRow("sample not an object") << body("1", "1") << false;
+    QTest::newRow("name not text") << body("1", R"({"name":5,"value":1})") << false;
+    QTest::newRow("position without longitude") << body("1", R"({"name":"Position","latitude":45.1})") << false;
+    QTest::newRow("position of texts") << body("1", R"({"name":"Position","latitude":"1","longitude":"2"})") << false;
+    QTest::newRow("trailing text") << body("1", rpm) + " x" << false;
+    QTest::newRow("a second object") << body("1", rpm) + " {}" << false;
+    QTest::newRow("trailing bracket") << body("1", rpm) + "]" << false;
+    QTest::newRow("broken junk") << R"({"address":"sensorData.1","junk":[1,2,},"body":{"values":[]}})" << false;
+    QTest::newRow("bad escape in junk") << R"({"address":"sensorData.1","junk":"\x","body":{"values":[]}})" << false;
+    QTest::newRow("cut short") << body("1", rpm).chopped(3) << false;
+    QTest::newRow("car frame again") << body("1", rpm + R"(,{"name":"Gear","value":4})") << true;
+}
+
+void tst_BrimlaLivestream::fast_reader_gives_the_full_readers_samples()
+{
+    QFETCH(QString, frame);
+    QFETCH(bool, fast);
+    // One reader and one SensorData for every row in turn, as the client reads frame after frame.
+    static brimla::SensorFrameReader reader;
+    static brimla::SensorData data;
+    const QString full = full_reader_result(frame);
+    QCOMPARE(reader.read_sensor_frame(frame, &data), fast);
+    if (fast)
+        QCOMPARE(describe_samples(data), full);
+    // A frame taken elsewhere leaves what was delivered before as it was.
+    brimla::SensorData kept = data;
+    const QString kept_text = describe_samples(kept);
+    reader.read_sensor_frame(sensor_frame(R"({"eventDeviceId":2,"values":[{"name":"Z","value":-1}]})"), &data);
+    QCOMPARE(describe_samples(kept), kept_text);
 }
 
 void tst_BrimlaLivestream::malformed_and_non_json_frames_keep_the_connection_data()
