@@ -13,8 +13,16 @@ QtObject {
     function escaped(text) {
         return Markup.escape(text === null || text === undefined ? "" : String(text))
     }
-    // Asks "Delete {name}?" in a confirm dialog titled "Confirm"; `answer(confirmed)`.
+    // Asks "Delete {name}?" in a confirm dialog titled "Confirm"; either button closes it and
+    // then calls `answer(confirmed)`.
     function confirm_delete(name, answer) {
-        return Dialogs.confirm_popup("Confirm", delete_question(name), answer)
+        let dialog = null
+        dialog = Dialogs.confirm_popup("Confirm", delete_question(name), function(confirmed) {
+            if (dialog)
+                dialog.dismiss()
+            if (typeof answer === "function")
+                answer(confirmed)
+        })
+        return dialog
     }
 }

@@ -13,6 +13,7 @@
 #include "uix/testing/render_harness.h"
 
 #include <QQuickStyle>
+#include <QTextDocument>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -420,6 +421,151 @@ private slots:
         QTest::mouseClick(h.window(), Qt::LeftButton, {}, center_of(track));
         clock.advance(0.5);
         QTRY_COMPARE(top->property("log").toStringList(), (QStringList{"user U1", "venue V1"}));
+    }
+
+    // A name from the service shows in the confirmation as typed, markup included; OK
+    // answers true and closes the dialog.
+    void delete_confirmation_escapes_the_name()
+    {
+        RenderHarness h({600, 400});
+        QQuickItem *top = h.show(R"(
+import QtQuick
+import Brimla.App
+Item {
+    id: top
+    anchors.fill: parent
+    property var answers: []
+    property var dialog: null
+    function ask(name) {
+        top.dialog = ListDialogs.confirm_delete(name, function(ok) { top.answers = top.answers.concat([ok]) })
+    }
+}
+)");
+        QVERIFY(top);
+        const QString name = QStringLiteral("[b]Team[/b] <i>x</i> & [color=ff0000]red[/color]");
+        QMetaObject::invokeMethod(top, "ask", Q_ARG(QVariant, name));
+        clock.advance(0.5);
+        auto *dialog = top->property("dialog").value<QObject *>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->property("title").toString(), QStringLiteral("Confirm"));
+        auto *message = dialog->property("content").value<QObject *>();
+        QVERIFY(message);
+        QTextDocument shown;
+        shown.setHtml(message->property("text").toString());
+        QCOMPARE(shown.toPlainText(), "Delete " + name + "?");
+
+        const QVariantList buttons = dialog->property("buttons").toList();
+        QCOMPARE(buttons.size(), 2);
+        auto *ok = buttons[1].value<QQuickItem *>();
+        QVERIFY(ok);
+        QTest::mouseClick(h.window(), Qt::LeftButton, {}, center_of(ok));
+        clock.advance(0.5);
+        QTRY_COMPARE(top->property("answers").toList(), QVariantList{true});
+    }
+
+    // The live list's tree connector: a header draws it over its lower half, a device row
+    // over its full height, the event's last device row over its upper half.
+    void live_rows_draw_the_connector_data()
+    {
+        QTest::addColumn<bool>("is_event");
+        QTest::addColumn<bool>("last");
+        QTest::addColumn<double>("top_fraction"); // from the row's top, item coordinates
+        QTest::addColumn<double>("bottom_fraction");
+        QTest::newRow("header") << true << false << 0.5 << 1.0;
+        QTest::newRow("device") << false << false << 0.0 << 1.0;
+        QTest::newRow("last device") << false << true << 0.0 << 0.5;
+    }
+    void live_rows_draw_the_connector()
+    {
+        QFETCH(bool, is_event);
+        QFETCH(bool, last);
+        QFETCH(double, top_fraction);
+        QFETCH(double, bottom_fraction);
+        RenderHarness h({400, 200});
+        QQuickItem *top = h.show(QStringLiteral(R"(
+import QtQuick
+import Brimla.App
+Item {
+    anchors.fill: parent
+    property var log: []
+    function event_selected(uri) { log = log.concat(["event " + uri]) }
+    function eventdevice_selected(uri) { log = log.concat(["eventdevice " + uri]) }
+    LiveEventViewItem {
+        objectName: "row"
+        x: 15; y: 20; width: 370
+        height: implicitHeight
+        parent_manager: parent
+        is_event: %1
+        _last_eventdevice_in_list: %2
+        title: "<b>Kart 7</b>"
+        eventdevice: ({"uri": "ED7", "event_uri": "E1", "user_uri": "U1"})
+    }
+}
+)").arg(is_event ? "true" : "false", last ? "true" : "false").toUtf8());
+        QVERIFY(top);
+        QQuickItem *row = find(top, "row");
+        QCOMPARE(row->height(), is_event ? 85.0 : 55.0);
+        QQuickItem *bar = find(top, "connector_vertical");
+        QCOMPARE(bar->x(), 39.0);
+        QCOMPARE(bar->y(), top_fraction * row->height());
+        QCOMPARE(bar->y() + bar->height(), bottom_fraction * row->height());
+        if (!is_event) {
+            // a device row's connector shows in the strip left of its front layer
+            const QImage shot = h.grab_window();
+            const QRect rect = RenderHarness::item_rect(row);
+            const QRect strip(rect.x() + 39, rect.y(), 2, rect.height());
+            const QRect drawn = RenderHarness::color_bounds(shot.copy(strip), QColor("#363636"), 4);
+            QVERIFY(!drawn.isEmpty());
+            QVERIFY2(qAbs(drawn.top() - top_fraction * rect.height()) <= 2, qPrintable(QString::number(drawn.top())));
+            QVERIFY2(qAbs(drawn.bottom() + 1 - bottom_fraction * rect.height()) <= 2,
+                     qPrintable(QString::number(drawn.bottom())));
+        }
+        QCOMPARE(find(top, "title_label")->property("text").toString(), QStringLiteral("<b>Kart 7</b>"));
+        QCOMPARE(find(top, "title_label")->property("textFormat").toInt(), int(Qt::PlainText));
+
+        QTest::mouseClick(h.window(), Qt::LeftButton, {}, center_of(find(top, "title_label")));
+        clock.advance(0.5);
+        QTRY_COMPARE(top->property("log").toStringList(),
+                     QStringList{is_event ? QStringLiteral("event E1") : QStringLiteral("eventdevice ED7")});
+    }
+
+    // A device row that is not interactive: no chevron, and a tap selects nothing.
+    void device_row_interactive_data()
+    {
+        QTest::addColumn<bool>("interactive");
+        QTest::newRow("interactive") << true;
+        QTest::newRow("not interactive") << false;
+    }
+    void device_row_interactive()
+    {
+        QFETCH(bool, interactive);
+        RenderHarness h({400, 200});
+        QQuickItem *top = h.show(QStringLiteral(R"(
+import QtQuick
+import Brimla.App
+Item {
+    anchors.fill: parent
+    property var log: []
+    function eventdevice_selected(uri) { log = log.concat(["eventdevice " + uri]) }
+    DeviceViewItem {
+        objectName: "row"
+        x: 15; y: 20; width: 370; height: 50
+        parent_manager: parent
+        interactive: %1
+        private_: true
+        eventdevice: ({"uri": "ED3", "name": "Bench Logger"})
+    }
+}
+)").arg(interactive ? "true" : "false").toUtf8());
+        QVERIFY(top);
+        QCOMPARE(find(top, "name_label")->property("text").toString(), QStringLiteral("Bench Logger"));
+        QCOMPARE(find(top, "private_badge")->opacity(), 1.0);
+        QQuickItem *chevron = find(top, "chevron");
+        QCOMPARE(chevron->property("icon").toString(), interactive ? QStringLiteral("chevron-right") : QString());
+        QTest::mouseClick(h.window(), Qt::LeftButton, {}, center_of(find(top, "name_label")));
+        clock.advance(0.5);
+        QTest::qWait(50);
+        QCOMPARE(top->property("log").toStringList(), interactive ? QStringList{"eventdevice ED3"} : QStringList{});
     }
 };
 
