@@ -5,6 +5,7 @@
 #include "app/events/event_editor_support.h"
 #include "core/connection/brimla_connection.h"
 #include "core/timing/clock.h"
+#include "core/tracks/track_manager.h"
 #include "service_client/brimla_api.h"
 #include "service_client/brimla_request.h"
 #include "tools/dev_service/dev_service.h"
@@ -13,6 +14,7 @@
 
 #include <QQuickStyle>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -325,6 +327,92 @@ private slots:
             QTRY_VERIFY(prompt_open());
         else
             QVERIFY(!prompt_open());
+    }
+
+    // The venue's track follows `venue_id` from the track store: its outline and name (beside
+    // the outline on a wide form, in the "Location: {}" label on a narrow one); an event
+    // without a venue after one with a venue shows "No track" / "selected" and sends an empty
+    // venue; the track dialog's SAVE without a selection removes the track.
+    void venue_track_follows_the_store()
+    {
+        Service s;
+        QTemporaryDir dir;
+        TrackManager tracks(dir.path(), BRIMLA_BASE_DIR);
+        TrackMap track = TrackMap::create_new();
+        track.track_id = QStringLiteral("4242");
+        track.name = QStringLiteral("  Laguna <b>Test</b> ");
+        track.created = QStringLiteral("2024-01-01T00:00:00Z");
+        track.map_points = {GeoPoint(36.58, -121.75), GeoPoint(36.59, -121.75), GeoPoint(36.59, -121.76)};
+        tracks.add_track(track);
+        QVERIFY(tracks.get_track_by_id("4242"));
+
+        auto shown = show(s);
+        QVERIFY(shown->top);
+        shown->dialog->setProperty("track_manager", QVariant::fromValue<QObject *>(&tracks));
+        QObject *editor = shown->editor;
+        BrimlaEvent event;
+        event.uri = s.uri("/api/v1/events/21");
+        event.title = QStringLiteral("At the track");
+        event.start_time = QStringLiteral("2027-03-01T15:00:00Z");
+        event.end_time = QStringLiteral("2027-03-01T22:30:00Z");
+        event.venue_id = QStringLiteral("4242");
+        QMetaObject::invokeMethod(shown->dialog, "open_edit_event_dialog", Q_ARG(QVariant, QVariant::fromValue(event)));
+        clock.advance(0.6);
+        QTRY_VERIFY(editor->property("track").isValid() && !editor->property("track").isNull());
+        auto *name_label = editor->property("track_name_label").value<QQuickItem *>();
+        auto *location = editor->property("location_label").value<QQuickItem *>();
+        auto *no_track = editor->property("no_track_label").value<QQuickItem *>();
+        QCOMPARE(name_label->property("text").toString(), QStringLiteral("Laguna <b>Test</b>"));
+        QCOMPARE(name_label->property("textFormat").toInt(), int(Qt::PlainText));
+        QCOMPARE(location->property("text").toString(), QStringLiteral("Location: "));
+        QVERIFY(!no_track->isVisible());
+
+        // A narrow form shows the name in the location label instead.
+        {
+            RenderHarness narrow({320, 600});
+            QQuickItem *form = narrow.show("import QtQuick\nimport Brimla.App\nEventEditor { width: 300; height: 560 }");
+            QVERIFY(form);
+            form->setProperty("track_manager", QVariant::fromValue<QObject *>(&tracks));
+            form->setProperty("venue_id", "4242");
+            QVERIFY(form->property("adjust_track_name").toBool());
+            QCOMPARE(form->property("location_label").value<QObject *>()->property("text").toString(),
+                     QStringLiteral("Location: Laguna <b>Test</b>"));
+            QCOMPARE(form->property("track_name_label").value<QObject *>()->property("text").toString(), QString());
+        }
+
+        // The track dialog opens with the current track selected; SAVE without a selection
+        // removes it.
+        QMetaObject::invokeMethod(editor, "open_track_selection");
+        clock.advance(0.3);
+        auto *dialog = editor->property("track_selection_dialog").value<QObject *>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->property("title").toString(), QStringLiteral("Select Track"));
+        auto *browser = dialog->property("content").value<QObject *>();
+        QCOMPARE(browser->property("selected_tracks_ids").toStringList(), QStringList{"4242"});
+        QMetaObject::invokeMethod(browser, "update_selected_tracks", Q_ARG(QVariantList, QVariantList{}));
+        QQuickItem *save = button(dialog, "SAVE");
+        QVERIFY(save);
+        QTest::mouseClick(shown->h.window(), Qt::LeftButton, {}, center_of(save));
+        clock.advance(0.3);
+        QTRY_VERIFY(editor->property("track").isNull() || !editor->property("track").isValid());
+        QVERIFY(editor->property("venue_id").isNull() || !editor->property("venue_id").isValid());
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+
+        // Another event without a venue: no track, and an empty venue is sent.
+        QMetaObject::invokeMethod(shown->dialog, "open_edit_event_dialog", Q_ARG(QVariant, QVariant::fromValue(event)));
+        clock.advance(0.6);
+        QTRY_VERIFY(!editor->property("track").isNull());
+        event.venue_id = QVariant();
+        QMetaObject::invokeMethod(shown->dialog, "open_edit_event_dialog", Q_ARG(QVariant, QVariant::fromValue(event)));
+        clock.advance(0.6);
+        QVERIFY(editor->property("track").isNull() || !editor->property("track").isValid());
+        QVERIFY(no_track->isVisible());
+        QCOMPARE(no_track->property("text").toString(), QStringLiteral("No track\nselected"));
+        QTRY_VERIFY(shown->dialog->property("opened").toBool());
+        press(*shown, "SAVE");
+        QTRY_VERIFY2(shown->top->property("updated").toList().size() == 1, qPrintable(toasts.join("; ")));
+        QCOMPARE(decoded(s.last_form("PUT"), "event[venue_id]"), QString());
+        QVERIFY(s.last_form("PUT").contains("event[venue_id]"));
     }
 
     // The pickers open on the field's value and write their choice back in the field's form.
