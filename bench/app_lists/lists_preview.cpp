@@ -8,8 +8,10 @@
 //   lists_preview --screen create               opens the editor for a new event
 //   lists_preview --screen reveal               reveals the first event row's buttons
 //   lists_preview --screen confirm              asks to delete the first event
+//   lists_preview --screen time / tracks        the time picker / the track dialog of the second event
 //   lists_preview --grab out.png [--screen S]   grabs the window after 2 s and quits
 #include "app/brimla_app.h"
+#include "core/tracks/track_manager.h"
 #include "core/connection/brimla_connection.h"
 #include "service_client/brimla_api.h"
 #include "service_client/brimla_request.h"
@@ -25,6 +27,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -46,6 +49,7 @@ Rectangle {
     id: root
     color: Theme.default_background_color
     property var connection: null
+    property var track_manager: null
     property string base: ""
     property alias events: events
     property alias dialog: dialog
@@ -121,11 +125,13 @@ Rectangle {
                 _empty_list_notice: "No events"
                 first_uri: root.base + "/api/v1/users/1/events"
                 make_row: function(e) {
+                    const track = EventTimes.track_by_id(root.track_manager, e.venue_id)
                     return {"parent_manager": root, "event": e, "editable": true, "title": String(e.title),
+                            "track": track ? track : null, "venue_name": track ? String(track.name).trim() : "",
                             "avatar_url": e.user_avatar_url ? String(e.user_avatar_url) : "",
                             "start_time": String(e.start_time).substring(0, 10),
                             "end_time": e.end_time ? String(e.end_time).substring(0, 10) : "",
-                            "private_": e.private_ === true, "venue_name": ""}
+                            "private_": e.private_ === true}
                 }
             }
             Button {
@@ -194,11 +200,12 @@ Rectangle {
     EventEditorDialog {
         id: dialog
         brimla_connection: root.connection
+        track_manager: root.track_manager
         onCreated: function(location) { events.reload(); Toasts.toast("Created " + location) }
         onUpdated: function(uri) { events.reload() }
     }
     Toast { global: true }
-    Component.onCompleted: { events.reload(); devices.reload(); live.reload() }
+    function start() { events.reload(); devices.reload(); live.reload() }
 }
 )";
 
@@ -237,6 +244,16 @@ int main(int argc, char **argv)
     }
     root->setProperty("connection", QVariant::fromValue(&connection));
     root->setProperty("base", service.base_url());
+    // The installed tracks, so that rows and the editor show the venues' outlines.
+    QTemporaryDir user_dir;
+    TrackManager tracks(user_dir.path(), BrimlaApp::find_base_dir());
+    tracks.init({}, [root, &tracks] {
+        root->setProperty("track_manager", QVariant::fromValue<QObject *>(&tracks));
+        QMetaObject::invokeMethod(root, "start");
+    }, [root](const QString &error) {
+        std::fprintf(stderr, "tracks: %s\n", qPrintable(error));
+        QMetaObject::invokeMethod(root, "start");
+    });
     root->setParentItem(window.contentItem());
     component.completeCreate();
     root->setSize(window.size());
@@ -245,7 +262,7 @@ int main(int argc, char **argv)
     window.show();
 
     const QString name = parser.value(screen);
-    QTimer::singleShot(800, root, [root, name] {
+    QTimer::singleShot(1500, root, [root, name] {
         auto *dialog = root->property("dialog").value<QObject *>();
         auto *events = root->property("events").value<QObject *>();
         const QVariantList records = events->property("records").toList();
@@ -253,7 +270,14 @@ int main(int argc, char **argv)
             QMetaObject::invokeMethod(dialog, "open_create_event_dialog", Q_ARG(QVariant, QString()));
         else if (name == "editor" && !records.isEmpty())
             QMetaObject::invokeMethod(dialog, "open_edit_event_dialog", Q_ARG(QVariant, records[0]));
-        else if (name == "confirm" && !records.isEmpty())
+        else if ((name == "time" || name == "tracks") && !records.isEmpty()) {
+            QMetaObject::invokeMethod(dialog, "open_edit_event_dialog", Q_ARG(QVariant, records[1]));
+            auto *editor = dialog->property("editor").value<QObject *>();
+            if (name == "time")
+                QMetaObject::invokeMethod(editor, "open_time_picker", Q_ARG(QVariant, "start_time"));
+            else
+                QMetaObject::invokeMethod(editor, "open_track_selection");
+        } else if (name == "confirm" && !records.isEmpty())
             QMetaObject::invokeMethod(root, "open_delete_event_dialog", Q_ARG(QVariant, records[0]));
         else if (name == "reveal") {
             std::function<QQuickItem *(QQuickItem *)> first_row = [&](QQuickItem *item) -> QQuickItem * {
@@ -270,7 +294,7 @@ int main(int argc, char **argv)
     });
     if (parser.isSet(grab)) {
         const QString file = parser.value(grab);
-        QTimer::singleShot(2000, &window, [&window, file] {
+        QTimer::singleShot(3000, &window, [&window, file] {
             window.grabWindow().save(file);
             QGuiApplication::quit();
         });
