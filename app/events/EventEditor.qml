@@ -62,10 +62,10 @@ Flickable {
         root.private_ = false
         root.venue_id = null
         root.track = null
-        root.start_date = d.start_date
-        root.end_date = d.end_date
-        root.start_time = d.start_time
-        root.end_time = d.end_time
+        root.start_date = d["start_date"]
+        root.end_date = d["end_date"]
+        root.start_time = d["start_time"]
+        root.end_time = d["end_time"]
     }
     function _fill() {
         const event = root.event
@@ -78,10 +78,10 @@ Flickable {
         root.private_ = flag === true || flag === 1 || flag === "true"
         const start = EventTimes.from_utc_text(event.start_time ? String(event.start_time) : "")
         const end = EventTimes.from_utc_text(event.end_time ? String(event.end_time) : "")
-        root.start_date = start.date
-        root.start_time = start.time
-        root.end_date = end.date
-        root.end_time = end.time
+        root.start_date = start["date"]
+        root.start_time = start["time"]
+        root.end_date = end["date"]
+        root.end_time = end["time"]
         const venue = event.venue_id
         root.venue_id = (venue === null || venue === undefined || String(venue).length === 0) ? null : venue
         root._track_follows_venue()
@@ -96,30 +96,30 @@ Flickable {
     function build_pickers() { pickers_delay.restart() }
     function _make_pickers() {
         if (!root.date_picker) {
-            root.date_picker = date_picker_component.createObject(root)
+            root.date_picker = date_picker_component.createObject(root, {"form": root})
         }
         if (!root.time_picker) {
-            root.time_picker = time_picker_component.createObject(root)
+            root.time_picker = time_picker_component.createObject(root, {"form": root})
         }
     }
     function open_date_picker(field) {
         root._make_pickers()
         root._picker_field = field
         const d = EventTimes.date_parts(root[field])
-        root.date_picker.set_date(d.day, d.month, d.year)
+        root.date_picker.set_date(d["day"], d["month"], d["year"])
         root.date_picker.open()
     }
     function open_time_picker(field) {
         root._make_pickers()
         root._picker_field = field
         const t = EventTimes.time_parts(root[field])
-        root.time_picker.set_time(t.hour, t.minute)
+        root.time_picker.set_time(t["hour"], t["minute"])
         root.time_picker.open()
     }
 
     function build_track_selection_dialog() {
         if (!root.track_selection_dialog)
-            root.track_selection_dialog = track_dialog_component.createObject(root)
+            root.track_selection_dialog = track_dialog_component.createObject(root, {"form": root})
     }
     function open_track_selection() {
         root.build_track_selection_dialog()
@@ -166,10 +166,12 @@ Flickable {
     Component {
         id: date_picker_component
         BetterMDDatePicker {
+            id: date_picker
+            property var form: null
             onSave: function(picker, chosen) {
                 picker.dismiss()
-                root[root._picker_field] = EventTimes.date_text(chosen.getDate(), chosen.getMonth() + 1,
-                                                                chosen.getFullYear())
+                date_picker.form[date_picker.form._picker_field] =
+                        EventTimes.date_text(chosen.getDate(), chosen.getMonth() + 1, chosen.getFullYear())
             }
             onCancel: dismiss()
         }
@@ -177,8 +179,10 @@ Flickable {
     Component {
         id: time_picker_component
         EventTimePicker {
+            id: time_picker
+            property var form: null
             onSave: function(picker, hour, minute) {
-                root[root._picker_field] = EventTimes.time_text(hour, minute)
+                time_picker.form[time_picker.form._picker_field] = EventTimes.time_text(hour, minute)
                 picker.dismiss()
             }
             onCancel: dismiss()
@@ -188,6 +192,7 @@ Flickable {
         id: track_dialog_component
         ResponsiveDialog {
             id: dialog
+            property var form: null
             title: "Select Track"
             requested_width: 500
             requested_height: 600
@@ -195,15 +200,15 @@ Flickable {
                 objectName: "tracks_browser"
                 multi_select: false
             }
-            onPre_open: root._select_current_track(dialog.content)
+            onPre_open: dialog.form._select_current_track(dialog.content)
             Component.onCompleted: {
                 dialog.buttons = [["CANCEL", function() { dialog.dismiss() }],
                                   ["SAVE", function() {
                                       const ids = dialog.content.selected_tracks_ids
                                       if (ids.length > 0)
-                                          root.venue_id = ids[0]
+                                          dialog.form.venue_id = ids[0]
                                       else
-                                          root.remove_track()
+                                          dialog.form.remove_track()
                                       dialog.dismiss()
                                   }]]
             }
@@ -214,12 +219,13 @@ Flickable {
         id: field
         property string target: ""
         property bool is_time: false
+        property var form: null
         readOnly: true
         horizontalAlignment: TextInput.AlignHCenter
-        text: root[field.target]
+        text: field.form ? field.form[field.target] : ""
         Layout.fillWidth: true
         TapHandler {
-            onTapped: field.is_time ? root.open_time_picker(field.target) : root.open_date_picker(field.target)
+            onTapped: field.is_time ? field.form.open_time_picker(field.target) : field.form.open_date_picker(field.target)
         }
     }
 
@@ -256,14 +262,14 @@ Flickable {
         Label { text: "Start:"; textFormat: Text.PlainText }
         RowLayout {
             spacing: 10
-            DateTimeField { id: start_date_field; objectName: "start_date_field"; target: "start_date" }
-            DateTimeField { id: start_time_field; objectName: "start_time_field"; target: "start_time"; is_time: true }
+            DateTimeField { form: root; id: start_date_field; objectName: "start_date_field"; target: "start_date" }
+            DateTimeField { form: root; id: start_time_field; objectName: "start_time_field"; target: "start_time"; is_time: true }
         }
         Label { text: "End:"; textFormat: Text.PlainText }
         RowLayout {
             spacing: 10
-            DateTimeField { id: end_date_field; objectName: "end_date_field"; target: "end_date" }
-            DateTimeField { id: end_time_field; objectName: "end_time_field"; target: "end_time"; is_time: true }
+            DateTimeField { form: root; id: end_date_field; objectName: "end_date_field"; target: "end_date" }
+            DateTimeField { form: root; id: end_time_field; objectName: "end_time_field"; target: "end_time"; is_time: true }
         }
         ColumnLayout {
             spacing: 15

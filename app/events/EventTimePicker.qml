@@ -63,17 +63,19 @@ Popup {
         Layout.preferredWidth: 70
         delegate: Component {
             Text {
+                id: label
                 required property var modelData
                 required property int index
-                text: wheel.labels ? wheel.labels[index]
-                                   : (wheel.two_digits ? String(modelData).padStart(2, "0") : String(modelData))
+                readonly property var wheel_ref: Tumbler.tumbler
+                text: !label.wheel_ref ? "" : label.wheel_ref.labels ? label.wheel_ref.labels[label.index]
+                      : (label.wheel_ref.two_digits ? String(label.modelData).padStart(2, "0") : String(label.modelData))
                 textFormat: Text.PlainText
                 color: Theme.text_color
                 font.family: Fonts.text_family
                 font.pixelSize: 26
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2)
+                opacity: 1.0 - Math.abs(Tumbler.displacement) / 1.5
             }
         }
     }

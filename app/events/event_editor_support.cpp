@@ -52,21 +52,21 @@ QString EventTimes::date_text(int day, int month, int year)
     return format_date(QDate(year, month, day));
 }
 
-QVariantMap EventTimes::date_parts(const QString &text)
+QVariant EventTimes::date_parts(const QString &text)
 {
     QDate date = parse_date(text);
     if (!date.isValid())
         date = QDate::currentDate();
-    return {{QStringLiteral("day"), date.day()}, {QStringLiteral("month"), date.month()},
+    return QVariantMap{{QStringLiteral("day"), date.day()}, {QStringLiteral("month"), date.month()},
             {QStringLiteral("year"), date.year()}};
 }
 
-QVariantMap EventTimes::time_parts(const QString &text)
+QVariant EventTimes::time_parts(const QString &text)
 {
     QTime time = parse_time(text);
     if (!time.isValid())
         time = QTime::currentTime();
-    return {{QStringLiteral("hour"), time.hour()}, {QStringLiteral("minute"), time.minute()}};
+    return QVariantMap{{QStringLiteral("hour"), time.hour()}, {QStringLiteral("minute"), time.minute()}};
 }
 
 QString EventTimes::to_utc_text(const QString &date_text, const QString &time_text)
@@ -78,20 +78,20 @@ QString EventTimes::to_utc_text(const QString &date_text, const QString &time_te
     return QDateTime(date, time, Qt::LocalTime).toUTC().toString(utc_datetime_format());
 }
 
-QVariantMap EventTimes::from_utc_text(const QString &utc_text)
+QVariant EventTimes::from_utc_text(const QString &utc_text)
 {
     QDateTime instant = QDateTime::fromString(utc_text, utc_datetime_format());
     if (!instant.isValid())
-        return {{QStringLiteral("date"), QString()}, {QStringLiteral("time"), QString()}};
+        return QVariantMap{{QStringLiteral("date"), QString()}, {QStringLiteral("time"), QString()}};
     instant.setTimeSpec(Qt::UTC);
     const QDateTime local = instant.toLocalTime();
-    return {{QStringLiteral("date"), format_date(local.date())}, {QStringLiteral("time"), format_time(local.time())}};
+    return QVariantMap{{QStringLiteral("date"), format_date(local.date())}, {QStringLiteral("time"), format_time(local.time())}};
 }
 
-QVariantMap EventTimes::defaults(const QDateTime &now)
+QVariant EventTimes::defaults(const QDateTime &now)
 {
     const QDateTime local = (now.isValid() ? now : QDateTime::currentDateTime()).toLocalTime();
-    return {{QStringLiteral("start_date"), format_date(local.date())},
+    return QVariantMap{{QStringLiteral("start_date"), format_date(local.date())},
             {QStringLiteral("end_date"), format_date(local.date().addDays(1))},
             {QStringLiteral("start_time"), format_time(local.time())},
             {QStringLiteral("end_time"), format_time(local.time())}};

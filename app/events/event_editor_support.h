@@ -48,17 +48,17 @@ public:
     Q_INVOKABLE static QString date_text(int day, int month, int year);
     // A field's text as {"day", "month", "year"} / {"hour", "minute"}; today / now when it
     // cannot be read.
-    Q_INVOKABLE static QVariantMap date_parts(const QString &text);
-    Q_INVOKABLE static QVariantMap time_parts(const QString &text);
+    Q_INVOKABLE static QVariant date_parts(const QString &text);
+    Q_INVOKABLE static QVariant time_parts(const QString &text);
 
     // The UTC text of a local date and time given in the field forms; empty when either
     // cannot be read.
     Q_INVOKABLE static QString to_utc_text(const QString &date_text, const QString &time_text);
     // A service time ("%Y-%m-%dT%H:%M:%SZ", UTC) as local {"date", "time"} field texts; empty
     // texts for an unreadable one.
-    Q_INVOKABLE static QVariantMap from_utc_text(const QString &utc_text);
+    Q_INVOKABLE static QVariant from_utc_text(const QString &utc_text);
     // The fields of a new event: start now, end at the same time tomorrow (local).
-    Q_INVOKABLE static QVariantMap defaults(const QDateTime &now = QDateTime());
+    Q_INVOKABLE static QVariant defaults(const QDateTime &now = QDateTime());
 
     // The track of a venue id in the track store (its map form), or null.
     Q_INVOKABLE static QVariant track_by_id(brimla::TrackManager *track_manager, const QVariant &venue_id);
@@ -76,7 +76,8 @@ class EventEditorController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(brimla::BrimlaConnection *brimla_connection READ brimla_connection WRITE set_brimla_connection NOTIFY
+    // The signed-in connection (a BrimlaConnection; anything else counts as none).
+    Q_PROPERTY(QObject *brimla_connection READ brimla_connection_object WRITE set_brimla_connection_object NOTIFY
                    brimla_connection_changed)
     Q_PROPERTY(bool busy READ busy NOTIFY busy_changed)
 
@@ -85,6 +86,8 @@ public:
 
     BrimlaConnection *brimla_connection() const { return m_connection; }
     void set_brimla_connection(BrimlaConnection *connection);
+    QObject *brimla_connection_object() const { return m_connection; }
+    void set_brimla_connection_object(QObject *connection) { set_brimla_connection(qobject_cast<BrimlaConnection *>(connection)); }
     bool busy() const { return m_busy; }
 
     // `venue_id` null or empty: a create sends no venue, an update sends an empty one

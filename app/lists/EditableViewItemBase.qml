@@ -1,5 +1,4 @@
 import QtQuick
-import Brimla.Theme
 import Brimla.Uix
 import Brimla.App
 
@@ -24,9 +23,10 @@ EditableRowBase {
     HoverBehavior.hover_mode: "all"
     HoverBehavior.onHover_enter: root.on_hover_enter()
     HoverBehavior.onHover_leave: root.on_hover_leave()
+    readonly property var _front: root.front_layer
     onRipple_fade: {
-        if (root.front_layer && typeof root.front_layer.ripple_fade === "function")
-            root.front_layer.ripple_fade()
+        if (root._front && typeof root._front.ripple_fade === "function")
+            root._front.ripple_fade()
     }
 
     Binding {

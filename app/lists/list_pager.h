@@ -28,7 +28,8 @@ class ListPager : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(brimla::BrimlaConnection *brimla_connection READ brimla_connection WRITE set_brimla_connection NOTIFY
+    // The signed-in connection (a BrimlaConnection; anything else counts as none).
+    Q_PROPERTY(QObject *brimla_connection READ brimla_connection_object WRITE set_brimla_connection_object NOTIFY
                    brimla_connection_changed)
     Q_PROPERTY(QString resource READ resource WRITE set_resource NOTIFY resource_changed)
     Q_PROPERTY(int per_page READ per_page WRITE set_per_page NOTIFY per_page_changed)
@@ -42,6 +43,8 @@ public:
 
     BrimlaConnection *brimla_connection() const { return m_connection; }
     void set_brimla_connection(BrimlaConnection *connection);
+    QObject *brimla_connection_object() const { return m_connection; }
+    void set_brimla_connection_object(QObject *connection) { set_brimla_connection(qobject_cast<BrimlaConnection *>(connection)); }
     QString resource() const { return m_resource; }
     void set_resource(const QString &resource);
     int per_page() const { return m_per_page; }

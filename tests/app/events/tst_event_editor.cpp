@@ -182,7 +182,7 @@ private slots:
         const QString date_text = EventTimes::format_date(date);
         QCOMPARE(EventTimes::parse_date(date_text), date);
         QCOMPARE(EventTimes::to_utc_text(date_text, time), utc);
-        const QVariantMap back = EventTimes::from_utc_text(utc);
+        const QVariantMap back = EventTimes::from_utc_text(utc).toMap();
         QCOMPARE(back.value("date").toString(), date_text);
         QCOMPARE(back.value("time").toString(), time);
         QCOMPARE(EventTimes::to_utc_text("not a date", time), QString());
