@@ -237,6 +237,34 @@ private slots:
         QCOMPARE(list->property("loading_error").toBool(), false);
     }
 
+    // After a failed read, pulling the list down past 100 dp and letting go reads the first
+    // page again, which clears the error.
+    void pulling_down_reloads_after_a_failure()
+    {
+        Service s;
+        RenderHarness h({400, 600});
+        QQuickItem *top = h.show(EVENT_LIST);
+        QVERIFY(top);
+        auto *pager = top->property("pager").value<ListPager *>();
+        pager->set_brimla_connection(s.connection.get());
+        QMetaObject::invokeMethod(top, "reload", Q_ARG(QVariant, s.uri("/api/v1/no-such-list")));
+        QObject *list = top->findChild<QObject *>("list");
+        QTRY_VERIFY(list->property("loading_error").toBool());
+        top->setProperty("first_uri", s.uri("/api/v1/events?per_page=5"));
+
+        QPoint at(200, 100);
+        QTest::mousePress(h.window(), Qt::LeftButton, {}, at);
+        for (int i = 0; i < 30; ++i) {
+            at += QPoint(0, 15);
+            QTest::mouseMove(h.window(), at);
+            QTest::qWait(5);
+        }
+        QTest::mouseRelease(h.window(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(top->property("events").toList().size(), 5);
+        QCOMPARE(list->property("loading_error").toBool(), false);
+        QCOMPARE(find(top, "list_notice")->opacity(), 0.0);
+    }
+
     // Scrolling to the end asks for the next page, which is appended below the rows shown.
     void scrolling_to_the_end_loads_the_next_page()
     {
