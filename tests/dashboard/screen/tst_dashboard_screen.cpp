@@ -13,6 +13,7 @@
 #include "core/settings/system_settings.h"
 #include "core/tracks/track_manager.h"
 #include "dashboard/dashboard_color_sequence.h"
+#include "gauge/analog/analog_gauge.h"
 #include "gauge/editor/gauge_selection_logic.h"
 #include "gauge/host/channel_analysis_widget.h"
 #include "dashboard/screen/dashboard_screen.h"
@@ -22,6 +23,7 @@
 #include "uix/testing/render_harness.h"
 
 #include <QJsonArray>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QUuid>
@@ -78,12 +80,57 @@ struct ShownScreen
     QQuickWindow *harness_window() const { return const_cast<RenderHarness &>(harness).window(); }
     QObject *menu() const { return screen->property("customization_popup").value<QObject *>(); }
 
+    // The laps list in the fly-in: a row's check box, scrolled into view first.
+    QQuickItem *lap_box(int row) const
+    {
+        QQuickItem *list = tree_find_item(screen->laps_view(), "objectName", QStringLiteral("laps_list"));
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1 /* centre */));
+        for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems())
+            if (child->isVisible() && child->property("kind").isValid() && child->property("index").toInt() == row)
+                return tree_find_item(child, "objectName", QStringLiteral("selected_checkbox"));
+        return nullptr;
+    }
+    int row_of_lap(int number) const
+    {
+        const auto &rows = screen->laps_view()->rows().rows();
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows[i].lap && rows[i].lap->lap_number.toInt() == number)
+                return i;
+        return -1;
+    }
+    // Ticks or unticks the lap's box as the user does, once the box can take it.
+    bool toggle_lap(int number)
+    {
+        const int row = row_of_lap(number);
+        QQuickItem *box = nullptr;
+        QElapsedTimer timer;
+        timer.start();
+        while (!(box = lap_box(row)) || !box->isEnabled()) {
+            if (timer.elapsed() > 5000)
+                return false;
+            QTest::qWait(5);
+        }
+        click(box);
+        return true;
+    }
+    void open_device(DevServiceFixture &dev, ManualClock &clock, qint64 id)
+    {
+        screen->add_eventdevice(dev.eventdevice_uri(id));
+        QVERIFY(pump_until(clock, [&] { return screen->listed_count() == 1 && !screen->laps_view()->laps_loading(); }));
+        // The shown page has built itself by now (it waits for its data source on the clock).
+        clock.advance_in_steps(0.3, 0.05);
+        auto *page = qobject_cast<BaseConfigurableAnalysisPage *>(screen->current_screen());
+        QVERIFY(page && page->is_initialized());
+    }
+
     QTemporaryDir dir;
     RenderHarness harness;
     std::unique_ptr<SystemSettings> settings;
     std::unique_ptr<TrackManager> tracks;
     DashboardScreen *screen = nullptr;
 };
+
+QString last_toast(const QSignalSpy &toasts) { return toasts.isEmpty() ? QString() : toasts.last().first().toString(); }
 
 std::vector<LiveSample> rpm_sample(double value) { return {LiveSample{QStringLiteral("RPM"), ChannelValue(value)}}; }
 
@@ -328,7 +375,7 @@ private slots:
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QCOMPARE(page->dash_name(), QStringLiteral("Track day"));
         QCOMPARE(page->dash_aspect_ratio(), QStringLiteral("9:16"));
-        QCOMPARE(toasts.last().first().toString(), QStringLiteral("Track day"));
+        QCOMPARE(last_toast(toasts), QStringLiteral("Track day"));
         // Stored in the page's configuration, and the page takes the ratio's shape.
         QVERIFY(pump_until(m_clock, [&] { return saved.size() >= 1; }));
         const ConfigMap stored = s.settings->userPrefs()->get_pref_section("analysis").map(page->page_key()).value_or(ConfigMap());
@@ -384,8 +431,8 @@ private slots:
 
         // The last page is refused with the toast; no dialog asks.
         press_remove();
-        QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("Cannot remove: you need at least one dashboard"));
-        QCOMPARE(toasts.last().at(1).toDouble(), 5.0);
+        QCOMPARE(last_toast(toasts), QStringLiteral("Cannot remove: you need at least one dashboard"));
+        QCOMPARE(toasts.isEmpty() ? 0.0 : toasts.last().at(1).toDouble(), 5.0);
         QVERIFY(!s.find_text(QStringLiteral("Remove dashboard page?")));
         QCOMPARE(screen->pages_count(), 1);
     }
@@ -464,6 +511,143 @@ private slots:
         QCOMPARE(screen->pages_count(), 3);
         QCOMPARE(screen->current_screen(), screen->pages().at(2));
         QCOMPARE(screen->pages().at(2)->dash_type(), QStringLiteral("flowgauge"));
+    }
+
+    void three_laps_shown_on_a_page_and_a_fourth_refused()
+    {
+        DevServiceFixture dev;
+        ShownScreen s(dev);
+        DashboardScreen *screen = s.screen;
+        QSignalSpy toasts(&Toasts::instance(), &Toasts::toast_requested);
+        s.open_device(dev, m_clock, 1);
+        BaseConfigurableAnalysisPage *page = qobject_cast<BaseConfigurableAnalysisPage *>(screen->current_screen());
+        QVERIFY(page);
+        for (int lap : {12, 11, 10})
+            QVERIFY(s.toggle_lap(lap));
+        const QList<SourceRef> shown{SourceRef(12, 1), SourceRef(11, 1), SourceRef(10, 1)};
+        QVERIFY(pump_until(m_clock, [&] { return page->source_refs() == shown; }));
+        // The gauges ask for the new laps' columns half a second later (before the panel hides).
+        m_clock.advance_in_steps(0.7, 0.05);
+        // Every gauge of the page holds each lap's column of its channel.
+        const QList<QQuickItem *> hosts = tree_find_item_class(page, ChannelAnalysisWidget::staticMetaObject);
+        QCOMPARE(hosts.size(), 6);
+        QVERIFY(pump_until(m_clock, [&] {
+            for (QQuickItem *item : hosts) {
+                auto *host = static_cast<ChannelAnalysisWidget *>(item);
+                QSet<SourceRef> sources;
+                for (const ChannelKey &key : host->channel_data().keys())
+                    if (host->channel_data().value(key) && !host->channel_data().value(key)->values.empty())
+                        sources.insert(key.second);
+                if (sources != QSet<SourceRef>(shown.begin(), shown.end()))
+                    return false;
+            }
+            return true;
+        }));
+        QCOMPARE(dev.lap_data_requests().size(), 3);
+
+        // The fourth is refused with its toast and its box stays unticked; nothing is fetched.
+        QVERIFY(s.toggle_lap(9));
+        QCOMPARE(last_toast(toasts), QStringLiteral("Max laps selected"));
+        QVERIFY(!s.lap_box(s.row_of_lap(9))->property("checked").toBool());
+        QCOMPARE(screen->laps_view()->selected_laps_count(), 3);
+        pump_for(m_clock, 200);
+        QCOMPARE(dev.lap_data_requests().size(), 3);
+        QCOMPARE(page->source_refs(), shown);
+        // The other pages show the laps too.
+        for (BaseConfigurableAnalysisPage *other : screen->pages())
+            QCOMPARE(other->source_refs(), shown);
+    }
+
+    void hundred_and_first_download_evicts_the_first()
+    {
+        DevServiceFixture dev(2);
+        dev.add_laps(1, 101);
+        ShownScreen s(dev);
+        DashboardScreen *screen = s.screen;
+        s.open_device(dev, m_clock, 1);
+        const auto tick_and_untick = [&](int lap) {
+            const SourceRef source(lap, 1);
+            if (!s.toggle_lap(lap) || !pump_until(m_clock, [&] { return screen->sources()->is_selected(source); }))
+                return false;
+            return s.toggle_lap(lap) && pump_until(m_clock, [&] { return !screen->sources()->is_selected(source); });
+        };
+        for (int lap = 1; lap <= 100; ++lap)
+            QVERIFY2(tick_and_untick(lap), qPrintable(QString::number(lap)));
+        QCOMPARE(dev.lap_data_requests().size(), 100);
+        QCOMPARE(log_count("DashboardScreen: purging lap cache item"), 0);
+        // Lap 1 comes from the cache while 100 laps are kept.
+        QVERIFY(tick_and_untick(1));
+        QCOMPARE(dev.lap_data_requests().size(), 100);
+
+        QVERIFY(tick_and_untick(101));
+        QCOMPARE(dev.lap_data_requests().size(), 101);
+        QCOMPARE(log_count("DashboardScreen: purging lap cache item 1_1"), 1);
+        // Lap 1 is fetched again; lap 50 still comes from the cache.
+        QVERIFY(tick_and_untick(1));
+        QCOMPARE(dev.lap_data_requests().size(), 102);
+        QCOMPARE(QUrl(dev.lap_data_requests().last().path).path(), QUrl(dev.laps(1).at(0).raw_data_uri).path());
+        QVERIFY(tick_and_untick(50));
+        QCOMPARE(dev.lap_data_requests().size(), 102);
+        QCOMPARE(log_count("DashboardScreen: Pulling cached lap data for 50_1"), 1);
+    }
+
+    void playback_at_2x_reaches_the_end_and_starts_again()
+    {
+        DevServiceFixture dev(100); // laps of 10 s
+        ShownScreen s(dev);
+        DashboardScreen *screen = s.screen;
+        auto *control = qobject_cast<DataPlaybackControl *>(screen->playback_control());
+        s.open_device(dev, m_clock, 1);
+        for (int lap : {12, 11})
+            QVERIFY(s.toggle_lap(lap));
+        QVERIFY(pump_until(m_clock, [&] { return control->laps_elapsed_times().size() == 2 && control->is_ready(); }));
+        screen->set_laps_showing(false);
+        settle();
+        settle();
+        BaseConfigurableAnalysisPage *page = qobject_cast<BaseConfigurableAnalysisPage *>(screen->current_screen());
+        // The dials show, for each lap, the sample the playback stands at in that lap.
+        const auto dials_follow = [&] {
+            const QVariantMap indexes = control->current_laps_indexes_map();
+            int checked = 0;
+            for (QQuickItem *item : tree_find_item_class(page, ChannelAnalysisWidget::staticMetaObject)) {
+                auto *host = static_cast<ChannelAnalysisWidget *>(item);
+                auto *dial = qobject_cast<AnalogGauge *>(host->gauge());
+                if (!dial || host->selected_channels().size() != 1)
+                    continue;
+                for (const SourceRef &source : {SourceRef(12, 1), SourceRef(11, 1)}) {
+                    const int index = indexes.value(source.to_string()).toInt();
+                    const ChannelDataPtr column =
+                        screen->sources()->selected_lap(source)->channel_data().value(host->selected_channels().first());
+                    if (!column || index <= 0 || index >= int(column->values.size()) || column->values[index].is_empty())
+                        return false;
+                    if (dial->current_value(source) != column->values[index].value)
+                        return false;
+                    ++checked;
+                }
+            }
+            return checked == 6;
+        };
+        QSignalSpy ended(control, &DataPlaybackControl::end_of_data_playback);
+
+        s.click(s.find("ff2_button"));
+        QCOMPARE(control->state(), QStringLiteral("play"));
+        QCOMPARE(control->playback_speed(), QStringLiteral("2x"));
+        const double seconds_to_end = control->duration() * 60 / 2;
+        QVERIFY(seconds_to_end > 3);
+        m_clock.advance_in_steps(seconds_to_end * 0.6, 1.0 / 60);
+        QVERIFY(ended.isEmpty());
+        QVERIFY(control->playback_progress() > 0.5 && control->playback_progress() < 0.7);
+        QVERIFY(dials_follow());
+
+        m_clock.advance_in_steps(seconds_to_end * 0.45, 1.0 / 60);
+        QVERIFY(!ended.isEmpty());
+        // Back at the start and playing on at the same speed.
+        QCOMPARE(control->state(), QStringLiteral("play"));
+        QCOMPARE(control->playback_speed(), QStringLiteral("2x"));
+        QVERIFY2(control->playback_progress() < 0.2, qPrintable(QString::number(control->playback_progress())));
+        const double progress = control->playback_progress();
+        m_clock.advance_in_steps(0.5, 1.0 / 60);
+        QVERIFY(control->playback_progress() > progress);
     }
 
     void live_stream_feeds_the_live_lap()
