@@ -46,15 +46,17 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 10
         Layout.bottomMargin: 15 + 20 // the captions hang below the buttons
-        spacing: 30
+        spacing: 0 // at least 30 dp between the 40 dp icons
 
         VerticalIconButton {
+            width: 76 // the caption is as wide as the button
             objectName: "add_dashboard_button"
             label_text: "Add"
             icon: "card-plus-outline"
             onRelease: root._call(root.add_dashboard_cb, root)
         }
         VerticalIconButton {
+            width: 76 // the caption is as wide as the button
             objectName: "lock_dashboard_button"
             label_text: root.dashboard_locked ? "Locked" : "Unlocked"
             icon: root.dashboard_locked ? "lock" : "lock-open-variant"

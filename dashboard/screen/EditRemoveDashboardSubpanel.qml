@@ -24,21 +24,24 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 10
         Layout.bottomMargin: 20 + 20 // the captions hang below the buttons
-        spacing: 40
+        spacing: 4 // 40 dp between the 40 dp icons, room for the captions
 
         VerticalIconButton {
+            width: 76 // the caption is as wide as the button
             objectName: "add_gauge_button"
             label_text: "Add gauge"
             icon: "shape-circle-plus"
             onRelease: root._call(root.add_gauge_cb)
         }
         VerticalIconButton {
+            width: 76 // the caption is as wide as the button
             objectName: "edit_dashboard_button"
             label_text: "Settings"
             icon: "lead-pencil"
             onRelease: root._call(root.edit_dashboard_cb)
         }
         VerticalIconButton {
+            width: 76 // the caption is as wide as the button
             objectName: "remove_dashboard_button"
             label_text: "Remove"
             icon: "card-remove-outline"

@@ -23,6 +23,7 @@
 #include "uix/testing/render_harness.h"
 
 #include <QJsonArray>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -76,6 +77,12 @@ struct ShownScreen
     {
         for (const QChar c : text)
             QTest::keyClick(harness.window(), c.toLatin1());
+    }
+    // A picture of the window for a person to look at (when BRIMLA_SHOT_DIR names a folder).
+    void shot(const QString &name)
+    {
+        if (!qEnvironmentVariableIsEmpty("BRIMLA_SHOT_DIR"))
+            harness.grab_window().save(QDir(qEnvironmentVariable("BRIMLA_SHOT_DIR")).filePath(name));
     }
     QQuickWindow *harness_window() const { return const_cast<RenderHarness &>(harness).window(); }
     QObject *menu() const { return screen->property("customization_popup").value<QObject *>(); }
@@ -308,6 +315,7 @@ private slots:
                                    s.find("edit_dashboard_button")->property("label_text").toString(),
                                    s.find("remove_dashboard_button")->property("label_text").toString()};
         QCOMPARE(captions, QStringList({"Add gauge", "Settings", "Remove"}));
+        s.shot(QStringLiteral("customization_menu.png"));
         QVERIFY(s.find("add_gauge_button")->isVisible());
 
         // Locking again shrinks it to 95 dp and closes it half a second later.
@@ -370,6 +378,7 @@ private slots:
         s.click(s.find_text(QStringLiteral("9:16 (vertical)")));
         settle();
         QCOMPARE(content->property("dashboard_aspect_ratio").toString(), QStringLiteral("9:16"));
+        s.shot(QStringLiteral("page_settings.png"));
         s.click(s.find_text(QStringLiteral("SAVE")));
         settle();
         QTRY_VERIFY(!dialog->property("visible").toBool());
@@ -544,6 +553,7 @@ private slots:
             return true;
         }));
         QCOMPARE(dev.lap_data_requests().size(), 3);
+        s.shot(QStringLiteral("three_laps.png"));
 
         // The fourth is refused with its toast and its box stays unticked; nothing is fetched.
         QVERIFY(s.toggle_lap(9));
@@ -638,6 +648,7 @@ private slots:
         QVERIFY(ended.isEmpty());
         QVERIFY(control->playback_progress() > 0.5 && control->playback_progress() < 0.7);
         QVERIFY(dials_follow());
+        s.shot(QStringLiteral("playback.png"));
 
         m_clock.advance_in_steps(seconds_to_end * 0.45, 1.0 / 60);
         QVERIFY(!ended.isEmpty());
