@@ -10,7 +10,7 @@ ColumnLayout {
     id: root
 
     property bool dashboard_locked: true
-    property Item dashboard_screen: null
+    property var dashboard_screen: null // the DashboardScreen
     // Functions: each called with the panel (the sub-panel's with the sub-panel), the lock's
     // with the new state.
     property var add_dashboard_cb: null
