@@ -60,6 +60,9 @@ ColumnLayout {
         }
     }
 
+    // The two lines stay at the top.
+    Item { Layout.fillHeight: true; Layout.fillWidth: true }
+
     Component {
         id: menu_component
         FixedMDDropdownMenu {

@@ -26,14 +26,17 @@ DashboardScreenBase {
         color: Qt.rgba(Math.min(1, base.r * 2), Math.min(1, base.g * 2), Math.min(1, base.b * 2), 1)
     }
 
-    // The carousel: the pages are laid into it by the screen, one shown at a time.
-    Item {
+    // The carousel: the pages are laid into it by the screen, one shown at a time, the next
+    // one slid in from the side of the arrow used.
+    AnalysisCarousel {
         id: tabs
         objectName: "tabs"
         anchors.fill: parent
         anchors.topMargin: 10
         anchors.bottomMargin: playback.control.blocked ? 10 : playback.height + 10
         clip: true
+        swipe_enabled: false
+        loop: true
     }
 
     TapHandler { onTapped: pref_lock.brighten() }
@@ -55,97 +58,122 @@ DashboardScreenBase {
     }
 
     // Preferences (the customization menu) and the current page's lock.
-    Item {
+    PreferencesLockComboButton {
         id: pref_lock
         objectName: "pref_lock_button"
-        width: 50; height: 50
         x: right_arrow.x - width - 20
         y: 20
-        function brighten() { preferences_button.brighten(); lock_button.brighten() }
-        IconButton {
-            id: preferences_button
-            objectName: "preferences_button"
-            width: 40; height: 40
-            text: Icons.fa("cog")
-            onPress: menu.open()
-        }
-        Rectangle {
-            id: lock_button
-            objectName: "lock_button"
-            function brighten() {}
-            width: 25; height: 25; radius: 12.5
-            anchors.right: parent.right; anchors.bottom: parent.bottom
-            color: root.current_locked ? "#C0392B" : "#27AE60"
-            Text {
-                anchors.centerIn: parent
-                text: root.current_locked ? Icons.fa("lock") : Icons.fa("lock-open")
-                font.family: Fonts.fa_family
-                font.pixelSize: parent.height / 2
-                color: "white"
-            }
-            TapHandler { onTapped: root._toggle_lock() }
-        }
-        Menu {
-            id: menu
-            objectName: "customization_menu"
-            y: pref_lock.height
-            MenuItem {
-                objectName: "menu_lock"
-                text: root.current_locked ? "Locked" : "Unlocked"
-                onTriggered: root._toggle_lock()
-            }
-            MenuItem {
-                objectName: "add_gauge_button"
-                text: "Add gauge"
-                enabled: !root.current_locked
-                onTriggered: root.add_gauge()
-            }
-            MenuItem {
-                objectName: "menu_settings"
-                text: "Settings"
-                enabled: !root.current_locked
-                onTriggered: { name_field.text = root.current_screen ? root.current_screen.dash_name : ""; settings_dialog.open() }
-            }
-            MenuItem {
-                objectName: "menu_add_page"
-                text: "Add"
-                onTriggered: root.add_page()
-            }
-            MenuItem {
-                objectName: "menu_remove"
-                text: "Remove"
-                enabled: !root.current_locked
-                onTriggered: remove_dialog.open()
-            }
-        }
+        locked: root.current_locked
+        onToggle_lock: root._toggle_lock()
+        onPreferences: root._customize_dashboard()
     }
 
-    Dialog {
-        id: settings_dialog
-        objectName: "page_settings_dialog"
-        title: "Dashboard Page Settings"
-        anchors.centerIn: parent
-        width: 400; height: 300
-        modal: true
-        TextField { id: name_field; width: parent.width; maximumLength: 25 }
-        footer: DialogButtonBox {
-            Button { text: "CLOSE"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { text: "SAVE"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
-        }
-        onAccepted: root.rename_current(name_field.text)
+    // ---- the customization menu, made on first use and kept ----
+    property FixedMDDropdownMenu customization_popup: null
+    property ResponsiveDialog page_settings_dialog: null
+
+    function _customize_dashboard() {
+        if (!root.customization_popup)
+            root.customization_popup = menu_component.createObject(root)
+        root.customization_popup.forced_height = root.current_locked ? 85 : 160
+        root.customization_popup.open()
     }
-    Dialog {
-        id: remove_dialog
-        objectName: "remove_dialog"
-        title: "Confirm"
-        anchors.centerIn: parent
-        modal: true
-        Label { text: "Remove dashboard page?" }
-        footer: DialogButtonBox {
-            Button { text: "CANCEL"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { text: "OK"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+
+    function _dismiss_menu() {
+        if (root.customization_popup)
+            root.customization_popup.dismiss()
+    }
+
+    function _lock_dashboard(locked) {
+        if (!root.current_screen || locked === root.current_locked)
+            return
+        root.customization_popup.forced_height = locked ? 95 : 170
+        root.set_current_locked(locked)
+        if (locked)
+            menu_close_delay.restart()
+    }
+
+    function _edit_dashboard() {
+        root._dismiss_menu()
+        const page = root.current_screen
+        if (!page)
+            return
+        if (!root.page_settings_dialog) {
+            const d = settings_dialog_component.createObject(root)
+            d.content = page_settings_component.createObject(d.contentItem)
+            d.buttons = [["CLOSE", function() { d.dismiss() }], ["SAVE", null]]
+            root.page_settings_dialog = d
         }
-        onAccepted: root.remove_current_page()
+        const dialog = root.page_settings_dialog
+        dialog.content.dashboard_page_name = page.dash_name
+        dialog.content.dashboard_aspect_ratio = page.dash_aspect_ratio
+        dialog.set_button_callback("SAVE", function() {
+            root._save_page_settings(page, dialog.content.dashboard_page_name, dialog.content.dashboard_aspect_ratio)
+            dialog.dismiss()
+        })
+        dialog.open()
+    }
+
+    function _remove_dashboard() {
+        if (root.pages_count <= 1) {
+            Toasts.toast("Cannot remove: you need at least one dashboard", 5.0)
+            return
+        }
+        root._dismiss_menu()
+        let dialog = null
+        dialog = Dialogs.confirm_popup("Confirm", "Remove dashboard page?", function(ok) {
+            dialog.dismiss()
+            if (ok)
+                root.remove_current_page()
+        })
+    }
+
+    onAdd_dashboard_failed: (title, message) => Dialogs.ok_popup(title, message)
+
+    ClockTimer {
+        id: menu_close_delay
+        interval: 0.5
+        onTriggered: root._dismiss_menu()
+    }
+
+    Component {
+        id: menu_component
+        FixedMDDropdownMenu {
+            id: menu
+            objectName: "customization_menu"
+            caller: pref_lock
+            width_mult: 5
+            border_margin: 10
+            items: [{
+                "viewclass": buttons_panel_component,
+                "height": 85,
+                "dashboard_screen": root
+            }]
+        }
+    }
+    Component {
+        id: buttons_panel_component
+        DashboardButtonsPanel {
+            objectName: "dashboard_buttons_panel"
+            add_dashboard_cb: function() { root._dismiss_menu(); root.add_page() }
+            lock_dashboard_cb: function(locked) { root._lock_dashboard(locked) }
+            add_gauge_cb: function() { root.add_gauge(); root._dismiss_menu() }
+            edit_dashboard_cb: function() { root._edit_dashboard() }
+            remove_dashboard_cb: function() { root._remove_dashboard() }
+        }
+    }
+    Component {
+        id: settings_dialog_component
+        ResponsiveDialog {
+            objectName: "page_settings_dialog"
+            title: "Dashboard Page Settings"
+            requested_width: 400
+            requested_height: 300
+        }
+    }
+    Component {
+        id: page_settings_component
+        DashboardPageSettings { objectName: "page_settings" }
     }
 
     PlaybackControl {

@@ -13,6 +13,7 @@
 #include "dashboard/selection/lap_selection_wiring.h"
 #include "gauge/editor/gauge_selection_logic.h"
 #include "uix/popup/toasts.h"
+#include "uix/text/markup.h"
 #include "views/alerts/alert_screen.h"
 #include "views/alerts/popup_alert_view.h"
 
@@ -22,6 +23,8 @@
 #include <QKeyEvent>
 #include <QQmlEngine>
 #include <QSet>
+#include <QDateTime>
+#include <QRandomGenerator>
 #include <QUuid>
 #include <algorithm>
 
@@ -30,6 +33,22 @@ namespace brimla {
 namespace {
 const QString ANALYSIS = QStringLiteral("analysis");
 const QString ALERTS = QStringLiteral("alerts");
+
+// "dashboard_" and a version 1 (time-based) UUID in its usual text form: 100 ns ticks since
+// 1582-10-15, a random clock sequence and a random node with the multicast bit set.
+QString new_page_key()
+{
+    constexpr quint64 gregorian_offset = 0x01B21DD213814000ULL;
+    const quint64 ticks = quint64(QDateTime::currentMSecsSinceEpoch()) * 10000ULL + gregorian_offset
+        + QRandomGenerator::global()->bounded(10000U);
+    const quint16 clock_seq = quint16((QRandomGenerator::global()->generate() & 0x3FFFU) | 0x8000U);
+    const quint64 node = (QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFFULL) | 0x010000000000ULL;
+    const QUuid uuid(quint32(ticks & 0xFFFFFFFFULL), quint16((ticks >> 32) & 0xFFFFU),
+                     quint16(((ticks >> 48) & 0x0FFFU) | 0x1000U), uchar(clock_seq >> 8), uchar(clock_seq & 0xFF),
+                     uchar(node >> 40), uchar(node >> 32), uchar(node >> 24), uchar(node >> 16), uchar(node >> 8),
+                     uchar(node));
+    return QStringLiteral("dashboard_") + uuid.toString(QUuid::WithoutBraces);
+}
 
 UserPrefs *prefs_of(QObject *settings)
 {
@@ -261,12 +280,17 @@ void DashboardScreen::_load_dashboard_defaults()
         settings->userPrefs()->set_pref_dict(ANALYSIS, key, QVariant::fromValue(defaults.map(key).value_or(ConfigMap())));
 }
 
-BaseConfigurableAnalysisPage *DashboardScreen::make_page(const QString &key, const QVariantMap &props, bool)
+BaseConfigurableAnalysisPage *DashboardScreen::make_page(const QString &key, const QVariantMap &props, bool from_preset,
+                                                         QString *error)
 {
     QQmlEngine *engine = qmlEngine(this);
     if (!engine)
         return nullptr;
-    BaseConfigurableAnalysisPage *page = AnalysisViewFactory::create_view_for_type(engine, props.value("dash_type").toString());
+    // A preset's configuration is checked whole before it becomes a page (and the page works on
+    // its own copy); a stored page reads its configuration by its key when it builds itself.
+    BaseConfigurableAnalysisPage *page =
+        from_preset ? AnalysisViewFactory::create_view_for_config(engine, props.value("preset_config"), error)
+                    : AnalysisViewFactory::create_view_for_type(engine, props.value("dash_type").toString());
     if (!page)
         return nullptr;
     page->set_dash_name(props.value("dash_name").toString());
@@ -280,8 +304,6 @@ BaseConfigurableAnalysisPage *DashboardScreen::make_page(const QString &key, con
     page->set_color_sequence(&m_color_sequence);
     page->set_page_key(key);
     page->set_prefs_section(ANALYSIS);
-    page->setParentItem(m_tabs ? m_tabs : this);
-    page->setVisible(false);
     connect(page, &AnalysisPage::locked_changed, this, [this, page] {
         if (page == m_current)
             emit current_screen_changed();
@@ -289,10 +311,23 @@ BaseConfigurableAnalysisPage *DashboardScreen::make_page(const QString &key, con
     return page;
 }
 
+void DashboardScreen::set_tabs(AnalysisCarousel *tabs)
+{
+    if (m_tabs == tabs)
+        return;
+    if (m_tabs)
+        disconnect(m_tabs, nullptr, this, nullptr);
+    m_tabs = tabs;
+    if (m_tabs)
+        connect(m_tabs, &AnalysisCarousel::current_slide_changed, this,
+                [this] { _on_current_slide(m_tabs->current_slide()); });
+    emit parts_changed();
+}
+
 void DashboardScreen::_init_view()
 {
     log_info("DashboardView: Initialization");
-    if (m_initialized || !m_track_manager)
+    if (m_initialized || !m_track_manager || !m_tabs)
         return;
     UserPrefs *prefs = prefs_of(settings());
     if (!prefs)
@@ -315,6 +350,7 @@ void DashboardScreen::_init_view()
     std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
         return a.props.value("dash_name").toString() < b.props.value("dash_name").toString();
     });
+    QList<BaseConfigurableAnalysisPage *> built;
     for (const Entry &entry : entries) {
         BaseConfigurableAnalysisPage *page = make_page(entry.key, entry.props, false);
         if (!page) {
@@ -323,47 +359,62 @@ void DashboardScreen::_init_view()
             prefs->remove_pref(ANALYSIS, entry.key);
             continue;
         }
+        built.append(page);
+    }
+    m_initialized = true;
+    // The first slide added becomes the current one and enters (the first page is loaded).
+    for (BaseConfigurableAnalysisPage *page : built) {
+        for (const SourceRef &source : m_sources.selected_sources())
+            page->add_lap(source);
         m_pages.append(page);
         m_collection.add_screen(page);
+        m_tabs->add_widget(page);
     }
-    for (const SourceRef &source : m_sources.selected_sources())
-        for (auto *page : m_pages)
-            page->add_lap(source);
-    m_initialized = true;
     emit pages_changed();
-    if (!m_pages.isEmpty())
-        show_page(m_pages.first());
 }
 
-void DashboardScreen::show_page(BaseConfigurableAnalysisPage *page)
+void DashboardScreen::_on_current_slide(QQuickItem *slide)
 {
-    if (m_current && m_current != page) {
-        m_current->on_exit();
-        m_current->setVisible(false);
-    }
+    auto *page = qobject_cast<BaseConfigurableAnalysisPage *>(slide);
     m_current = page;
+    disconnect(m_enter_on_load);
     if (page) {
-        page->setVisible(true);
-        page->on_enter();
+        // The page becomes visible (and builds itself the first time) once the carousel has
+        // settled on it.
+        QPointer<BaseConfigurableAnalysisPage> entering(page);
+        m_enter_on_load = connect(m_tabs, &AnalysisCarousel::slide_loaded, this, [this, entering] {
+            disconnect(m_enter_on_load);
+            if (entering)
+                entering->on_enter();
+        });
         if (!page->dash_name().isEmpty())
             toast(page->dash_name());
     }
     emit current_screen_changed();
 }
 
-void DashboardScreen::screen_left()
+void DashboardScreen::flip(bool next)
 {
-    if (m_laps_showing || !m_current)
+    if (m_laps_showing || !m_tabs)
         return;
-    show_page(qobject_cast<BaseConfigurableAnalysisPage *>(m_collection.get_previous_screen(m_current)));
+    // A flip during a slide starts from where that slide goes.
+    m_tabs->finish_animation();
+    BaseConfigurableAnalysisPage *current = m_current;
+    if (!current)
+        return;
+    auto *target = qobject_cast<BaseConfigurableAnalysisPage *>(next ? m_collection.get_next_screen(current)
+                                                                     : m_collection.get_previous_screen(current));
+    // With one page there is nowhere to go, and the page stays shown.
+    if (!target || target == current)
+        return;
+    m_tabs->set_direction(next ? QStringLiteral("right") : QStringLiteral("left"));
+    current->on_exit();
+    m_tabs->load_slide(target, next ? QStringLiteral("next") : QStringLiteral("prev"));
 }
 
-void DashboardScreen::screen_right()
-{
-    if (m_laps_showing || !m_current)
-        return;
-    show_page(qobject_cast<BaseConfigurableAnalysisPage *>(m_collection.get_next_screen(m_current)));
-}
+void DashboardScreen::screen_left() { flip(false); }
+
+void DashboardScreen::screen_right() { flip(true); }
 
 void DashboardScreen::keyPressEvent(QKeyEvent *event)
 {
@@ -382,7 +433,14 @@ void DashboardScreen::_toggle_lock()
 {
     if (!m_current)
         return;
-    m_current->set_locked(!m_current->locked());
+    set_current_locked(!m_current->locked());
+}
+
+void DashboardScreen::set_current_locked(bool locked)
+{
+    if (!m_current)
+        return;
+    m_current->set_locked(locked);
     emit current_screen_changed();
 }
 
@@ -392,31 +450,69 @@ void DashboardScreen::add_gauge()
         QMetaObject::invokeMethod(m_current, "add_new_gauge");
 }
 
-void DashboardScreen::rename_current(const QString &name)
+void DashboardScreen::_save_page_settings(QQuickItem *item, const QString &name, const QString &aspect_ratio)
 {
-    if (!m_current)
+    auto *page = qobject_cast<BaseConfigurableAnalysisPage *>(item);
+    if (!page || !m_pages.contains(page))
         return;
-    m_current->set_dash_name(name);
-    m_current->schedule_save_config();
+    page->set_dash_name(name);
+    page->set_dash_aspect_ratio(aspect_ratio);
+    page->schedule_save_config();
     toast(name);
 }
 
-void DashboardScreen::add_page()
+bool DashboardScreen::_add_dashboard(const QVariantMap &config)
 {
-    const QString key = QStringLiteral("dashboard_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    BaseConfigurableAnalysisPage *page = make_page(key, {{"dash_type", AnalysisViewFactory::DEFAULT_VIEW_TYPE},
-                                                         {"dash_name", QStringLiteral("New dashboard")},
-                                                         {"locked", false}},
-                                                   true);
-    if (!page)
-        return;
+    QString error;
+    if (!config.contains(QStringLiteral("dash_type")))
+        error = QStringLiteral("the configuration has no dash_type");
+    else if (!config.contains(QStringLiteral("dash_name")))
+        error = QStringLiteral("the configuration has no dash_name");
+    BaseConfigurableAnalysisPage *page = nullptr;
+    if (error.isEmpty()) {
+        const QString key = new_page_key();
+        page = make_page(key,
+                         {{"dash_type", config.value("dash_type")},
+                          {"dash_name", config.value("dash_name")},
+                          {"locked", config.value("locked", false)},
+                          {"preset_config", QVariant::fromValue(ConfigMap::from_variant_map(config))}},
+                         true, &error);
+        if (!page && error.isEmpty())
+            error = QStringLiteral("unknown dashboard type %1").arg(config.value("dash_type").toString());
+    }
+    if (!page) {
+        log_error("DashboardScreen: Error adding dashboard: {}", error);
+        emit add_dashboard_failed(QStringLiteral("Error"), QStringLiteral("There was an error loading the preset:\n\n") +
+                                                               escape_markup(error));
+        return false;
+    }
+    const QString ratio = config.value(QStringLiteral("dash_aspect_ratio")).toString();
+    if (!ratio.isEmpty())
+        page->set_dash_aspect_ratio(ratio);
     m_pages.append(page);
     m_collection.add_screen(page);
     for (const SourceRef &source : m_sources.selected_sources())
         page->add_lap(source);
     page->schedule_save_config();
     emit pages_changed();
-    show_page(page);
+    if (!m_tabs)
+        return true;
+    m_tabs->finish_animation();
+    BaseConfigurableAnalysisPage *current = m_current;
+    m_tabs->add_widget(page);
+    if (current && current != page) {
+        current->on_exit();
+        m_tabs->load_slide(page, QStringLiteral("next"));
+    }
+    return true;
+}
+
+void DashboardScreen::add_page()
+{
+    _add_dashboard({{"dash_type", AnalysisViewFactory::DEFAULT_VIEW_TYPE},
+                    {"dash_name", QStringLiteral("New dashboard")},
+                    {"locked", false},
+                    {"gauges", QVariantList()}});
 }
 
 bool DashboardScreen::remove_current_page()
@@ -430,10 +526,12 @@ bool DashboardScreen::remove_current_page()
         return false;
     if (UserPrefs *prefs = prefs_of(settings()))
         prefs->remove_pref(ANALYSIS, page->page_key());
-    auto *next = qobject_cast<BaseConfigurableAnalysisPage *>(m_collection.get_next_screen(page));
+    page->on_exit();
     m_pages.removeAll(page);
     m_collection.remove_screen(page);
-    show_page(next && next != page ? next : m_pages.first());
+    // The carousel shows the page that takes the removed one's place.
+    if (m_tabs)
+        m_tabs->remove_widget(page);
     page->setParentItem(nullptr);
     page->deleteLater();
     emit pages_changed();

@@ -12,6 +12,7 @@
 #include "views/alerts/popup_alert_view.h"
 #include "dashboard/laps/laps_list_view.h"
 #include "dashboard/playback/data_playback_control.h"
+#include "dashboard/screen/analysis_carousel.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -64,7 +65,7 @@ class DashboardScreen : public ScreenBehavior
     Q_PROPERTY(brimla::LapsListView *laps_view READ laps_view WRITE set_laps_view NOTIFY parts_changed)
     Q_PROPERTY(QObject *playback_control READ playback_control WRITE set_playback_control NOTIFY parts_changed)
     Q_PROPERTY(brimla::PopupAlertViewBase *popup_alert READ popup_alert WRITE set_popup_alert NOTIFY parts_changed)
-    Q_PROPERTY(QQuickItem *tabs READ tabs WRITE set_tabs NOTIFY parts_changed)
+    Q_PROPERTY(brimla::AnalysisCarousel *tabs READ tabs WRITE set_tabs NOTIFY parts_changed)
     Q_PROPERTY(brimla::ColorSequence *color_sequence READ color_sequence CONSTANT)
     Q_PROPERTY(QQuickItem *current_screen READ current_screen NOTIFY current_screen_changed)
     Q_PROPERTY(bool current_locked READ current_locked NOTIFY current_screen_changed)
@@ -99,8 +100,8 @@ public:
     void set_playback_control(QObject *control);
     PopupAlertViewBase *popup_alert() const { return m_popup; }
     void set_popup_alert(PopupAlertViewBase *popup) { m_popup = popup; emit parts_changed(); }
-    QQuickItem *tabs() const { return m_tabs; }
-    void set_tabs(QQuickItem *tabs) { m_tabs = tabs; emit parts_changed(); }
+    AnalysisCarousel *tabs() const { return m_tabs; }
+    void set_tabs(AnalysisCarousel *tabs);
     ColorSequence *color_sequence() { return &m_color_sequence; }
     QQuickItem *current_screen() const { return m_current; }
     bool current_locked() const { return m_current && m_current->locked(); }
@@ -124,8 +125,16 @@ public:
     Q_INVOKABLE void screen_left();
     Q_INVOKABLE void screen_right();
     Q_INVOKABLE void _toggle_lock();
+    // Sets the current page's lock (the combo button follows).
+    Q_INVOKABLE void set_current_locked(bool locked);
     Q_INVOKABLE void add_gauge();
-    Q_INVOKABLE void rename_current(const QString &name);
+    // The page settings dialog's SAVE: the page's name and aspect ratio, saved and toasted.
+    Q_INVOKABLE void _save_page_settings(QQuickItem *page, const QString &name, const QString &aspect_ratio);
+    // A new page from a page configuration (a preset's data): made by its "dash_type", named by
+    // its "dash_name", showing every selected lap, saved under a new key and slid to. A
+    // configuration that cannot become a page shows the "Error" dialog and adds nothing.
+    Q_INVOKABLE bool _add_dashboard(const QVariantMap &config);
+    // The menu's Add: an empty grouped page.
     Q_INVOKABLE void add_page();
     Q_INVOKABLE bool remove_current_page();
     void _init_view();
@@ -151,6 +160,8 @@ signals:
     void listed_changed();
     void laps_showing_changed();
     void event_selected(const QString &event_uri);
+    // A page configuration could not become a page: the look shows the dialog.
+    void add_dashboard_failed(const QString &title, const QString &message);
     void eventdevice_selected(const QString &user_uri);
 
 protected:
@@ -162,8 +173,10 @@ protected:
 private:
     void poll_attributes();
     void wire_parts();
-    BaseConfigurableAnalysisPage *make_page(const QString &key, const QVariantMap &config, bool from_preset);
-    void show_page(BaseConfigurableAnalysisPage *page);
+    BaseConfigurableAnalysisPage *make_page(const QString &key, const QVariantMap &config, bool from_preset,
+                                            QString *error = nullptr);
+    void _on_current_slide(QQuickItem *slide);
+    void flip(bool next);
     void _update_playback_progress(const SourceRef &source, std::optional<int> index);
 
     QPointer<QObject> m_preset_manager;
@@ -175,7 +188,8 @@ private:
     QPointer<LapsListView> m_laps;
     QPointer<DataPlaybackControl> m_control;
     QPointer<PopupAlertViewBase> m_popup;
-    QPointer<QQuickItem> m_tabs;
+    QPointer<AnalysisCarousel> m_tabs;
+    QMetaObject::Connection m_enter_on_load;
 
     DashboardState m_dashboard_state;
     AlertEngine m_alert_engine{&m_dashboard_state};

@@ -380,6 +380,21 @@ void LinearGaugeElement::rebuild_scale()
             const double left = qMax(0.0, qMin(m_scale.labels[i].x - extent.width() / 2, size.width() - extent.width()));
             m_label_rects << QRectF(left, bottom, extent.width(), extent.height());
         }
+        // In a narrow element not every label fits: those that would touch a neighbour go.
+        QList<std::pair<double, double>> spans;
+        for (const QRectF &rect : std::as_const(m_label_rects))
+            spans.append({rect.left(), rect.right()});
+        const QList<qsizetype> kept = spaced_labels(spans, LABEL_GAP);
+        if (kept.size() != m_label_rects.size()) {
+            QList<ScaleLabel> labels;
+            QList<QRectF> rects;
+            for (qsizetype i : kept) {
+                labels << m_scale.labels[i];
+                rects << m_label_rects[i];
+            }
+            m_scale.labels = labels;
+            m_label_rects = rects;
+        }
     }
     m_scale_layer_dirty = true;
     redraw();

@@ -213,6 +213,28 @@ double label_bottom(double height, double extent, double offset, double a)
     return qMin(height - extent, qMax(0.0, offset - a));
 }
 
+QList<qsizetype> spaced_labels(const QList<std::pair<double, double>> &given, double gap)
+{
+    // A reversed scale runs from right to left: measured from its far end it runs as usual.
+    QList<std::pair<double, double>> spans = given;
+    if (spans.size() > 1 && spans.first().first > spans.last().first)
+        for (auto &span : spans)
+            span = {-span.second, -span.first};
+    QList<qsizetype> kept;
+    for (qsizetype i = 0; i < spans.size(); ++i)
+        if (kept.isEmpty() || spans[i].first >= spans[kept.last()].second + gap)
+            kept << i;
+    const qsizetype last = spans.size() - 1;
+    if (last <= 0 || kept.last() == last)
+        return kept;
+    // The end of the scale is labelled: it replaces the kept labels it would touch.
+    while (kept.size() > 1 && spans[last].first < spans[kept.last()].second + gap)
+        kept.removeLast();
+    if (spans[last].first >= spans[kept.last()].second + gap)
+        kept << last;
+    return kept;
+}
+
 QPointF central_text_origin(QSizeF element, QSizeF extent, QPointF offsets)
 {
     return QPointF((element.width() - extent.width()) * offsets.x(), (element.height() - extent.height()) * offsets.y());

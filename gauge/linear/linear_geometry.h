@@ -22,6 +22,7 @@ namespace brimla::linear {
 inline constexpr int MAX_MAJOR_TICKS_COUNT = 20;
 inline constexpr double MIN_GAUGE_SIZE = 50; // pixels
 inline constexpr double GRID_SPACING = 10;   // dp between elements when there are several
+inline constexpr double LABEL_GAP = 4;       // dp, at least between two value labels
 
 // The size the gauge draws at: each side at least MIN_GAUGE_SIZE.
 QSizeF drawing_size(QSizeF item_size);
@@ -113,6 +114,12 @@ QList<QRectF> grid_cells(QSizeF grid, int columns, int rows, int count, double s
 // A value label's bottom (upward): min(height - extent, max(0, offset - a)), where extent is
 // the label's size across the element and a the widest label's width when vertical, else 0.
 double label_bottom(double height, double extent, double offset, double a);
+// The value labels that can stand together without touching: `spans` are their (left, right)
+// extents along the element, in scale order (which runs right to left on a reversed scale). The first label is kept, then every label that
+// starts at least `gap` after the last kept one ends; the last label is then kept too, in place
+// of the kept ones it would touch, but never in place of the first (a scale with room for one
+// label shows the first). Indices in order.
+QList<qsizetype> spaced_labels(const QList<std::pair<double, double>> &spans, double gap);
 // A central text's bottom-left corner (upward): ((W - w) x, (H - h) y) for offsets (x, y).
 QPointF central_text_origin(QSizeF element, QSizeF extent, QPointF offsets);
 // The needle (upward): `size` centred on x with its bottom at `offset`.

@@ -23,7 +23,7 @@ private slots:
         for (const char *expected : {"FlowGaugeView", "FreeformView", "GaugePanel", "GaugePanelButtons", "AddGaugeNote",
                                      "DashboardPageSettings", "AnalysisViewSelectionView"})
             QVERIFY2(types.contains(QLatin1String(expected)), qPrintable(types.join(", ")));
-        const QStringList cpp_items{"GaugeBoxLayout", "DragCorner", "TintedImage"};
+        const QStringList cpp_items{"GaugeBoxLayout", "DragCorner", "TintedImage", "AnalysisCarousel"};
         const QStringList problems = smoke_load_types(
             QStringLiteral("Brimla.Dashboard"), types + cpp_items,
             {{"FlowGaugeView", "width: 600; height: 400"},

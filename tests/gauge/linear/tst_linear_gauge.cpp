@@ -239,6 +239,53 @@ private slots:
         QCOMPARE(drawing_size(QSizeF(20, 20)), QSizeF(50, 50));
     }
 
+    void labels_do_not_touch_data()
+    {
+        QTest::addColumn<QList<double>>("lefts"); // labels 10 wide
+        QTest::addColumn<QList<qsizetype>>("kept");
+        QTest::newRow("room for all") << QList<double>{0, 20, 40, 60} << QList<qsizetype>{0, 1, 2, 3};
+        QTest::newRow("every other one") << QList<double>{0, 8, 16, 24, 32} << QList<qsizetype>{0, 2, 4};
+        QTest::newRow("the end replaces the one it touches") << QList<double>{0, 8, 16, 24} << QList<qsizetype>{0, 3};
+        QTest::newRow("gap counts") << QList<double>{0, 13, 27} << QList<qsizetype>{0, 2};
+        QTest::newRow("room for one: the first") << QList<double>{0, 2} << QList<qsizetype>{0};
+        QTest::newRow("one label") << QList<double>{5} << QList<qsizetype>{0};
+        QTest::newRow("reversed scale") << QList<double>{24, 16, 8, 0} << QList<qsizetype>{0, 3};
+        QTest::newRow("reversed, room for all") << QList<double>{60, 40, 20, 0} << QList<qsizetype>{0, 1, 2, 3};
+    }
+
+    void labels_do_not_touch()
+    {
+        QFETCH(QList<double>, lefts);
+        QList<std::pair<double, double>> spans;
+        for (double left : lefts)
+            spans.append({left, left + 10});
+        QTEST(spaced_labels(spans, 4), "kept");
+    }
+
+    void narrow_element_thins_its_labels()
+    {
+        // 0 .. 10000 every 500: 21 labels of up to five digits.
+        LinearGauge gauge;
+        gauge.setSize(QSizeF(400, 100));
+        gauge.set_display_property("major_ticks_value_interval", 500);
+        const auto column = make_column("RPM", SourceRef(1, 1), {1000}, 0, 10000);
+        gauge.add_results({"RPM"}, make_results({column}));
+        m_clock.advance(3);
+        LinearGaugeElement *element = gauge.elements().first();
+        const int wide_labels = int(element->scale().labels.size());
+        gauge.setSize(QSizeF(160, 100));
+        m_clock.advance(3);
+        const QList<QRectF> rects = element->label_rects();
+        QVERIFY2(rects.size() >= 2 && rects.size() < wide_labels, qPrintable(QString::number(rects.size())));
+        for (qsizetype i = 1; i < rects.size(); ++i)
+            QVERIFY2(rects[i].left() >= rects[i - 1].right() + LABEL_GAP,
+                     qPrintable(QStringLiteral("label %1 touches the one before").arg(i)));
+        // Both ends of the scale stay labelled, the labels in step with their rectangles.
+        QCOMPARE(element->scale().labels.size(), rects.size());
+        QCOMPARE(element->scale().labels.first().text, QStringLiteral("0"));
+        QCOMPARE(element->scale().labels.last().text, QStringLiteral("10000"));
+    }
+
     void one_element_per_source()
     {
         LinearGauge gauge;

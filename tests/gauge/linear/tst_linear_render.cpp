@@ -7,8 +7,10 @@
 #include "core/timing/clock.h"
 #include "gauge/linear/linear_gauge.h"
 #include "gauge/testing/gauge_testing.h"
+#include "uix/geometry/geometry.h"
 #include "uix/testing/render_harness.h"
 
+#include <QDir>
 #include <QtTest>
 
 #include <cmath>
@@ -138,6 +140,35 @@ private slots:
         m_gauge = nullptr;
     }
     void cleanupTestCase() { Clock::set_default_clock(nullptr); }
+
+    void narrow_gauge_labels_stand_apart()
+    {
+        // 0 .. 10000 by 1000 in 150 px: eleven five-digit labels cannot all stand side by side.
+        const QRect area(20, 0, 150, 120);
+        show_gauge(QSize(200, 120), area, {{"major_ticks_value_interval", 1000}});
+        m_gauge->add_results({"RPM"}, make_results({make_column("RPM", m_lap, {0, 5000, 10000}, 0, 10000)}));
+        const QImage shot = show_index(m_lap, 1);
+        if (!qEnvironmentVariableIsEmpty("BRIMLA_SHOT_DIR"))
+            shot.save(QDir(qEnvironmentVariable("BRIMLA_SHOT_DIR")).filePath("narrow_linear_gauge.png"));
+        // Each label drawn shows inside its own rectangle, and the rectangles stand apart.
+        LinearGaugeElement *element = m_gauge->elements().first();
+        const QList<QRectF> rects = element->label_rects(); // upward, in the element
+        QVERIFY2(rects.size() >= 2 && rects.size() < 11, qPrintable(QString::number(rects.size())));
+        const QPointF origin = element->mapToScene(QPointF(0, 0));
+        int inside = 0;
+        for (qsizetype i = 0; i < rects.size(); ++i) {
+            const QRect box = brimla::geometry::to_item_rect(rects[i], element->height())
+                                  .translated(origin)
+                                  .toAlignedRect();
+            const int green = RenderHarness::count_color(shot, GREEN, 60, box);
+            QVERIFY2(green > 10, qPrintable(QStringLiteral("label %1 is not drawn").arg(i)));
+            inside += green;
+            if (i > 0)
+                QVERIFY(rects[i].left() >= rects[i - 1].right() + linear::LABEL_GAP);
+        }
+        const QRect band(area.left(), area.bottom() - 40, area.width(), 41);
+        QCOMPARE(RenderHarness::count_color(shot, GREEN, 60, band), inside);
+    }
 
     void needle_stands_over_its_label_data()
     {
