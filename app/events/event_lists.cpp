@@ -186,7 +186,7 @@ QVariantMap EventListController::row_for(const BrimlaEvent &event) const
         {QStringLiteral("title"), text_of(event.title)},
         {QStringLiteral("start_time"), format_iso8601_to_local_date(text_of(event.start_time))},
         {QStringLiteral("end_time"), format_iso8601_to_local_date(text_of(event.end_time))},
-        {QStringLiteral("private"), event.private_.toBool()},
+        {QStringLiteral("private_"), event.private_.toBool()},
         {QStringLiteral("track"), track ? QVariant(track->to_dict().toVariantMap()) : QVariant()},
         {QStringLiteral("track_id"), track ? track->track_id : QString()},
         {QStringLiteral("venue_name"), track ? track->name.trimmed() : QString()},
