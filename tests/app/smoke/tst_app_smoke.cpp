@@ -47,7 +47,8 @@ private slots:
         const QMap<QString, QString> bodies{
             {"MainFrame", "width: 800; height: 500; frame: BrimlaApp.main_frame"},
             {"DashboardScreenContainer", "width: 400; height: 300; frame: BrimlaApp.main_frame"},
-            {"FrameTab", "name: 'EVENTS'; title: 'Events'"}};
+            {"FrameTab", "name: 'EVENTS'; title: 'Events'"},
+            {"ListViewBase", "width: 300; height: 300; _recycleview_viewclass: 'UserViewItem'"}};
         const QStringList problems = smoke_load_types(QStringLiteral("Brimla.App"), types, bodies);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
     }
