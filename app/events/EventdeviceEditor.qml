@@ -84,7 +84,7 @@ Flickable {
             placeholderText: "Competitor Number"
             color: error ? Theme.accent_color : Theme.text_color
             onTextChanged: {
-                comp_field.error = !EventScreenController.is_valid_comp_number(text)
+                comp_field.error = !comp_rules.is_valid_comp_number(text)
                 if (!comp_field.error)
                     root.eventdevice_comp_number = text
             }
@@ -98,6 +98,8 @@ Flickable {
             font.pixelSize: 12
         }
     }
+
+    EventScreenController { id: comp_rules }
 
     FixedMDDropdownMenu {
         id: menu

@@ -15,7 +15,7 @@ Item {
     property var main_screen_reference: null
     property string current_screen: ""
     // The dated lists read the events of the active profile's service.
-    property string events_uri: EventListController.default_events_uri()
+    property string events_uri: recent_list.controller.default_events_uri()
     readonly property var live_eventdevices_list: live_list.controller.live_eventdevices_list
     readonly property string title: "Events"
     readonly property var request_attr_ev: poll
