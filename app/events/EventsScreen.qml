@@ -17,7 +17,6 @@ Item {
     // The dated lists read the events of the active profile's service.
     property string events_uri: recent_list.controller.default_events_uri()
     readonly property var live_eventdevices_list: live_list.controller.live_eventdevices_list
-    readonly property string title: "Events"
     readonly property var request_attr_ev: poll
     readonly property var live_list: live_list
     readonly property var recent_list: recent_list
@@ -77,10 +76,13 @@ Item {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
+        clip: true
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.preferredHeight: 70
+            Layout.fillHeight: false
+            Layout.preferredHeight: 50
+            Layout.maximumHeight: 50
             Layout.margins: 10
             spacing: 5
             EventsScreenIconButton {

@@ -24,7 +24,8 @@ ColumnLayout {
             widget.parent = root
             return
         }
-        const label = label_component.createObject(null, { "tab": widget, "text": widget.title })
+        // Owned by the bar: a label without a parent would be the garbage collector's to free.
+        const label = label_component.createObject(bar, { "tab": widget, "text": widget.title })
         // The label's size and colours stay bound to the tabs' settings.
         label.font_size = Qt.binding(() => root.tab_font_size)
         label.active_color = Qt.binding(() => root.text_color_active.a > 0 ? root.text_color_active

@@ -148,6 +148,10 @@ private slots:
         QCOMPARE(events->property("current_screen").toString(), QStringLiteral("live"));
         QVERIFY(live_list->isVisible());
         shot(window, "2_events_live");
+        // The tab bar keeps its labels above the page.
+        QVERIFY(find_item(root, "tab_EVENTS") && find_item(root, "tab_HOME"));
+        QVERIFY(find_item(root, "tab_bar")->height() > 40);
+        QVERIFY(events->mapToScene(QPointF(0, 0)).y() >= find_item(root, "tab_bar")->height());
 
         // Recent and Upcoming, split at the moment the tab was built.
         click(window, find_item(events, "events_recent_button"));
