@@ -159,6 +159,7 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: 20
             text: "Competitors"
+            font_size: 14
         }
         EventdeviceListView {
             id: competitors
