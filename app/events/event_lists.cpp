@@ -40,7 +40,11 @@ std::optional<TrackMap> track_of(TrackManager *tracks, const QVariant &venue_id)
 
 // ---------------------------------------------------------------- EventListController
 
-EventListController::EventListController(QObject *parent) : QObject(parent) {}
+EventListController::EventListController(QObject *parent) : QObject(parent)
+{
+    connect(this, &EventListController::rows_changed, this, &EventListController::show_empty_list_notice_changed);
+    connect(this, &EventListController::loading_changed, this, &EventListController::show_empty_list_notice_changed);
+}
 
 QString EventListController::default_events_uri()
 {
@@ -305,7 +309,11 @@ QString EventListController::delete_message(const QVariant &event)
 
 // ---------------------------------------------------------------- LiveEventListController
 
-LiveEventListController::LiveEventListController(QObject *parent) : QObject(parent) {}
+LiveEventListController::LiveEventListController(QObject *parent) : QObject(parent)
+{
+    connect(this, &LiveEventListController::rows_changed, this, &LiveEventListController::show_empty_list_notice_changed);
+    connect(this, &LiveEventListController::loading_changed, this, &LiveEventListController::show_empty_list_notice_changed);
+}
 
 void LiveEventListController::set_brimla_connection(BrimlaConnection *connection)
 {

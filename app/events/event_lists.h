@@ -44,7 +44,7 @@ class EventListController : public QObject
     Q_PROPERTY(bool loading_error READ loading_error NOTIFY loading_error_changed)
     Q_PROPERTY(QString _next_page_uri READ next_page_uri NOTIFY next_page_uri_changed)
     Q_PROPERTY(bool more_content_to_load READ more_content_to_load NOTIFY next_page_uri_changed)
-    Q_PROPERTY(bool show_empty_list_notice READ show_empty_list_notice NOTIFY loading_changed)
+    Q_PROPERTY(bool show_empty_list_notice READ show_empty_list_notice NOTIFY show_empty_list_notice_changed)
 public:
     static constexpr int PAGE_SIZE = 50;
 
@@ -103,6 +103,8 @@ signals:
     void title_filter_changed();
     void rows_changed();
     void loading_changed();
+    // The notice follows both the rows and the loading state.
+    void show_empty_list_notice_changed();
     void loading_error_changed();
     void next_page_uri_changed();
     // After every answer of a page request, success or failure.
@@ -155,7 +157,7 @@ class LiveEventListController : public QObject
     Q_PROPERTY(int live_eventdevice_count READ live_eventdevice_count NOTIFY rows_changed)
     Q_PROPERTY(bool loading READ loading NOTIFY loading_changed)
     Q_PROPERTY(QVariant _loading READ refresh_loading NOTIFY loading_changed)
-    Q_PROPERTY(bool show_empty_list_notice READ show_empty_list_notice NOTIFY loading_changed)
+    Q_PROPERTY(bool show_empty_list_notice READ show_empty_list_notice NOTIFY show_empty_list_notice_changed)
     // The ids of the event devices streaming now, as last reported (sorted).
     Q_PROPERTY(QVariantList live_eventdevices_list READ reported_ids NOTIFY reported_ids_changed)
 public:
@@ -190,6 +192,8 @@ signals:
     void track_manager_changed();
     void rows_changed();
     void loading_changed();
+    // The notice follows both the rows and the loading state.
+    void show_empty_list_notice_changed();
     void reported_ids_changed();
 
 private:

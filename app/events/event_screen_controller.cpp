@@ -37,7 +37,11 @@ QList<qint64> sorted_ids(const QJsonObject &body)
 
 // ---------------------------------------------------------------- EventdeviceListController
 
-EventdeviceListController::EventdeviceListController(QObject *parent) : QObject(parent) {}
+EventdeviceListController::EventdeviceListController(QObject *parent) : QObject(parent)
+{
+    connect(this, &EventdeviceListController::rows_changed, this, &EventdeviceListController::show_empty_list_notice_changed);
+    connect(this, &EventdeviceListController::loading_changed, this, &EventdeviceListController::show_empty_list_notice_changed);
+}
 
 void EventdeviceListController::set_brimla_connection(BrimlaConnection *connection)
 {

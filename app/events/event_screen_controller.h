@@ -29,7 +29,7 @@ class EventdeviceListController : public QObject
     Q_PROPERTY(int eventdevice_count READ eventdevice_count NOTIFY rows_changed)
     Q_PROPERTY(bool loading READ loading NOTIFY loading_changed)
     Q_PROPERTY(bool loading_error READ loading_error NOTIFY loading_changed)
-    Q_PROPERTY(bool show_empty_list_notice READ show_empty_list_notice NOTIFY loading_changed)
+    Q_PROPERTY(bool show_empty_list_notice READ show_empty_list_notice NOTIFY show_empty_list_notice_changed)
     Q_PROPERTY(QVariantList telemetry_eventdevice_ids READ telemetry_ids NOTIFY telemetry_ids_changed)
 public:
     explicit EventdeviceListController(QObject *parent = nullptr);
@@ -56,6 +56,8 @@ signals:
     void event_changed();
     void rows_changed();
     void loading_changed();
+    // The notice follows both the rows and the loading state.
+    void show_empty_list_notice_changed();
     void telemetry_ids_changed();
 
 private:

@@ -160,6 +160,9 @@ private slots:
         QTRY_VERIFY(row_count(recent) > 0);
         QCOMPARE(row_titles(recent).first(), QStringLiteral("Club Race Day"));
         QVERIFY(!row_titles(recent).contains("Midweek Practice"));
+        // Rows shown: no notice over them.
+        QTRY_COMPARE(find_item(recent, "list_notice")->opacity(), 0.0);
+        QVERIFY(!recent->property("show_empty_list_notice").toBool());
         shot(window, "3_events_recent");
         click(window, find_item(events, "events_upcoming_button"));
         QQuickItem *upcoming = find_item(events, "upcoming_event_list");
@@ -247,6 +250,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(dashboard->laps_view() && dashboard->laps_view()->rows_model()->rowCount() >= 12, 10000);
         QCOMPARE(application.frame()->selected_eventdevice_uri(), service.base_url() + "/api/v1/eventdevices/1");
         shot(window, "8_dashboard");
+
+        // The cars stop: the Live page empties without a request and shows its notice.
+        live.end_stream(1);
+        live.end_stream(2);
+        click(window, find_item(root, "tab_EVENTS"));
+        click(window, find_item(events, "events_live_button"));
+        QTRY_COMPARE_WITH_TIMEOUT(row_count(live_list), 0, 15000);
+        QQuickItem *notice = find_item(live_list, "list_notice");
+        QCOMPARE(notice->property("text").toString(), QStringLiteral("No live events"));
+        QTRY_COMPARE(notice->opacity(), 1.0);
+        shot(window, "9_no_live_events");
     }
 };
 
