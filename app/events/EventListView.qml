@@ -61,7 +61,6 @@ ListViewBase {
             }
         }
         onEvent_selected: function(uri) { root.event_selected(uri) }
-        onEvent_saved: event_dialog.dismiss()
         onEvent_deleted: if (root._delete_dialog) root._delete_dialog.dismiss()
     }
 
@@ -96,78 +95,28 @@ ListViewBase {
 
     // ---------------------------------------------------------------- the event dialog
 
-    property var _editor: null
-    property var _save_action: null
+    // Built once, for lists of the user's own events; it sends the create or update itself.
+    property var _event_dialog: null
+    function _dialog() {
+        if (!root._event_dialog)
+            root._event_dialog = dialog_component.createObject(root)
+        root._event_dialog.brimla_connection = root.brimla_connection
+        root._event_dialog.track_manager = root.track_manager
+        return root._event_dialog
+    }
+    function open_create_event_dialog() { root._dialog().open_create_event_dialog(root.suggested_event_name) }
+    function open_edit_event_dialog(event) { root._dialog().open_edit_event_dialog(event) }
 
-    function _make_editor() {
-        if (root._editor)
-            return root._editor
-        const component = Qt.createComponent(Qt.resolvedUrl("EventEditor.qml"))
-        if (component.status !== Component.Ready) {
-            console.warn("EventListView: the event editor cannot be built: " + component.errorString())
-            return null
+    Component {
+        id: dialog_component
+        EventEditorDialog {
+            objectName: "event_dialog"
+            onCreated: function(location) {
+                root.controller.reload()
+                root.event_selected(location)
+            }
+            onUpdated: function(uri) { root.controller.reload() }
         }
-        root._editor = component.createObject(null, { "track_manager": root.track_manager,
-                                                      "brimla_connection": root.brimla_connection })
-        event_dialog.content = root._editor
-        return root._editor
-    }
-    function _editor_value(name) {
-        const editor = root._editor
-        if (!editor)
-            return null
-        if (name === "private")
-            return editor.private_ !== undefined ? editor.private_ : editor["private"]
-        return editor[name]
-    }
-    function _open_dialog(title, event, action) {
-        const editor = root._make_editor()
-        if (!editor)
-            return
-        editor.track_manager = root.track_manager
-        editor.brimla_connection = root.brimla_connection
-        editor.event = event
-        if (!event)
-            editor.title = root.suggested_event_name
-        if (typeof editor.build_pickers === "function")
-            editor.build_pickers()
-        root._save_action = action
-        event_dialog.title = title
-        event_dialog.open()
-    }
-    function open_create_event_dialog() {
-        root._open_dialog("Create Event", null, function() {
-            controller.create_event(root._editor_value("title"), root._editor_value("start_datetime"),
-                                    root._editor_value("end_datetime"), !!root._editor_value("private"),
-                                    root._editor_value("venue_id"))
-        })
-    }
-    function open_edit_event_dialog(event) {
-        root._open_dialog("Edit Event", event, function() {
-            controller.update_event(event.uri, root._editor_value("title"), root._editor_value("start_datetime"),
-                                    root._editor_value("end_datetime"), !!root._editor_value("private"),
-                                    root._editor_value("venue_id"))
-        })
-    }
-
-    ResponsiveDialog {
-        id: event_dialog
-        objectName: "event_dialog"
-        requested_width: 500
-        requested_height: 600
-        buttons: [["CANCEL", function() {
-            event_dialog.dismiss()
-            reset_editor.restart()
-        }], ["SAVE", function() { if (root._save_action) root._save_action() }]]
-        onPre_open: {
-            if (root._editor && typeof root._editor.build_track_selection_dialog === "function")
-                root._editor.build_track_selection_dialog()
-        }
-    }
-    ClockTimer {
-        id: reset_editor
-        interval: 0.5
-        onTriggered: if (root._editor) root._editor.event = null
     }
 
     // ---------------------------------------------------------------- deleting
