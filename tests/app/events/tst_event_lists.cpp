@@ -481,6 +481,12 @@ private slots:
         QVERIFY(screen.join(screen.find_user_device(3), "", "41"));
         QTRY_VERIFY(last_toast().startsWith("Error: comp_number"));
         QCOMPARE(toasts->last().at(1).toDouble(), 5.0);
+        // The user's own entry: a new name and number saved.
+        QSignalSpy edited(&screen, &EventScreenController::edited);
+        QVERIFY(screen.edit(service->base_url() + "/api/v1/eventdevices/1", screen.find_user_device(1), "Blue car", "99"));
+        QVERIFY(edited.wait());
+        QCOMPARE(service->data().eventdevices.value(1).comp_number, QStringLiteral("99"));
+        QCOMPARE(service->data().eventdevices.value(1).name, QStringLiteral("Blue car"));
         // Someone else's entry cannot be withdrawn.
         QSignalSpy withdrawn(&screen, &EventScreenController::withdrawn);
         const qsizetype shown = toasts->size();
