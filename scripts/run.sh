@@ -51,6 +51,4 @@ done
 export BRIMLA_PROFILE=development1
 export BRIMLA_API_URI="http://127.0.0.1:$rest_port"
 export BRIMLA_WEBSOCKET_URI="ws://127.0.0.1:$ws_port"
-# The dashboard opens the dev service's streaming car (event device 1) after the sign-in.
-export BRIMLA_DASHBOARD_EVENTDEVICE="${BRIMLA_DASHBOARD_EVENTDEVICE-http://127.0.0.1:$rest_port/api/v1/eventdevices/1}"
 "$build/app/brimla" "$@"

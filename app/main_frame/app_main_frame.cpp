@@ -158,11 +158,6 @@ void AppMainFrame::on_signed_in()
     emit user_uri_changed();
     emit signed_in_changed();
     emit connection_changed();
-    // Until the event page opens devices on the dashboard, a device named at start is opened
-    // there once signed in (scripts/run.sh names the dev service's streaming device).
-    const QString start_device = qEnvironmentVariable("BRIMLA_DASHBOARD_EVENTDEVICE");
-    if (!start_device.isEmpty())
-        on_eventdevice_selected(start_device);
 }
 
 void AppMainFrame::on_logout()

@@ -48,11 +48,13 @@ ScreenTable default_screen_table()
     // dashboard register their components here as they are built.
     return ScreenTable({
         {QStringLiteral("HOME"), QString(), QStringLiteral("account"), false, QUrl(), {}, {}, {}},
-        {QStringLiteral("EVENTS"), QStringLiteral("Events"), QString(), false, QUrl(),
+        {QStringLiteral("EVENTS"), QStringLiteral("Events"), QString(), false,
+         QUrl(QStringLiteral("qrc:/qt/qml/Brimla/App/events/EventsScreen.qml")),
          QStringLiteral("_view_events_type"), QStringLiteral("switch_to"), {}},
         {QStringLiteral("TRACKS"), QStringLiteral("Tracks"), QString(), false, QUrl(),
          QStringLiteral("_selected_venue_uri"), QStringLiteral("venue_uri"), QStringLiteral("show_search")},
-        {QStringLiteral("EVENT"), QStringLiteral("Event"), QString(), true, QUrl(),
+        {QStringLiteral("EVENT"), QStringLiteral("Event"), QString(), true,
+         QUrl(QStringLiteral("qrc:/qt/qml/Brimla/App/events/EventScreen.qml")),
          QStringLiteral("_selected_event_uri"), QStringLiteral("event_uri"), {}},
         {QStringLiteral("USER"), QStringLiteral("Profile"), QString(), true, QUrl(),
          QStringLiteral("_selected_user_uri"), QStringLiteral("user_uri"), {}},

@@ -26,6 +26,9 @@ Item {
             label.objectName = "tab_" + tab.name
             // Every label is the frame's width divided by the number of tabs.
             label.width = Qt.binding(function() { return strip.width / root.frame._screens_count })
+            // A screen may retitle its tab (the event page shows the event's title).
+            if (tab.icon.length === 0)
+                label.text = Qt.binding(function() { return tab.title })
             if (tab.icon.length > 0) {
                 label.text = Icons.mdi(tab.icon)
                 label.font.family = Fonts.mdi_family

@@ -53,6 +53,9 @@ int main(int argc, char **argv)
     qInfo().noquote() << QStringLiteral("DevService: Listening on %1").arg(service.base_url());
     brimla::dev::LiveTelemetryServer live;
     live.attach(service);
+    // The demo's live event shows two cars on track: its second competitor streams too.
+    if (const auto entry = service.data().eventdevices.constFind(2); entry != service.data().eventdevices.constEnd())
+        live.start_stream(int(entry->id), int(entry->device_id));
     if (!live.listen(QHostAddress::LocalHost, quint16(parser.value(live_port_option).toUInt())))
         return 1;
     qInfo().noquote() << QStringLiteral("DevService: Live telemetry on %1").arg(live.url().toString());

@@ -16,6 +16,7 @@ ColumnLayout {
     property real tab_font_size: 14
     readonly property alias tab_bar: bar
     readonly property alias carousel: carousel
+    property var _labels: []
 
     signal tab_switch(var tabs, var tab, var tab_label, string tab_text)
 
@@ -25,6 +26,9 @@ ColumnLayout {
             return
         }
         const label = label_component.createObject(null, { "tab": widget, "text": widget.title })
+        // Kept here: a label made without a parent is the garbage collector's to free once no
+        // script holds it, which empties the bar.
+        root._labels.push(label)
         // The label's size and colours stay bound to the tabs' settings.
         label.font_size = Qt.binding(() => root.tab_font_size)
         label.active_color = Qt.binding(() => root.text_color_active.a > 0 ? root.text_color_active

@@ -1,5 +1,5 @@
 // The whole application against the dev service: a person signs in and the dashboard opens
-// the streaming car named at start; its live stream is followed and feeds the page shown.
+// the streaming car when it is chosen; its live stream is followed and feeds the page shown.
 // The screenshot is kept as live_dashboard.png in the test's build folder.
 #include "app/application.h"
 #include "core/quick/item_tree.h"
@@ -45,7 +45,6 @@ private slots:
         QVERIFY(live.listen());
         if (!service.set_password("racer@brimla.dev", "demo-pass-1"))
             service.add_account("racer@brimla.dev", "demo-pass-1", "racer");
-        qputenv("BRIMLA_DASHBOARD_EVENTDEVICE", (service.base_url() + "/api/v1/eventdevices/1").toUtf8());
 
         QProcessEnvironment env;
         env.insert("BRIMLA_PROFILE", "development1");
@@ -68,6 +67,8 @@ private slots:
         QTest::mouseClick(window, Qt::LeftButton, {},
                           login->mapToScene(QPointF(login->width() / 2, login->height() / 2)).toPoint());
         QTRY_VERIFY(application.frame()->signed_in());
+        // The streaming car chosen, as a competitor row of its event page chooses it.
+        application.frame()->on_eventdevice_selected(service.base_url() + "/api/v1/eventdevices/1");
 
         // The dashboard is built, lists the streaming car and follows its live stream.
         DashboardScreen *screen = nullptr;
@@ -84,7 +85,6 @@ private slots:
         QTest::qWait(1500);
         const QImage shot = window->grabWindow();
         QVERIFY(shot.save(QStringLiteral("live_dashboard.png")));
-        qunsetenv("BRIMLA_DASHBOARD_EVENTDEVICE");
     }
 };
 
