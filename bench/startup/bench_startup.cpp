@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 #include <cstdio>
 #include <cstdlib>
@@ -54,15 +55,45 @@ void report_drawn()
     std::_Exit(0); // the teardown is not measured
 }
 
+// Set on the GUI thread before each synchronisation: whether the frame shows everything.
+std::atomic<bool> g_complete{false};
+std::atomic<bool> g_synced_complete{false};
+std::atomic<bool> g_first_swap{true};
+
+// The frames of `window` as the render thread sees them (the same for both kinds of child):
+// the report comes when a frame synchronised while complete has been swapped.
+// With BENCH_STARTUP_SHOT set to a file name, the picture is saved there first (not timed).
+void watch_frames(QQuickWindow *window)
+{
+    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window,
+                     [] { g_synced_complete = g_complete.load(); }, Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window] {
+        if (g_first_swap.exchange(false))
+            trace("first frame");
+        if (!g_synced_complete)
+            return;
+        const QString shot = qEnvironmentVariable("BENCH_STARTUP_SHOT");
+        if (shot.isEmpty())
+            report_drawn();
+        QMetaObject::invokeMethod(window, [window, shot] {
+            window->grabWindow().save(shot);
+            report_drawn();
+        }, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
+}
+
 int child_minimal(int argc, char **argv)
 {
     g_since_main.start();
     QGuiApplication qapp(argc, argv);
+    trace("application object");
     QQuickWindow window;
     window.resize(1200, 675);
     window.setColor(QColor(0x15, 0x15, 0x15));
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [] { report_drawn(); });
+    g_complete = true; // its first frame is all it shows
+    watch_frames(&window);
     window.show();
+    trace("window shown");
     return qapp.exec();
 }
 
@@ -85,27 +116,21 @@ int child_app(int argc, char **argv)
     if (!application.refused().isEmpty() || !application.load())
         return 2;
     trace("window loaded");
-    bool first = true;
-    // Fully drawn: the dialog is open (its opening over) and its logo loaded; then the
-    // next frame reaches the screen.
-    bool complete = false;
-    QObject::connect(application.window(), &QQuickWindow::frameSwapped, application.window(),
-                     [&application, &complete, &first] {
-                         if (first)
-                             trace("first frame");
-                         first = false;
-                         if (complete)
-                             report_drawn();
-                         QQuickItem *root = application.window()->contentItem();
-                         QQuickItem *content = tree_find_item(root, "objectName", QStringLiteral("login_content"));
-                         QQuickItem *logo = tree_find_item(root, "objectName", QStringLiteral("login_logo"));
-                         complete = content && content->property("is_open").toBool() && logo
-                                    && logo->property("status").toInt() == 1; // Image.Ready
-                         if (content && !std::exchange(g_dialog_seen, true))
-                             trace("the first frame with the dialog");
-                         if (complete)
-                             application.window()->update();
-                     });
+    // Fully drawn: the dialog is open (its opening over) and its logo loaded, in the frame
+    // that reaches the screen. What a frame shows is what the items were when it was
+    // synchronised (the GUI thread waits meanwhile), so the state is read right before each
+    // synchronisation and the report comes when the frame synchronised with it is swapped.
+    QQuickWindow *window = application.window();
+    QObject::connect(window, &QQuickWindow::afterAnimating, window, [window] {
+        QQuickItem *root = window->contentItem();
+        QQuickItem *content = tree_find_item(root, "objectName", QStringLiteral("login_content"));
+        QQuickItem *logo = tree_find_item(root, "objectName", QStringLiteral("login_logo"));
+        if (content && !std::exchange(g_dialog_seen, true))
+            trace("the dialog is built");
+        g_complete = content && content->property("is_open").toBool() && logo
+                     && logo->property("status").toInt() == 1; // Image.Ready
+    });
+    watch_frames(window);
     return qapp.exec();
 }
 
