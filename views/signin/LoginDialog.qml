@@ -133,7 +133,11 @@ GridLayout {
         source: "brimla_logo_400px.png"
         fillMode: Image.PreserveAspectFit
         smooth: true
-        mipmap: true
+        // Decoded at the size it is shown at (smoothly scaled), rather than mipmapped on the
+        // GPU: the same picture, without the mipmap pass in the window's first frame.
+        sourceSize: width > 0 && height > 0
+                    ? Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
+                    : undefined
     }
 
     ColumnLayout {
