@@ -7,6 +7,8 @@
 // profile, the platform's key store, no stored sign-in.
 //
 // Usage: bench_startup [runs]   (default 9 of each; run under an X server, e.g. xvfb-run)
+// With BENCH_STARTUP_WARM=1 every run shares one cache folder (the graphics driver's compiled
+// shaders stay, as on a user's later starts); by default each run starts as a first start.
 // The last line is "ratio: X", the median start-up of the application over the anchor's.
 
 #include "app/application.h"
@@ -150,7 +152,9 @@ double run_child(const QString &kind)
     env.insert("HOME", home.path());
     env.insert("XDG_DATA_HOME", home.filePath("data"));
     env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    static QTemporaryDir shared_cache;
+    env.insert("XDG_CACHE_HOME", qEnvironmentVariableIsSet("BENCH_STARTUP_WARM") ? shared_cache.path()
+                                                                                 : home.filePath("cache"));
     env.insert("BRIMLA_PROFILE", "development1");
     env.remove("BRIMLA_API_URI");
     env.remove("BRIMLA_WEBSOCKET_URI");
