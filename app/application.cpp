@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/keystore/keychain_key_store.h"
+#include "app/signin/token_store.h"
 #include "core/quick/window_patch.h"
 #include "core/util/logger.h"
 #include "uix/qml_engine.h"
@@ -34,10 +35,16 @@ Application::Application(Options options) : m_options(std::move(options))
         m_own_key_store = std::move(keychain);
     }
     m_app = std::make_unique<BrimlaApp>(params, m_options.base_dir, m_options.profiles.service_addresses());
+    // The sign-in entries are read while the window is being built: the first login check
+    // then finds them answered and opens the dialog (or signs in) before the first frame.
+    m_key_store = std::make_unique<PrefetchKeyStore>(*key_store);
+    m_key_store->prefetch(m_app->app_key(), {QString::fromLatin1(TokenStore::TOKEN_KEY),
+                                             QString::fromLatin1(TokenStore::TOKEN_TYPE_KEY),
+                                             QString::fromLatin1(TokenStore::TOKEN_CREATED_KEY)});
 
     MainFrameServices services;
     m_app->fill_services(services);
-    services.key_store = key_store;
+    services.key_store = m_key_store.get();
     services.backend = &m_backend;
     services.clock = m_options.clock;
     services.screens = m_options.screens;

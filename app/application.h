@@ -3,6 +3,7 @@
 #include "app/brimla_app.h"
 #include "app/config/connection_params.h"
 #include "app/keystore/key_store.h"
+#include "app/keystore/prefetch_key_store.h"
 #include "app/main_frame/app_main_frame.h"
 #include "app/signin/service_sign_in_backend.h"
 
@@ -47,6 +48,7 @@ private:
     Options m_options;
     QString m_refused;
     std::unique_ptr<KeyStore> m_own_key_store;
+    std::unique_ptr<PrefetchKeyStore> m_key_store;
     std::unique_ptr<BrimlaApp> m_app;
     ServiceSignInBackend m_backend;
     std::unique_ptr<AppMainFrame> m_frame;

@@ -7,6 +7,8 @@
 // profile, the platform's key store, no stored sign-in.
 //
 // Usage: bench_startup [runs]   (default 9 of each; run under an X server, e.g. xvfb-run)
+// With BENCH_STARTUP_WARM=1 every run shares one cache folder (the graphics driver's compiled
+// shaders stay, as on a user's later starts); by default each run starts as a first start.
 // The last line is "ratio: X", the median start-up of the application over the anchor's.
 
 #include "app/application.h"
@@ -25,6 +27,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 #include <cstdio>
 #include <cstdlib>
@@ -54,15 +57,46 @@ void report_drawn()
     std::_Exit(0); // the teardown is not measured
 }
 
+// Set on the GUI thread before each synchronisation: whether the frame shows everything.
+std::atomic<bool> g_complete{false};
+std::atomic<bool> g_synced_complete{false};
+std::atomic<bool> g_first_swap{true};
+
+// The frames of `window` as the render thread sees them (the same for both kinds of child):
+// the report comes when a frame synchronised while complete has been swapped.
+// With BENCH_STARTUP_SHOT set to a file name, the picture is saved there first (not timed).
+void watch_frames(QQuickWindow *window)
+{
+    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window,
+                     [] { g_synced_complete = g_complete.load(); }, Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window] {
+        if (g_first_swap.exchange(false))
+            trace("first frame");
+        if (!g_synced_complete)
+            return;
+        const QString shot = qEnvironmentVariable("BENCH_STARTUP_SHOT");
+        if (shot.isEmpty())
+            report_drawn();
+        QMetaObject::invokeMethod(window, [window, shot] {
+            window->grabWindow().save(shot);
+            report_drawn();
+        }, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
+}
+
 int child_minimal(int argc, char **argv)
 {
     g_since_main.start();
     QGuiApplication qapp(argc, argv);
+    trace("application object");
     QQuickWindow window;
-    window.resize(1200, 675);
+    // The application's first window size (500 x 888 with "phone" set, else 1200 x 675).
+    window.resize(BrimlaApp::first_window_size());
     window.setColor(QColor(0x15, 0x15, 0x15));
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [] { report_drawn(); });
+    g_complete = true; // its first frame is all it shows
+    watch_frames(&window);
     window.show();
+    trace("window shown");
     return qapp.exec();
 }
 
@@ -85,27 +119,21 @@ int child_app(int argc, char **argv)
     if (!application.refused().isEmpty() || !application.load())
         return 2;
     trace("window loaded");
-    bool first = true;
-    // Fully drawn: the dialog is open (its opening over) and its logo loaded; then the
-    // next frame reaches the screen.
-    bool complete = false;
-    QObject::connect(application.window(), &QQuickWindow::frameSwapped, application.window(),
-                     [&application, &complete, &first] {
-                         if (first)
-                             trace("first frame");
-                         first = false;
-                         if (complete)
-                             report_drawn();
-                         QQuickItem *root = application.window()->contentItem();
-                         QQuickItem *content = tree_find_item(root, "objectName", QStringLiteral("login_content"));
-                         QQuickItem *logo = tree_find_item(root, "objectName", QStringLiteral("login_logo"));
-                         complete = content && content->property("is_open").toBool() && logo
-                                    && logo->property("status").toInt() == 1; // Image.Ready
-                         if (content && !std::exchange(g_dialog_seen, true))
-                             trace("the first frame with the dialog");
-                         if (complete)
-                             application.window()->update();
-                     });
+    // Fully drawn: the dialog is open (its opening over) and its logo loaded, in the frame
+    // that reaches the screen. What a frame shows is what the items were when it was
+    // synchronised (the GUI thread waits meanwhile), so the state is read right before each
+    // synchronisation and the report comes when the frame synchronised with it is swapped.
+    QQuickWindow *window = application.window();
+    QObject::connect(window, &QQuickWindow::afterAnimating, window, [window] {
+        QQuickItem *root = window->contentItem();
+        QQuickItem *content = tree_find_item(root, "objectName", QStringLiteral("login_content"));
+        QQuickItem *logo = tree_find_item(root, "objectName", QStringLiteral("login_logo"));
+        if (content && !std::exchange(g_dialog_seen, true))
+            trace("the dialog is built");
+        g_complete = content && content->property("is_open").toBool() && logo
+                     && logo->property("status").toInt() == 1; // Image.Ready
+    });
+    watch_frames(window);
     return qapp.exec();
 }
 
@@ -125,7 +153,9 @@ double run_child(const QString &kind)
     env.insert("HOME", home.path());
     env.insert("XDG_DATA_HOME", home.filePath("data"));
     env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    static QTemporaryDir shared_cache;
+    env.insert("XDG_CACHE_HOME", qEnvironmentVariableIsSet("BENCH_STARTUP_WARM") ? shared_cache.path()
+                                                                                 : home.filePath("cache"));
     env.insert("BRIMLA_PROFILE", "development1");
     env.remove("BRIMLA_API_URI");
     env.remove("BRIMLA_WEBSOCKET_URI");

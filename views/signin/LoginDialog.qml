@@ -130,10 +130,12 @@ GridLayout {
         Layout.preferredWidth: 1
         Layout.preferredHeight: 1
         Layout.leftMargin: root.orientation === "horizontal" ? 10 : 0
-        source: "brimla_logo_400px.png"
+        // Decoded once laid out, at the size it is shown at (smoothly scaled), rather than
+        // mipmapped on the GPU: the same picture, without a mipmap pass in the first frame.
+        source: sourceSize.width > 0 && sourceSize.height > 0 ? "brimla_logo_400px.png" : ""
+        sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
         fillMode: Image.PreserveAspectFit
         smooth: true
-        mipmap: true
     }
 
     ColumnLayout {

@@ -58,6 +58,29 @@ QUrl data_file(const char *name)
     return QUrl::fromLocalFile(QStringLiteral(BRIMLA_TEST_DATA_DIR "/") + QLatin1String(name));
 }
 
+// A key store that answers when told, as a keychain does over IPC.
+class LateKeyStore : public KeyStore
+{
+public:
+    void read(const QString &service, const QString &key, ReadCallback done) override
+    {
+        ++reads;
+        pending.append([this, service, key, done] { memory.read(service, key, done); });
+    }
+    void write(const QString &service, const QString &key, const QString &value, WriteCallback done) override
+    {
+        memory.write(service, key, value, std::move(done));
+    }
+    void answer()
+    {
+        while (!pending.isEmpty())
+            pending.takeFirst()();
+    }
+    MemoryKeyStore memory;
+    QList<std::function<void()>> pending;
+    int reads = 0;
+};
+
 // The dev service with its catalogues and live feed, and the application on the
 // development profile pointed at it.
 struct Running
@@ -173,6 +196,50 @@ private slots:
         QCOMPARE(QDir(catalogue->base_dir()).canonicalPath(), QDir(BRIMLA_BASE_DIR).canonicalPath());
         QVERIFY(catalogue->channel_names().contains("RPM"));
         QCOMPARE(SystemChannels::get_instance(), catalogue);
+    }
+
+    // The sign-in entries are read while the window is being built: a key store that answered
+    // by then is not asked again, and the first login check opens the dialog (or signs in) at
+    // once, without its wait for a slow store (the manual clock never runs that wait out).
+    void first_login_check_uses_the_entries_read_at_start_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("no stored sign-in: the dialog") << false;
+        QTest::newRow("a stored sign-in: signed in") << true;
+    }
+    void first_login_check_uses_the_entries_read_at_start()
+    {
+        QFETCH(bool, stored);
+        ManualClock clock;
+        Running running;
+        if (stored)
+            running.store_token_of("early@brimla.dev");
+        LateKeyStore late;
+        for (const char *key : {"token", "token_type", "token_created"})
+            running.store.read(KEY, key, [&](bool found, const QString &v) {
+                if (found)
+                    late.memory.write(KEY, key, v, {});
+            });
+        Application::Options options;
+        options.base_dir = BRIMLA_BASE_DIR;
+        options.profiles = ConnectionProfiles::load({ConnectionProfiles::defaults_file(BRIMLA_BASE_DIR)},
+                                                    running.environment());
+        options.key_store = &late;
+        options.clock = &clock;
+        running.application = std::make_unique<Application>(options);
+        QCOMPARE(late.reads, 3);
+        late.answer();
+        QVERIFY(running.application->load());
+        clock.advance(0.0); // the start sequence's next frame
+        clock.advance(0.0); // the stores were started first, then the login check
+        if (stored) {
+            QTRY_VERIFY(running.frame()->brimla());
+            QVERIFY(!running.find("login_content"));
+        } else {
+            QTRY_VERIFY(running.find("login_content"));
+            QVERIFY(running.find("login_content")->property("is_open").toBool());
+        }
+        QCOMPARE(late.reads, 3);
     }
 
     // The running window holds its content back while it is being resized and lays it out

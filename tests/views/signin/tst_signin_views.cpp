@@ -4,6 +4,7 @@
 #include "service_client/brimla_request.h"
 #include "tools/dev_service/dev_service.h"
 
+#include <cmath>
 #include <QDesktopServices>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -91,6 +92,12 @@ void check_layout(const Harness &h, bool logo_left)
     auto *form = h.find("login_form");
     QVERIFY(logo && form);
     QTRY_VERIFY(logo->width() > 0 && logo->height() > 0);
+    // The logo is there, decoded no larger than it is shown (it is not mipmapped).
+    QTRY_COMPARE(logo->property("status").toInt(), 1); // Image.Ready
+    const QSizeF decoded = logo->property("sourceSize").toSizeF();
+    const qreal dpr = logo->window()->devicePixelRatio();
+    QVERIFY(decoded.width() <= std::ceil(logo->width() * dpr) && decoded.height() <= std::ceil(logo->height() * dpr));
+    QVERIFY(logo->property("paintedWidth").toReal() > 0);
     if (logo_left)
         QTRY_VERIFY(logo->mapToScene({0, 0}).x() + logo->width() <= form->mapToScene({0, 0}).x());
     else
