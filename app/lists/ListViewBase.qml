@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Brimla.Theme
 import Brimla.Uix
 
 // The base of every paged list of the service screens: one recycle list with pull-to-reload
@@ -107,36 +108,20 @@ Item {
             width: base.scroll_bar_width
         }
         onReload: base._reload()
-        // What the header, footer and rows read of the list (they are components of their own).
-        property var owner_base: base
-        header: Item {
-            readonly property var view: ListView.view
-            readonly property var owner: view ? view.owner_base : null
-            width: 1
-            height: owner ? owner.padding[1] : 0
-        }
-        footer: Item {
-            readonly property var view: ListView.view
-            readonly property var owner: view ? view.owner_base : null
-            width: 1
-            height: owner ? owner.padding[3] : 0
-        }
+        header: Item { width: 1; height: base.padding[1] }
+        footer: Item { width: 1; height: base.padding[3] }
 
         delegate: Item {
             id: holder
             required property var modelData
             required property int index
-            readonly property var view: ListView.view
-            readonly property var owner: view ? view.owner_base : null
-            width: view ? view.width : 0
+            width: list.width
             height: {
                 const data = holder.modelData
                 if (data && data.height !== undefined && data.height !== null)
                     return data.height
-                const owner = holder.owner
-                if (owner && owner._recycleview_viewclass_height !== null
-                        && owner._recycleview_viewclass_height !== undefined)
-                    return owner._recycleview_viewclass_height
+                if (base._recycleview_viewclass_height !== null && base._recycleview_viewclass_height !== undefined)
+                    return base._recycleview_viewclass_height
                 return loader.item ? loader.item.implicitHeight : 0
             }
 
@@ -158,11 +143,10 @@ Item {
             // The row rests at the list's left inner margin, as wide as the list inside its margins.
             Loader {
                 id: loader
-                sourceComponent: holder.owner ? holder.owner._row_component : null
+                sourceComponent: base._row_component
                 onLoaded: {
-                    const owner = holder.owner
-                    loader.item.x = Qt.binding(function() { return owner.padding[0] })
-                    loader.item.width = Qt.binding(function() { return holder.width - owner.padding[0] - owner.padding[2] })
+                    loader.item.x = Qt.binding(function() { return base.padding[0] })
+                    loader.item.width = Qt.binding(function() { return holder.width - base.padding[0] - base.padding[2] })
                     loader.item.height = Qt.binding(function() { return holder.height })
                     holder.apply()
                 }

@@ -123,19 +123,25 @@ GridLayout {
         }
     }
 
-    Image {
-        objectName: "login_logo"
+    // The logo's cell in the layout. The picture inside it does not size the cell, so decoding
+    // it at the cell's size cannot move the layout again.
+    Item {
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.preferredWidth: 1
         Layout.preferredHeight: 1
         Layout.leftMargin: root.orientation === "horizontal" ? 10 : 0
-        // Decoded once laid out, at the size it is shown at (smoothly scaled), rather than
-        // mipmapped on the GPU: the same picture, without a mipmap pass in the first frame.
-        source: sourceSize.width > 0 && sourceSize.height > 0 ? "brimla_logo_400px.png" : ""
-        sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
-        fillMode: Image.PreserveAspectFit
-        smooth: true
+
+        Image {
+            objectName: "login_logo"
+            anchors.fill: parent
+            // Decoded once laid out, at the size it is shown at (smoothly scaled), rather than
+            // mipmapped on the GPU: the same picture, without a mipmap pass in the first frame.
+            source: width > 0 && height > 0 ? "brimla_logo_400px.png" : ""
+            sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
+            fillMode: Image.PreserveAspectFit
+            smooth: true
+        }
     }
 
     ColumnLayout {
