@@ -152,6 +152,8 @@ Item {
                 text: root.event_date + "   " + root.venue_name
                 textFormat: Text.PlainText
                 font.pixelSize: Math.max(1, height)
+                // The line is a little taller than the font: centred, its letters stay in the band.
+                verticalAlignment: Text.AlignVCenter
                 color: "white"
             }
         }

@@ -47,7 +47,8 @@ ScreenTable default_screen_table()
     // The screens of the service (home, events, tracks, event and user pages) and the
     // dashboard register their components here as they are built.
     return ScreenTable({
-        {QStringLiteral("HOME"), QString(), QStringLiteral("account"), false, QUrl(), {}, {}, {}},
+        {QStringLiteral("HOME"), QString(), QStringLiteral("account"), false,
+         QUrl(QStringLiteral("qrc:/qt/qml/Brimla/App/home/HomeScreen.qml")), {}, {}, {}},
         {QStringLiteral("EVENTS"), QStringLiteral("Events"), QString(), false,
          QUrl(QStringLiteral("qrc:/qt/qml/Brimla/App/events/EventsScreen.qml")),
          QStringLiteral("_view_events_type"), QStringLiteral("switch_to"), {}},

@@ -46,6 +46,12 @@ QStringList row_titles(QQuickItem *list)
     return titles;
 }
 
+bool row_data_editable(QQuickItem *list)
+{
+    const QVariantList rows = list->property("row_data").toList();
+    return !rows.isEmpty() && rows.first().toMap().value("editable").toBool();
+}
+
 // The row widget at an index of a list (scrolled into view).
 QQuickItem *row_at(QQuickItem *list, int index)
 {
@@ -136,6 +142,20 @@ private slots:
         click(window, find_item(root, "login_button"));
         QTRY_VERIFY(application.frame()->signed_in());
         shot(window, "1_signed_in");
+
+        // The home tab lists the user's own events, editable, with "Create Event" and its dialog.
+        QQuickItem *my_events = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((my_events = find_item(root, "my_event_list")) && row_count(my_events) > 0, 10000);
+        QVERIFY2(row_titles(my_events).contains("Club Race Day"), qPrintable(row_titles(my_events).join(", ")));
+        QVERIFY(row_data_editable(my_events));
+        QQuickItem *create = nullptr;
+        QTRY_VERIFY((create = my_events->property("create_button").value<QQuickItem *>()) && create->isVisible());
+        click(window, create);
+        QQuickItem *event_editor = nullptr;
+        QTRY_VERIFY((event_editor = find_item(root, "event_editor")) && event_editor->isVisible());
+        shot(window, "1b_create_event");
+        click(window, button_in(root, "CANCEL"));
+        QTRY_VERIFY(!event_editor->isVisible());
 
         // The Events tab: the Live page groups the two streaming cars under their event.
         QTRY_VERIFY(find_item(root, "tab_EVENTS"));
