@@ -25,18 +25,6 @@ QQuickItem *find_item(QQuickItem *item, const QString &name)
     return item ? tree_find_item(item, "objectName", name) : nullptr;
 }
 
-int count_near(const QImage &image, const QColor &color, const QRect &area, int tolerance = 6)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - color.red()) <= tolerance && std::abs(c.green() - color.green()) <= tolerance
-                && std::abs(c.blue() - color.blue()) <= tolerance)
-                ++n;
-        }
-    return n;
-}
 } // namespace
 
 class TestAppScreenshot : public QObject
@@ -105,10 +93,15 @@ private slots:
         const QImage shot = window->grabWindow();
         QVERIFY(shot.save(QStringLiteral("signed_in_main_frame.png")));
         QCOMPARE(shot.size(), QSize(1200, 675));
-        // The page area below the bar is the application's background, with no dialog over it.
+        // The page area below the bar shows the home tab with no dialog over it: a dialog's
+        // shade would darken the page below the application's background.
+        QTRY_VERIFY(find_item(root, "my_event_list") && find_item(root, "my_event_list")->isVisible());
         const QRect page(0, int(bar->height()) + 10, shot.width(), shot.height() - int(bar->height()) - 120);
-        const int background = count_near(shot, QColor(0x15, 0x15, 0x15), page);
-        QVERIFY2(background > page.width() * page.height() * 9 / 10, qPrintable(QString::number(background)));
+        int shaded = 0;
+        for (int y = page.top(); y <= page.bottom(); ++y)
+            for (int x = page.left(); x <= page.right(); ++x)
+                shaded += qGray(shot.pixel(x, y)) < 0x10 ? 1 : 0;
+        QVERIFY2(shaded < page.width() * page.height() / 20, qPrintable(QString::number(shaded)));
         // The bar's labels are drawn: light text in it.
         const QRect bar_area(0, 0, shot.width(), int(bar->height()));
         int light = 0;
