@@ -4,6 +4,7 @@
 // gone, and choose a competitor, which opens the dashboard with that device's laps listed.
 // Each step is kept as a screenshot (route_*.png in the test's build folder).
 #include "app/application.h"
+#include "tests/app/support/dev_app.h"
 #include "core/quick/item_tree.h"
 #include "dashboard/screen/dashboard_screen.h"
 #include "tools/dev_service/dev_service.h"
@@ -119,16 +120,8 @@ private slots:
         // Service texts with markup characters stay text: a competitor of the live event.
         service.data().eventdevices[3].name = QStringLiteral("[b]Civic[/b] <i>Type R</i>");
 
-        QProcessEnvironment env;
-        env.insert("BRIMLA_PROFILE", "development1");
-        env.insert("BRIMLA_API_URI", service.base_url());
-        env.insert("BRIMLA_WEBSOCKET_URI", live.url().toString());
         MemoryKeyStore store;
-        Application::Options options;
-        options.base_dir = BRIMLA_BASE_DIR;
-        options.profiles = ConnectionProfiles::load({ConnectionProfiles::defaults_file(BRIMLA_BASE_DIR)}, env);
-        options.key_store = &store;
-        Application application(options);
+        Application application(testing::dev_app_options(service.base_url(), live.url().toString(), &store));
         QVERIFY(application.load());
         QQuickWindow *window = application.window();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -136,11 +129,10 @@ private slots:
         QSignalSpy toasts(&Toasts::instance(), &Toasts::toast_requested);
 
         // Sign in.
-        QTRY_VERIFY(find_item(root, "username") && find_item(root, "username")->isVisible());
-        find_item(root, "username")->setProperty("text", "racer@brimla.dev");
-        find_item(root, "password")->setProperty("text", "demo-pass-1");
-        click(window, find_item(root, "login_button"));
+        testing::type_sign_in(window, "racer@brimla.dev", "demo-pass-1");
         QTRY_VERIFY(application.frame()->signed_in());
+        // The sign-in dialog has faded out (it takes the clicks while it shows).
+        QTRY_VERIFY(!find_item(root, "login_content") || !find_item(root, "login_content")->isVisible());
         shot(window, "1_signed_in");
 
         // The home tab lists the user's own events, editable, with "Create Event" and its dialog.

@@ -4,6 +4,7 @@
 // signed_in_main_frame.png in the test's build folder.
 #include "core/quick/item_tree.h"
 #include "app/application.h"
+#include "tests/app/support/dev_app.h"
 #include "core/crash/crash_reporter.h"
 #include "tools/dev_service/dev_service.h"
 #include "tools/dev_service/live_telemetry_server.h"
@@ -46,16 +47,8 @@ private slots:
         if (!service.set_password("racer@brimla.dev", "demo-pass-1"))
             service.add_account("racer@brimla.dev", "demo-pass-1", "racer");
 
-        QProcessEnvironment env;
-        env.insert("BRIMLA_PROFILE", "development1");
-        env.insert("BRIMLA_API_URI", service.base_url());
-        env.insert("BRIMLA_WEBSOCKET_URI", live.url().toString());
         MemoryKeyStore store;
-        Application::Options options;
-        options.base_dir = BRIMLA_BASE_DIR;
-        options.profiles = ConnectionProfiles::load({ConnectionProfiles::defaults_file(BRIMLA_BASE_DIR)}, env);
-        options.key_store = &store;
-        Application application(options);
+        Application application(testing::dev_app_options(service.base_url(), live.url().toString(), &store));
         QCOMPARE(application.refused(), QString());
         QVERIFY(application.load());
         QQuickWindow *window = application.window();

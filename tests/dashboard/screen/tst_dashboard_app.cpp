@@ -2,6 +2,7 @@
 // the streaming car when it is chosen; its live stream is followed and feeds the page shown.
 // The screenshot is kept as live_dashboard.png in the test's build folder.
 #include "app/application.h"
+#include "tests/app/support/dev_app.h"
 #include "core/quick/item_tree.h"
 #include "dashboard/screen/dashboard_screen.h"
 #include "tools/dev_service/dev_service.h"
@@ -46,26 +47,13 @@ private slots:
         if (!service.set_password("racer@brimla.dev", "demo-pass-1"))
             service.add_account("racer@brimla.dev", "demo-pass-1", "racer");
 
-        QProcessEnvironment env;
-        env.insert("BRIMLA_PROFILE", "development1");
-        env.insert("BRIMLA_API_URI", service.base_url());
-        env.insert("BRIMLA_WEBSOCKET_URI", live.url().toString());
         MemoryKeyStore store;
-        Application::Options options;
-        options.base_dir = BRIMLA_BASE_DIR;
-        options.profiles = ConnectionProfiles::load({ConnectionProfiles::defaults_file(BRIMLA_BASE_DIR)}, env);
-        options.key_store = &store;
-        Application application(options);
+        Application application(testing::dev_app_options(service.base_url(), live.url().toString(), &store));
         QVERIFY(application.load());
         QQuickWindow *window = application.window();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QQuickItem *root = window->contentItem();
-        QTRY_VERIFY(find_item(root, "username") && find_item(root, "username")->isVisible());
-        find_item(root, "username")->setProperty("text", "racer@brimla.dev");
-        find_item(root, "password")->setProperty("text", "demo-pass-1");
-        QQuickItem *login = find_item(root, "login_button");
-        QTest::mouseClick(window, Qt::LeftButton, {},
-                          login->mapToScene(QPointF(login->width() / 2, login->height() / 2)).toPoint());
+        testing::type_sign_in(window, "racer@brimla.dev", "demo-pass-1");
         QTRY_VERIFY(application.frame()->signed_in());
         // The streaming car chosen, as a competitor row of its event page chooses it.
         application.frame()->on_eventdevice_selected(service.base_url() + "/api/v1/eventdevices/1");
