@@ -1,13 +1,11 @@
 #include "core/presets/preset_manager.h"
 
-#include "core/net/extract_zipfile.h"
 #include "core/net/synchronous_url_request.h"
 #include "core/util/logger.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
 
@@ -15,14 +13,7 @@ namespace brimla {
 
 namespace {
 
-QString json_text(const QJsonValue &v)
-{
-    if (v.isObject())
-        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-    if (v.isArray())
-        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-    return v.toVariant().toString();
-}
+const QString CLASS_NAME = QStringLiteral("PresetManager");
 
 } // namespace
 
@@ -58,27 +49,14 @@ void PresetManager::init(ProgressCallback progress_cb, SuccessCallback success_c
 
 void PresetManager::seed_when_empty()
 {
-    const QDir dir(m_presets_user_dir);
-    if (dir.exists() && !dir.entryList(QDir::Files | QDir::Hidden).isEmpty())
-        return;
-    log_info("PresetManager: No presets found; loading defaults");
-    const QString archive = QDir(m_base_dir).filePath(QStringLiteral("defaults/default_mappings.zip"));
-    try {
-        extract_zipfile(archive, m_presets_user_dir);
-    } catch (const std::exception &e) {
-        log_warning("PresetManager: Could not load default presets: {} {} {}", archive, m_presets_user_dir, e.what());
-    }
+    seed_store_folder(CLASS_NAME, QStringLiteral("presets"),
+                      QDir(m_base_dir).filePath(QStringLiteral("defaults/default_mappings.zip")), m_presets_user_dir);
 }
 
 void PresetManager::_load_presets(ProgressCallback progress_cb, SuccessCallback success_cb, FailureCallback fail_cb)
 {
-    if (success_cb && fail_cb) {
-        run_async("loading presets", std::move(progress_cb), std::move(success_cb), std::move(fail_cb),
-                  [this](const ProgressCallback &progress) { load_presets_now(progress); });
-        return;
-    }
-    std::lock_guard<std::mutex> guard(m_update_lock);
-    load_presets_now(progress_cb);
+    run_step("loading presets", std::move(progress_cb), std::move(success_cb), std::move(fail_cb),
+             [this](const ProgressCallback &progress) { load_presets_now(progress); });
 }
 
 void PresetManager::set_local_image_path(Preset &preset) const
@@ -90,48 +68,21 @@ void PresetManager::set_local_image_path(Preset &preset) const
 
 void PresetManager::load_presets_now(const ProgressCallback &progress)
 {
-    const QDir dir(m_presets_user_dir);
-    const QStringList files = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-    auto next = std::make_shared<Store>();
-    qsizetype count = 0;
-    for (const QString &file : files) {
-        try {
-            QFile f(dir.filePath(file));
-            if (!f.open(QIODevice::ReadOnly))
-                throw StoreError(f.errorString());
-            QJsonParseError error;
-            const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
-            if (error.error != QJsonParseError::NoError)
-                throw StoreError(error.errorString());
-            if (doc.isNull())
-                continue;
-            if (!doc.isObject())
-                throw StoreError(QStringLiteral("not a JSON object"));
-            Preset preset = Preset::from_dict(doc.object());
+    m_store.replace(read_record_folder<qint64, Preset>(
+        CLASS_NAME, QStringLiteral("preset"), m_presets_user_dir, {QStringLiteral("*.json")}, progress,
+        [this](const QString &, const QJsonObject &object) {
+            Preset preset = Preset::from_dict(object);
             set_local_image_path(preset);
-            next->put(preset.mapping_id, preset);
-            ++count;
-            if (progress)
-                progress(StoreProgress{count, files.size(), preset.name});
-        } catch (const std::exception &e) {
-            // One damaged file costs only itself.
-            log_warning("PresetManager: failed to read preset file {};\n{}", file, e.what());
-        }
-    }
-    m_store.replace(next);
+            return std::pair<qint64, Preset>(preset.mapping_id, preset);
+        }));
 }
 
 void PresetManager::refresh(ProgressCallback progress_cb, SuccessCallback success_cb, FailureCallback fail_cb)
 {
     if (progress_cb)
         progress_cb(StoreProgress{std::nullopt, std::nullopt, QStringLiteral("Fetching list of Presets...")});
-    if (success_cb && fail_cb) {
-        run_async("refreshing presets", std::move(progress_cb), std::move(success_cb), std::move(fail_cb),
-                  [this](const ProgressCallback &progress) { refresh_now(progress); });
-        return;
-    }
-    std::lock_guard<std::mutex> guard(m_update_lock);
-    refresh_now(progress_cb);
+    run_step("refreshing presets", std::move(progress_cb), std::move(success_cb), std::move(fail_cb),
+             [this](const ProgressCallback &progress) { refresh_now(progress); });
 }
 
 void PresetManager::refresh_now(const ProgressCallback &progress)
@@ -236,11 +187,7 @@ void PresetManager::add_preset(const Preset &preset)
 
 std::optional<Preset> PresetManager::get_preset_by_id(qint64 id) const
 {
-    const auto store = snapshot();
-    const auto it = store->records.constFind(id);
-    if (it == store->records.constEnd())
-        return std::nullopt;
-    return *it;
+    return snapshot()->find(id);
 }
 
 QList<QPair<qint64, Preset>> PresetManager::get_presets_by_type(const QString &mapping_type) const
@@ -264,51 +211,30 @@ QList<qint64> PresetManager::preset_ids() const
 
 QJsonValue PresetManager::load_json(const QString &url)
 {
-    return load_catalogue_json(QStringLiteral("PresetManager"), url, READ_RETRIES, m_retry_delay, m_workers);
+    return load_catalogue_json(CLASS_NAME, url, READ_RETRIES, m_retry_delay, m_workers);
 }
 
 QJsonArray PresetManager::fetch_preset_list(bool full_response)
 {
-    QString url = mappings_url() + QStringLiteral("?start=0&per_page=100");
-    if (full_response)
-        url += QStringLiteral("&expand=1");
-    QJsonArray presets;
-    std::optional<qint64> total;
-    while (!url.isEmpty()) {
-        log_info("PresetManager: Fetching preset data: {}", url);
-        const QJsonValue page_value = load_json(url);
-        const QJsonObject page = page_value.toObject();
-        if (!total)
-            total = catalogue_page_total(page, brimla::format("PresetManager: preset list from {} has no total", url));
-        if (!page.value(QLatin1String("mappings")).isArray()) {
-            log_error("PresetManager: Malformed venue JSON from url {}; json =  {} {}", url, json_text(page_value),
-                      "Mapping list JSON: could not get preset list");
-            break;
-        }
-        for (const QJsonValue &v : page.value(QLatin1String("mappings")).toArray())
-            presets.append(v);
-        url = page.value(QLatin1String("nextURI")).toString();
-    }
-    log_info("PresetManager: fetched list of {} presets", presets.size());
-    if (presets.size() != *total)
-        log_warning("PresetManager: mappings list count does not reflect downloaded size {}/{}", *total, presets.size());
-    return presets;
+    const CatalogueList list{CLASS_NAME,
+                             mappings_url(),
+                             QStringLiteral("mappings"),
+                             QStringLiteral("preset"),
+                             QStringLiteral("Mapping list JSON: could not get preset list"),
+                             QStringLiteral("fetched list of {} presets"),
+                             QStringLiteral("mappings list count does not reflect downloaded size {}/{}")};
+    return fetch_catalogue_list(list, full_response, [this](const QString &url) { return load_json(url); });
 }
 
 QList<Preset> PresetManager::download_all_presets()
 {
-    QList<Preset> presets;
-    QHash<qint64, qsizetype> index;
+    // A preset listed twice keeps its first place and its last record.
+    Store presets;
     for (const QJsonValue &v : fetch_preset_list(true)) {
         const Preset preset = Preset::from_dict(v.toObject());
-        if (index.contains(preset.mapping_id)) {
-            presets[index.value(preset.mapping_id)] = preset;
-        } else {
-            index.insert(preset.mapping_id, presets.size());
-            presets.append(preset);
-        }
+        presets.put(preset.mapping_id, preset);
     }
-    return presets;
+    return presets.values();
 }
 
 Preset PresetManager::download_preset(qint64 id)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/presets/preset.h"
-#include "core/tracks/store_support.h"
+#include "core/store/store_support.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -78,11 +78,11 @@ private:
     // is logged and skipped. Sets the preset's local image path.
     void download_preview(Preset &preset);
     void set_local_image_path(Preset &preset) const;
-    void run_async(const char *what, ProgressCallback progress_cb, SuccessCallback success_cb,
-                   FailureCallback fail_cb, std::function<void(const ProgressCallback &)> work)
+    void run_step(const char *what, ProgressCallback progress_cb, SuccessCallback success_cb, FailureCallback fail_cb,
+                  const std::function<void(const ProgressCallback &)> &work)
     {
-        run_store_work(this, m_workers, m_update_lock, QStringLiteral("PresetManager"), what, std::move(progress_cb),
-                       std::move(success_cb), std::move(fail_cb), std::move(work));
+        run_store_step(this, m_workers, m_update_lock, QStringLiteral("PresetManager"), what, std::move(progress_cb),
+                       std::move(success_cb), std::move(fail_cb), work);
     }
 
     QString m_presets_user_dir;

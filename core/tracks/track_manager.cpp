@@ -1,6 +1,5 @@
 #include "core/tracks/track_manager.h"
 
-#include "core/net/extract_zipfile.h"
 #include "core/util/logger.h"
 
 #include <QDir>
@@ -16,31 +15,7 @@ namespace brimla {
 
 namespace {
 
-constexpr auto CLASS_NAME = "TrackManager";
-
-QJsonObject read_json_object_file(const QString &path, bool *is_null)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw StoreError(f.errorString());
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
-    if (error.error != QJsonParseError::NoError)
-        throw StoreError(error.errorString());
-    *is_null = doc.isNull() || (!doc.isObject() && !doc.isArray());
-    if (!doc.isObject() && !*is_null)
-        throw StoreError(QStringLiteral("not a JSON object"));
-    return doc.object();
-}
-
-QString json_text(const QJsonValue &v)
-{
-    if (v.isObject())
-        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-    if (v.isArray())
-        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-    return v.toVariant().toString();
-}
+const QString CLASS_NAME = QStringLiteral("TrackManager");
 
 // The venue id of a venue address: its last path segment.
 QString last_path_segment(const QString &uri)
@@ -58,7 +33,7 @@ TrackManager::TrackManager(const QString &user_dir, const QString &base_dir, QOb
     , m_tracks_user_dir(QDir(user_dir).filePath(QStringLiteral("venues")))
     , m_base_dir(base_dir)
 {
-    create_store_folder(QStringLiteral("TrackManager"), QStringLiteral("tracks"), m_tracks_user_dir);
+    create_store_folder(CLASS_NAME, QStringLiteral("tracks"), m_tracks_user_dir);
 }
 
 TrackManager::~TrackManager()
@@ -115,16 +90,8 @@ void TrackManager::load_regions()
 
 void TrackManager::check_load_default_tracks()
 {
-    const QDir dir(m_tracks_user_dir);
-    if (!dir.entryList(QDir::Files | QDir::Hidden).isEmpty())
-        return;
-    log_info("TrackManager: No tracks found; loading defaults");
-    const QString archive = QDir(m_base_dir).filePath(QStringLiteral("defaults/default_tracks.zip"));
-    try {
-        extract_zipfile(archive, m_tracks_user_dir);
-    } catch (const std::exception &e) {
-        log_warning("TrackManager: Could not load default tracks: {} {} {}", archive, m_tracks_user_dir, e.what());
-    }
+    seed_store_folder(CLASS_NAME, QStringLiteral("tracks"),
+                      QDir(m_base_dir).filePath(QStringLiteral("defaults/default_tracks.zip")), m_tracks_user_dir);
 }
 
 void TrackManager::report(const ProgressCallback &progress, bool on_worker, StoreProgress p)
@@ -139,29 +106,17 @@ void TrackManager::report(const ProgressCallback &progress, bool on_worker, Stor
 
 void TrackManager::load_tracks(ProgressCallback progress_cb, SuccessCallback success_cb, FailureCallback fail_cb)
 {
-    if (success_cb && fail_cb) {
-        run_async("loading tracks", std::move(progress_cb), std::move(success_cb), std::move(fail_cb),
-                  [this](const ProgressCallback &progress) { load_tracks_now(progress); });
-        return;
-    }
-    std::lock_guard<std::mutex> guard(m_update_lock);
-    load_tracks_now(progress_cb);
+    run_step("loading tracks", std::move(progress_cb), std::move(success_cb), std::move(fail_cb),
+             [this](const ProgressCallback &progress) { load_tracks_now(progress); });
 }
 
 void TrackManager::load_tracks_now(const ProgressCallback &progress)
 {
-    const QDir dir(m_tracks_user_dir);
-    const QStringList files = dir.entryList(QDir::Files, QDir::Name);
     // The finished store is swapped in at the end: lookups meanwhile see the old one.
-    auto next = std::make_shared<Store>();
-    qsizetype count = 0;
-    for (const QString &file : files) {
-        const QString path = dir.filePath(file);
-        try {
-            bool is_null = false;
-            QJsonObject object = read_json_object_file(path, &is_null);
-            if (is_null)
-                continue;
+    const auto next = read_record_folder<QString, TrackMap>(
+        CLASS_NAME, QStringLiteral("track"), m_tracks_user_dir, {}, progress,
+        [](const QString &path, QJsonObject object) {
+            // A file in the catalogue's answer form holds the record under "venue".
             bool rewrite = false;
             if (object.contains(QLatin1String("venue"))) {
                 object = object.value(QLatin1String("venue")).toObject();
@@ -172,14 +127,8 @@ void TrackManager::load_tracks_now(const ProgressCallback &progress)
                 throw StoreError(QStringLiteral("the track has no id"));
             if (rewrite)
                 write_record_file(path, track.to_dict());
-            next->put(track.track_id, track);
-            ++count;
-            if (progress)
-                progress(StoreProgress{count, files.size(), track.name});
-        } catch (const std::exception &e) {
-            log_warning("TrackManager: failed to read track file {};\n{}", file, e.what());
-        }
-    }
+            return std::pair<QString, TrackMap>(track.track_id, track);
+        });
     m_store.replace(next);
     std::lock_guard<std::mutex> guard(m_state_mutex);
     m_track_ids_in_region = next->ids;
@@ -188,13 +137,8 @@ void TrackManager::load_tracks_now(const ProgressCallback &progress)
 void TrackManager::refresh(ProgressCallback progress_cb, SuccessCallback success_cb, FailureCallback fail_cb)
 {
     report(progress_cb, false, StoreProgress{std::nullopt, std::nullopt, QStringLiteral("Fetching list of Tracks...")});
-    if (success_cb && fail_cb) {
-        run_async("refreshing tracks", std::move(progress_cb), std::move(success_cb), std::move(fail_cb),
-                  [this](const ProgressCallback &progress) { refresh_now(progress); });
-        return;
-    }
-    std::lock_guard<std::mutex> guard(m_update_lock);
-    refresh_now(progress_cb);
+    run_step("refreshing tracks", std::move(progress_cb), std::move(success_cb), std::move(fail_cb),
+             [this](const ProgressCallback &progress) { refresh_now(progress); });
 }
 
 void TrackManager::refresh_now(const ProgressCallback &progress)
@@ -284,11 +228,9 @@ QStringList TrackManager::track_ids() const
 
 std::optional<TrackMap> TrackManager::get_track_by_id(const QString &id) const
 {
-    const auto store = snapshot();
-    const auto it = store->records.constFind(id);
-    if (id.isNull() || it == store->records.constEnd())
+    if (id.isNull())
         return std::nullopt;
-    return *it;
+    return snapshot()->find(id);
 }
 
 std::optional<TrackMap> TrackManager::get_track_by_venue_uri(const QString &venue_uri, VenueCallback on_downloaded)
@@ -429,59 +371,37 @@ QList<Region> TrackManager::regions() const
 
 QJsonValue TrackManager::load_json(const QString &url)
 {
-    return load_catalogue_json(QString::fromLatin1(CLASS_NAME), url, READ_RETRIES, m_retry_delay, m_workers);
+    return load_catalogue_json(CLASS_NAME, url, READ_RETRIES, m_retry_delay, m_workers);
 }
 
 QJsonArray TrackManager::fetch_venue_list(bool full_response)
 {
-    QString url = venues_url() + QStringLiteral("?start=0&per_page=100");
-    if (full_response)
-        url += QStringLiteral("&expand=1");
-    QJsonArray venues;
-    std::optional<qint64> total;
-    while (!url.isEmpty()) {
-        log_info("TrackManager: Fetching venue data: {}", url);
-        const QJsonValue page_value = load_json(url);
-        const QJsonObject page = page_value.toObject();
-        if (!total)
-            total = catalogue_page_total(page, brimla::format("TrackManager: venue list from {} has no total", url));
-        if (!page.value(QLatin1String("venues")).isArray()) {
-            log_error("TrackManager: Malformed venue JSON from url {}; json =  {} {}", url, json_text(page_value),
-                      "Venue list JSON: could not get venue list");
-            break;
-        }
-        for (const QJsonValue &v : page.value(QLatin1String("venues")).toArray())
-            venues.append(v);
-        url = page.value(QLatin1String("nextURI")).toString();
-    }
-    log_info("TrackManager: fetched list of {} tracks", venues.size());
-    if (venues.size() != *total)
-        log_warning("TrackManager: track list count does not reflect downloaded track list size {}/{}", *total,
-                    venues.size());
-    return venues;
+    const CatalogueList list{CLASS_NAME,
+                             venues_url(),
+                             QStringLiteral("venues"),
+                             QStringLiteral("venue"),
+                             QStringLiteral("Venue list JSON: could not get venue list"),
+                             QStringLiteral("fetched list of {} tracks"),
+                             QStringLiteral("track list count does not reflect downloaded track list size {}/{}")};
+    return fetch_catalogue_list(list, full_response, [this](const QString &url) { return load_json(url); });
 }
 
 QList<TrackMap> TrackManager::download_all_tracks()
 {
-    QList<TrackMap> tracks;
-    QHash<QString, qsizetype> index;
+    // A venue listed twice keeps its first place and its last record.
+    Store tracks;
     for (const QJsonValue &v : fetch_venue_list(true)) {
         const QJsonObject venue = v.toObject();
         try {
             const TrackMap track = TrackMap::from_dict(venue);
             if (!is_safe_record_id(track.track_id))
                 throw StoreError(brimla::format("unusable id {}", track.track_id));
-            if (index.contains(track.track_id)) {
-                tracks[index.value(track.track_id)] = track;
-            } else {
-                index.insert(track.track_id, tracks.size());
-                tracks.append(track);
-            }
+            tracks.put(track.track_id, track);
         } catch (const std::exception &e) {
             log_warning("TrackManager: Skipping venue {}: {}", json_text(venue.value(QLatin1String("id"))), e.what());
         }
     }
-    return tracks;
+    return tracks.values();
 }
 
 std::optional<TrackMap> TrackManager::download_track_uri(const QString &url)

@@ -3,7 +3,7 @@
 #include "core/geo/geo_point.h"
 #include "core/geo/region.h"
 #include "core/track/track_map.h"
-#include "core/tracks/store_support.h"
+#include "core/store/store_support.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -108,11 +108,11 @@ private:
     void refresh_now(const ProgressCallback &progress);
     QStringList sorted_by_name(const Store &store, const QStringList &ids) const;
     void report(const ProgressCallback &progress, bool on_worker, StoreProgress p);
-    void run_async(const char *what, ProgressCallback progress_cb, SuccessCallback success_cb,
-                   FailureCallback fail_cb, std::function<void(const ProgressCallback &)> work)
+    void run_step(const char *what, ProgressCallback progress_cb, SuccessCallback success_cb, FailureCallback fail_cb,
+                  const std::function<void(const ProgressCallback &)> &work)
     {
-        run_store_work(this, m_workers, m_update_lock, QStringLiteral("TrackManager"), what, std::move(progress_cb),
-                       std::move(success_cb), std::move(fail_cb), std::move(work));
+        run_store_step(this, m_workers, m_update_lock, QStringLiteral("TrackManager"), what, std::move(progress_cb),
+                       std::move(success_cb), std::move(fail_cb), work);
     }
     void finish_venue_download(const QString &venue_uri, const std::optional<TrackMap> &track);
 

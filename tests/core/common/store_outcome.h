@@ -3,7 +3,7 @@
 // What one operation of a local record store (tracks, presets) reported through
 // its callbacks, and on which thread; and a look into the log history.
 
-#include "core/tracks/store_support.h"
+#include "core/store/store_support.h"
 #include "core/util/logger.h"
 
 #include <QList>

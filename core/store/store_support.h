@@ -4,12 +4,18 @@
 // record snapshots their lookups answer from, the background workers that
 // refresh them, and the catalogue read with retries.
 
+#include "core/util/logger.h"
+
+#include <QDir>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <chrono>
@@ -21,6 +27,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace brimla {
 
@@ -64,6 +71,22 @@ struct RecordSet
         if (!records.contains(key))
             ids.append(key);
         records.insert(key, record);
+    }
+    std::optional<Record> find(const Key &key) const
+    {
+        const auto it = records.constFind(key);
+        if (it == records.constEnd())
+            return std::nullopt;
+        return *it;
+    }
+    // The records in store order.
+    QList<Record> values() const
+    {
+        QList<Record> out;
+        out.reserve(ids.size());
+        for (const Key &key : ids)
+            out.append(records.value(key));
+        return out;
     }
 };
 
@@ -125,6 +148,29 @@ bool is_safe_record_id(const QString &id);
 // new record, never a half-written one. Throws StoreError.
 void write_record_file(const QString &path, const QJsonObject &object);
 
+// A JSON value as the log lines show it: objects and arrays as compact JSON, the
+// rest as their plain text.
+QString json_text(const QJsonValue &value);
+
+// Fills the store's empty folder from the installed default archive, logging
+// "<class_name>: No <kind> found; loading defaults"; a failure is logged and the
+// folder stays as it is.
+void seed_store_folder(const QString &class_name, const QString &kind, const QString &archive, const QString &folder);
+
+// The object of one record file; nothing for a file that holds JSON null. Throws
+// StoreError for a file that cannot be read, is no JSON, or holds no object.
+std::optional<QJsonObject> read_record_file(const QString &path);
+
+// Reads the record files of the folder that match the filters, in name order, into
+// a new set. `read(path, object)` answers the (key, record) of one file or throws to
+// refuse it; a refused file is logged as "<class_name>: failed to read <kind> file
+// <file>;" with the error on the next line and costs only itself. Progress counts
+// the records read against the files found.
+template<typename Key, typename Record, typename Read>
+std::shared_ptr<RecordSet<Key, Record>> read_record_folder(const QString &class_name, const QString &kind,
+                                                           const QString &folder, const QStringList &filters,
+                                                           const ProgressCallback &progress, Read read);
+
 // Python's text of a float ("1.0", "0.25"), as the log lines show the delay.
 QString float_text(double value);
 
@@ -171,14 +217,66 @@ void run_store_work(QObject *context, StoreWorkers &workers, std::mutex &update_
                     const char *what, ProgressCallback progress_cb, SuccessCallback success_cb,
                     FailureCallback fail_cb, std::function<void(const ProgressCallback &)> work);
 
+// The same as run_store_work when both the success and the failure callback are
+// given; otherwise the work runs at once on the calling thread under update_lock,
+// reporting progress directly and letting its errors through.
+void run_store_step(QObject *context, StoreWorkers &workers, std::mutex &update_lock, const QString &class_name,
+                    const char *what, ProgressCallback progress_cb, SuccessCallback success_cb,
+                    FailureCallback fail_cb, const std::function<void(const ProgressCallback &)> &work);
+
 // The "total" of one catalogue page, a number or a numeric text; throws StoreError with
 // `error_text` when the page has none.
 qint64 catalogue_page_total(const QJsonObject &page, const QString &error_text);
+
+// How the pages of one catalogue list are read and logged.
+struct CatalogueList
+{
+    QString class_name;     // "PresetManager"
+    QString url;            // the catalogue address, without query
+    QString key;            // the page member holding the list: "mappings"
+    QString noun;           // "preset": "Fetching preset data: <url>", "preset list from <url> has no total"
+    QString malformed_note; // the last word of the error logged for a page without the list
+    QString fetched;        // "fetched list of {} presets"
+    QString count_warning;  // logged when the total differs, with the total and the count
+};
+
+// Every element of the list, following each page's "nextURI" from the first page
+// (100 a page; full records when `full_response`). The total is taken from the first
+// page and a page without the list ends the read. `load_json` reads one page.
+QJsonArray fetch_catalogue_list(const CatalogueList &list, bool full_response,
+                                const std::function<QJsonValue(const QString &url)> &load_json);
 
 // One catalogue read: up to `retries` attempts of a blocking GET asking for JSON,
 // logging each failure with the class name and waiting `delay` after each one.
 // Throws StoreError "Error reading json doc from: <url>" after the last.
 QJsonValue load_catalogue_json(const QString &class_name, const QString &url, int retries, double delay,
                                StoreWorkers &workers);
+
+template<typename Key, typename Record, typename Read>
+std::shared_ptr<RecordSet<Key, Record>> read_record_folder(const QString &class_name, const QString &kind,
+                                                           const QString &folder, const QStringList &filters,
+                                                           const ProgressCallback &progress, Read read)
+{
+    const QDir dir(folder);
+    const QStringList files = dir.entryList(filters, QDir::Files, QDir::Name);
+    auto next = std::make_shared<RecordSet<Key, Record>>();
+    qsizetype count = 0;
+    for (const QString &file : files) {
+        const QString path = dir.filePath(file);
+        try {
+            const std::optional<QJsonObject> object = read_record_file(path);
+            if (!object)
+                continue;
+            const std::pair<Key, Record> record = read(path, *object);
+            next->put(record.first, record.second);
+            ++count;
+            if (progress)
+                progress(StoreProgress{count, files.size(), record.second.name});
+        } catch (const std::exception &e) {
+            log_warning(class_name + QStringLiteral(": failed to read {} file {};\n{}"), kind, file, e.what());
+        }
+    }
+    return next;
+}
 
 } // namespace brimla

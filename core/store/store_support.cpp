@@ -1,10 +1,12 @@
-#include "core/tracks/store_support.h"
+#include "core/store/store_support.h"
 
+#include "core/net/extract_zipfile.h"
 #include "core/net/synchronous_url_request.h"
 #include "core/util/json.h"
 #include "core/util/logger.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -58,6 +60,44 @@ void write_record_file(const QString &path, const QJsonObject &object)
     file.write(text);
     if (!file.commit())
         throw StoreError(brimla::format("Could not write {}: {}", path, file.errorString()));
+}
+
+QString json_text(const QJsonValue &v)
+{
+    if (v.isObject())
+        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    if (v.isArray())
+        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    return v.toVariant().toString();
+}
+
+void seed_store_folder(const QString &class_name, const QString &kind, const QString &archive, const QString &folder)
+{
+    if (!QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        return;
+    log_info(class_name + QStringLiteral(": No {} found; loading defaults"), kind);
+    try {
+        extract_zipfile(archive, folder);
+    } catch (const std::exception &e) {
+        log_warning(class_name + QStringLiteral(": Could not load default {}: {} {} {}"), kind, archive, folder,
+                    e.what());
+    }
+}
+
+std::optional<QJsonObject> read_record_file(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw StoreError(f.errorString());
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+    if (error.error != QJsonParseError::NoError)
+        throw StoreError(error.errorString());
+    if (doc.isNull())
+        return std::nullopt;
+    if (!doc.isObject())
+        throw StoreError(QStringLiteral("not a JSON object"));
+    return doc.object();
 }
 
 QString float_text(double value)
@@ -144,6 +184,50 @@ void run_store_work(QObject *context, StoreWorkers &workers, std::mutex &update_
             post_to(context, [fail_cb, error] { fail_cb(error); });
         }
     });
+}
+
+void run_store_step(QObject *context, StoreWorkers &workers, std::mutex &update_lock, const QString &class_name,
+                    const char *what, ProgressCallback progress_cb, SuccessCallback success_cb,
+                    FailureCallback fail_cb, const std::function<void(const ProgressCallback &)> &work)
+{
+    if (success_cb && fail_cb) {
+        run_store_work(context, workers, update_lock, class_name, what, std::move(progress_cb), std::move(success_cb),
+                       std::move(fail_cb), work);
+        return;
+    }
+    std::lock_guard<std::mutex> guard(update_lock);
+    work(progress_cb);
+}
+
+QJsonArray fetch_catalogue_list(const CatalogueList &list, bool full_response,
+                                const std::function<QJsonValue(const QString &url)> &load_json)
+{
+    const QString &name = list.class_name;
+    QString url = list.url + QStringLiteral("?start=0&per_page=100");
+    if (full_response)
+        url += QStringLiteral("&expand=1");
+    QJsonArray items;
+    std::optional<qint64> total;
+    while (!url.isEmpty()) {
+        log_info(name + QStringLiteral(": Fetching {} data: {}"), list.noun, url);
+        const QJsonValue page_value = load_json(url);
+        const QJsonObject page = page_value.toObject();
+        if (!total)
+            total = catalogue_page_total(page, brimla::format(name + QStringLiteral(": {} list from {} has no total"),
+                                                              list.noun, url));
+        if (!page.value(list.key).isArray()) {
+            log_error(name + QStringLiteral(": Malformed venue JSON from url {}; json =  {} {}"), url,
+                      json_text(page_value), list.malformed_note);
+            break;
+        }
+        for (const QJsonValue &v : page.value(list.key).toArray())
+            items.append(v);
+        url = page.value(QLatin1String("nextURI")).toString();
+    }
+    log_info(name + QStringLiteral(": ") + list.fetched, items.size());
+    if (items.size() != *total)
+        log_warning(name + QStringLiteral(": ") + list.count_warning, *total, items.size());
+    return items;
 }
 
 QJsonValue load_catalogue_json(const QString &class_name, const QString &url, int retries, double delay,
