@@ -114,12 +114,10 @@ void PresetManager::refresh_now(const ProgressCallback &progress)
         if (!item.contains(QLatin1String("id")))
             throw StoreError(QStringLiteral("PresetManager: a listed preset has no id"));
         const QJsonValue id_value = item.value(QLatin1String("id"));
-        bool ok = id_value.isDouble();
-        qint64 id = id_value.toInteger();
-        if (id_value.isString())
-            id = id_value.toString().trimmed().toLongLong(&ok);
-        if (!ok)
+        const std::optional<qint64> listed_id = catalogue_integer(id_value);
+        if (!listed_id)
             throw StoreError(brimla::format("PresetManager: a listed preset has the id {}", json_text(id_value)));
+        const qint64 id = *listed_id;
         const std::optional<Preset> stored = get_preset_by_id(id);
         bool needs_update = false;
         if (!stored) {

@@ -250,16 +250,23 @@ QJsonValue load_catalogue_json(const QString &class_name, const QString &url, in
     throw StoreError(QStringLiteral("Error reading json doc from: ") + url);
 }
 
+std::optional<qint64> catalogue_integer(const QJsonValue &value)
+{
+    bool ok = value.isDouble();
+    qint64 n = value.toInteger();
+    if (value.isString())
+        n = value.toString().trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
 qint64 catalogue_page_total(const QJsonObject &page, const QString &error_text)
 {
-    const QJsonValue t = page.value(QLatin1String("total"));
-    bool ok = t.isDouble();
-    qint64 n = t.toInteger();
-    if (t.isString())
-        n = t.toString().trimmed().toLongLong(&ok);
-    if (!ok)
+    const std::optional<qint64> total = catalogue_integer(page.value(QLatin1String("total")));
+    if (!total)
         throw StoreError(error_text);
-    return n;
+    return *total;
 }
 
 } // namespace brimla

@@ -224,6 +224,9 @@ void run_store_step(QObject *context, StoreWorkers &workers, std::mutex &update_
                     const char *what, ProgressCallback progress_cb, SuccessCallback success_cb,
                     FailureCallback fail_cb, const std::function<void(const ProgressCallback &)> &work);
 
+// A whole number of a catalogue answer: a JSON number or a numeric text.
+std::optional<qint64> catalogue_integer(const QJsonValue &value);
+
 // The "total" of one catalogue page, a number or a numeric text; throws StoreError with
 // `error_text` when the page has none.
 qint64 catalogue_page_total(const QJsonObject &page, const QString &error_text);

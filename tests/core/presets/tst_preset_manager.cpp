@@ -1,8 +1,7 @@
 #include "core/presets/preset_manager.h"
 #include "core/util/logger.h"
+#include "tests/core/common/catalogue_fixture.h"
 #include "tests/core/common/store_outcome.h"
-#include "tools/dev_service/dev_catalogue.h"
-#include "tools/dev_service/dev_service.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,38 +36,15 @@ QJsonObject preset_record(qint64 id, const QString &type, const QString &image_u
 
 } // namespace
 
-class TestPresetManager : public QObject
+class TestPresetManager : public QObject, CatalogueFixture
 {
     Q_OBJECT
 
-    DevService *m_service = nullptr;
-    DevCatalogue *m_catalogue = nullptr;
-    QTemporaryDir *m_dir = nullptr;
-    QString m_base;
-
     std::unique_ptr<PresetManager> make_store()
     {
-        auto store = std::make_unique<PresetManager>(m_dir->path(), QStringLiteral(BRIMLA_BASE_DIR));
-        store->set_catalogue_base_url(m_base);
-        store->set_retry_delay(0.05);
-        return store;
+        return make_catalogue_store<PresetManager>(QStringLiteral(BRIMLA_BASE_DIR));
     }
     QString preset_file(const QString &name) const { return m_dir->filePath(QStringLiteral("presets/") + name); }
-    void write_file(const QString &path, const QByteArray &bytes)
-    {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QList<DevRecordedRequest> requests_to(const QString &path_prefix) const
-    {
-        QList<DevRecordedRequest> out;
-        for (const auto &r : m_service->requests())
-            if (r.path.startsWith(path_prefix))
-                out.append(r);
-        return out;
-    }
     void run_refresh(PresetManager &store, Outcome &o)
     {
         store.refresh(o.progress_cb(), o.success_cb(), o.fail_cb());
@@ -76,21 +52,20 @@ class TestPresetManager : public QObject
     }
 
 private slots:
-    void init()
+    void init() { start_catalogue(); }
+    void cleanup() { stop_catalogue(); }
+
+    void a_record_put_twice_keeps_its_place_and_its_last_form()
     {
-        Logger::clear_history();
-        m_service = new DevService;
-        m_catalogue = new DevCatalogue;
-        m_catalogue->attach(*m_service);
-        QVERIFY(m_service->listen(0) != 0);
-        m_base = m_service->base_url();
-        m_dir = new QTemporaryDir;
-    }
-    void cleanup()
-    {
-        delete m_dir;
-        delete m_catalogue;
-        delete m_service;
+        RecordSet<qint64, QString> set;
+        set.put(3, "three");
+        set.put(1, "one");
+        set.put(3, "three again");
+        set.put(2, "two");
+        QCOMPARE(set.ids, (QList<qint64>{3, 1, 2}));
+        QCOMPARE(set.values(), (QList<QString>{"three again", "one", "two"}));
+        QCOMPARE(set.find(3), std::optional<QString>("three again"));
+        QVERIFY(!set.find(4).has_value());
     }
 
     void seeds_from_the_archive()

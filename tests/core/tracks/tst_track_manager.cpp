@@ -1,9 +1,8 @@
 #include "core/tracks/track_manager.h"
 #include "core/util/logger.h"
+#include "tests/core/common/catalogue_fixture.h"
 #include "tests/core/common/store_outcome.h"
 #include "tools/dev_service/car_simulator.h"
-#include "tools/dev_service/dev_catalogue.h"
-#include "tools/dev_service/dev_service.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,30 +55,15 @@ QStringList sorted(QStringList l)
 
 } // namespace
 
-class TestTrackManager : public QObject
+class TestTrackManager : public QObject, CatalogueFixture
 {
     Q_OBJECT
 
-    DevService *m_service = nullptr;
-    DevCatalogue *m_catalogue = nullptr;
-    QTemporaryDir *m_dir = nullptr;
-    QString m_base;
-
     std::unique_ptr<TrackManager> make_store(const QString &base_dir = QStringLiteral(BRIMLA_BASE_DIR))
     {
-        auto store = std::make_unique<TrackManager>(m_dir->path(), base_dir);
-        store->set_catalogue_base_url(m_base);
-        store->set_retry_delay(0.05);
-        return store;
+        return make_catalogue_store<TrackManager>(base_dir);
     }
     QString venue_file(const QString &id) const { return m_dir->filePath(QStringLiteral("venues/") + id + ".json"); }
-    void write_file(const QString &path, const QByteArray &bytes)
-    {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
     // A store holding exactly these venues, loaded from its folder.
     std::unique_ptr<TrackManager> store_with(const QList<QJsonObject> &venues)
     {
@@ -89,32 +73,10 @@ class TestTrackManager : public QObject
         store->load_tracks();
         return store;
     }
-    QList<DevRecordedRequest> requests_to(const QString &path_prefix) const
-    {
-        QList<DevRecordedRequest> out;
-        for (const auto &r : m_service->requests())
-            if (r.path.startsWith(path_prefix))
-                out.append(r);
-        return out;
-    }
 
 private slots:
-    void init()
-    {
-        Logger::clear_history();
-        m_service = new DevService;
-        m_catalogue = new DevCatalogue;
-        m_catalogue->attach(*m_service);
-        QVERIFY(m_service->listen(0) != 0);
-        m_base = m_service->base_url();
-        m_dir = new QTemporaryDir;
-    }
-    void cleanup()
-    {
-        delete m_dir;
-        delete m_catalogue;
-        delete m_service;
-    }
+    void init() { start_catalogue(); }
+    void cleanup() { stop_catalogue(); }
 
     void seeds_from_the_archive_and_loads_on_a_worker()
     {
