@@ -15,6 +15,45 @@ bool given(const QVariant &value)
     return value.isValid() && !value.isNull();
 }
 
+// Appends (key, value) when the value is given: a set optional, or a variant that
+// is valid and not null. `form` makes the text sent from the value.
+template<typename T>
+void add_given(BrimlaPairs &pairs, const QString &key, const std::optional<T> &value)
+{
+    if (value)
+        pairs.append({key, *value});
+}
+
+template<typename T, typename Form>
+void add_given(BrimlaPairs &pairs, const QString &key, const std::optional<T> &value, Form form)
+{
+    if (value)
+        pairs.append({key, form(*value)});
+}
+
+void add_given(BrimlaPairs &pairs, const QString &key, const QVariant &value)
+{
+    if (given(value))
+        pairs.append({key, value});
+}
+
+template<typename Form>
+void add_given(BrimlaPairs &pairs, const QString &key, const QVariant &value, Form form)
+{
+    if (given(value))
+        pairs.append({key, form(value)});
+}
+
+// Appends an image's name and data, both or neither: only when both are given.
+void add_image(BrimlaPairs &pairs, const QString &name_key, const QString &data_key, const QString &name,
+               const QString &data)
+{
+    if (name.isEmpty() || data.isEmpty())
+        return;
+    pairs.append({name_key, name});
+    pairs.append({data_key, data});
+}
+
 QString base_url()
 {
     return require_brimla_app().brimla_url;
@@ -28,14 +67,10 @@ QString api(const QString &path)
 void add_read_params(BrimlaPairs &params, const std::optional<bool> &expand, const QVariant &quiet,
                      const std::optional<int> &start = std::nullopt, const std::optional<int> &per_page = std::nullopt)
 {
-    if (expand)
-        params.append({QStringLiteral("expand"), *expand});
-    if (given(quiet))
-        params.append({QStringLiteral("quiet"), quiet});
-    if (start)
-        params.append({QStringLiteral("start"), *start});
-    if (per_page)
-        params.append({QStringLiteral("per_page"), std::min(*per_page, MAX_PER_PAGE)});
+    add_given(params, QStringLiteral("expand"), expand);
+    add_given(params, QStringLiteral("quiet"), quiet);
+    add_given(params, QStringLiteral("start"), start);
+    add_given(params, QStringLiteral("per_page"), per_page, [](int n) { return std::min(n, MAX_PER_PAGE); });
 }
 
 template<typename Args>
@@ -215,14 +250,10 @@ BrimlaHttpRequest *make_user_update(const BrimlaToken &token, UserUpdateArgs arg
     add("user[time_zone]", args.time_zone);
     add("user[username]", args.username);
     add("user[name]", args.name);
-    if (!args.avatar_name.isEmpty() && !args.avatar_data.isEmpty()) {
-        add("user[avatar_name]", args.avatar_name);
-        add("user[avatar_data]", args.avatar_data);
-    }
-    if (!args.profile_image_name.isEmpty() && !args.profile_image_data.isEmpty()) {
-        add("user[profile_image_name]", args.profile_image_name);
-        add("user[profile_image_data]", args.profile_image_data);
-    }
+    add_image(body, QStringLiteral("user[avatar_name]"), QStringLiteral("user[avatar_data]"), args.avatar_name,
+              args.avatar_data);
+    add_image(body, QStringLiteral("user[profile_image_name]"), QStringLiteral("user[profile_image_data]"),
+              args.profile_image_name, args.profile_image_data);
     add("user[description]", args.description);
     add("user[permalink]", args.permalink);
     for (const QString &link : std::as_const(args.links))
@@ -237,8 +268,7 @@ BrimlaHttpRequest *make_events_get(const BrimlaToken &token, EventsGetArgs args)
     const QString endpoint = args.endpoint.isEmpty() ? api(QStringLiteral("/events")) : args.endpoint;
     BrimlaRequestArgs request = request_args(token, QStringLiteral("GET"), args);
     add_read_params(request.params, args.expand, args.quiet, args.start, args.per_page);
-    if (args.title)
-        request.params.append({QStringLiteral("title"), *args.title});
+    add_given(request.params, QStringLiteral("title"), args.title);
     return make_request_custom_success(endpoint, page_handler(QStringLiteral("events")), std::move(request));
 }
 
@@ -255,26 +285,20 @@ BrimlaHttpRequest *make_event_create(const BrimlaToken &token, EventCreateArgs a
         {QStringLiteral("event[start_time]"), args.start_time},
         {QStringLiteral("event[end_time]"), args.end_time},
     };
-    if (given(args.venue_id))
-        body.append({QStringLiteral("event[venue_id]"), args.venue_id});
-    if (args.private_)
-        body.append({QStringLiteral("event[private]"), flag_lower(*args.private_)});
+    add_given(body, QStringLiteral("event[venue_id]"), args.venue_id);
+    add_given(body, QStringLiteral("event[private]"), args.private_, flag_lower);
     return create_request(token, endpoint, args, QStringLiteral("event"), std::move(body));
 }
 
 BrimlaHttpRequest *make_event_update(const BrimlaToken &token, EventUpdateArgs args)
 {
     BrimlaPairs body;
-    if (args.title)
-        body.append({QStringLiteral("event[title]"), *args.title});
-    if (args.start_time)
-        body.append({QStringLiteral("event[start_time]"), *args.start_time});
-    if (args.end_time)
-        body.append({QStringLiteral("event[end_time]"), *args.end_time});
+    add_given(body, QStringLiteral("event[title]"), args.title);
+    add_given(body, QStringLiteral("event[start_time]"), args.start_time);
+    add_given(body, QStringLiteral("event[end_time]"), args.end_time);
     // Always sent: an empty venue id removes the event's venue.
     body.append({QStringLiteral("event[venue_id]"), given(args.venue_id) ? args.venue_id : QVariant(QString())});
-    if (args.private_)
-        body.append({QStringLiteral("event[private]"), flag_lower(*args.private_)});
+    add_given(body, QStringLiteral("event[private]"), args.private_, flag_lower);
     return update_request(token, args.event_uri, args, std::move(body));
 }
 
@@ -303,24 +327,18 @@ BrimlaHttpRequest *make_device_create(const BrimlaToken &token, DeviceCreateArgs
         {QStringLiteral("device[name]"), args.name},
         {QStringLiteral("device[private]"), flag_0_1(args.private_)},
     };
-    if (!args.avatar_name.isEmpty() && !args.avatar_data.isEmpty()) {
-        body.append({QStringLiteral("device[avatar_name]"), args.avatar_name});
-        body.append({QStringLiteral("device[avatar_data]"), args.avatar_data});
-    }
+    add_image(body, QStringLiteral("device[avatar_name]"), QStringLiteral("device[avatar_data]"), args.avatar_name,
+              args.avatar_data);
     return create_request(token, endpoint, args, QStringLiteral("device"), std::move(body));
 }
 
 BrimlaHttpRequest *make_device_update(const BrimlaToken &token, DeviceUpdateArgs args)
 {
     BrimlaPairs body;
-    if (args.name)
-        body.append({QStringLiteral("device[name]"), *args.name});
-    if (args.private_)
-        body.append({QStringLiteral("device[private]"), flag_0_1(*args.private_)});
-    if (!args.avatar_name.isEmpty() && !args.avatar_data.isEmpty()) {
-        body.append({QStringLiteral("device[avatar_name]"), args.avatar_name});
-        body.append({QStringLiteral("device[avatar_data]"), args.avatar_data});
-    }
+    add_given(body, QStringLiteral("device[name]"), args.name);
+    add_given(body, QStringLiteral("device[private]"), args.private_, flag_0_1);
+    add_image(body, QStringLiteral("device[avatar_name]"), QStringLiteral("device[avatar_data]"), args.avatar_name,
+              args.avatar_data);
     return update_request(token, args.device_uri, args, std::move(body));
 }
 
@@ -360,20 +378,16 @@ BrimlaHttpRequest *make_eventdevice_create(const BrimlaToken &token, EventDevice
         {QStringLiteral("eventdevice[device_id]"), args.device_id},
         {QStringLiteral("eventdevice[name]"), args.name},
     };
-    if (given(args.comp_number))
-        body.append({QStringLiteral("eventdevice[comp_number]"), args.comp_number});
+    add_given(body, QStringLiteral("eventdevice[comp_number]"), args.comp_number);
     return create_request(token, endpoint, args, QStringLiteral("eventdevice"), std::move(body));
 }
 
 BrimlaHttpRequest *make_eventdevice_update(const BrimlaToken &token, EventDeviceUpdateArgs args)
 {
     BrimlaPairs body;
-    if (given(args.device_id))
-        body.append({QStringLiteral("eventdevice[device_id]"), args.device_id});
-    if (args.name)
-        body.append({QStringLiteral("eventdevice[name]"), *args.name});
-    if (given(args.comp_number))
-        body.append({QStringLiteral("eventdevice[comp_number]"), args.comp_number});
+    add_given(body, QStringLiteral("eventdevice[device_id]"), args.device_id);
+    add_given(body, QStringLiteral("eventdevice[name]"), args.name);
+    add_given(body, QStringLiteral("eventdevice[comp_number]"), args.comp_number);
     return update_request(token, args.eventdevice_uri, args, std::move(body));
 }
 
@@ -425,8 +439,7 @@ BrimlaHttpRequest *make_presets_get(const BrimlaToken &token, PresetsGetArgs arg
     const QString endpoint = args.endpoint.isEmpty() ? api(QStringLiteral("/presets")) : args.endpoint;
     BrimlaRequestArgs request = request_args(token, QStringLiteral("GET"), args);
     request.params.append({QStringLiteral("type"), args.type});
-    if (args.search)
-        request.params.append({QStringLiteral("search"), *args.search});
+    add_given(request.params, QStringLiteral("search"), args.search);
     add_read_params(request.params, args.expand, args.quiet, args.start, args.per_page);
     return make_request_custom_success(endpoint, page_handler(QStringLiteral("presets")), std::move(request));
 }
@@ -454,18 +467,12 @@ BrimlaHttpRequest *make_preset_create(const BrimlaToken &token, PresetCreateArgs
 BrimlaHttpRequest *make_preset_update(const BrimlaToken &token, PresetUpdateArgs args)
 {
     BrimlaPairs body;
-    if (args.name)
-        body.append({QStringLiteral("preset[name]"), *args.name});
-    if (args.notes)
-        body.append({QStringLiteral("preset[notes]"), *args.notes});
-    if (given(args.preset_data))
-        body.append({QStringLiteral("preset[preset_data]"), json_text(args.preset_data)});
-    if (args.private_)
-        body.append({QStringLiteral("preset[private]"), flag_0_1(*args.private_)});
-    if (args.preview_image_name)
-        body.append({QStringLiteral("preset[preview_image_name]"), *args.preview_image_name});
-    if (args.preview_image_data)
-        body.append({QStringLiteral("preset[preview_image_data]"), *args.preview_image_data});
+    add_given(body, QStringLiteral("preset[name]"), args.name);
+    add_given(body, QStringLiteral("preset[notes]"), args.notes);
+    add_given(body, QStringLiteral("preset[preset_data]"), args.preset_data, json_text);
+    add_given(body, QStringLiteral("preset[private]"), args.private_, flag_0_1);
+    add_given(body, QStringLiteral("preset[preview_image_name]"), args.preview_image_name);
+    add_given(body, QStringLiteral("preset[preview_image_data]"), args.preview_image_data);
     return update_request(token, args.preset_uri, args, std::move(body));
 }
 
@@ -479,8 +486,7 @@ BrimlaHttpRequest *make_rating_create(const BrimlaToken &token, RatingCreateArgs
     const QString endpoint = api(QStringLiteral("/") + path_segment(args.rateable_type.toLower()) + QStringLiteral("/")
                                  + path_segment(args.rateable_id) + QStringLiteral("/ratings"));
     BrimlaPairs body{{QStringLiteral("rating[rating]"), args.rating}};
-    if (given(args.report))
-        body.append({QStringLiteral("rating[report]"), args.report});
+    add_given(body, QStringLiteral("rating[report]"), args.report);
     return create_request(token, endpoint, args, QStringLiteral("rating"), std::move(body));
 }
 
@@ -532,8 +538,7 @@ BrimlaHttpRequest *make_logfile_new(const BrimlaToken &token, LogfileNewArgs arg
 {
     BrimlaRequestArgs request = request_args(token, QStringLiteral("GET"), args);
     request.params.append({QStringLiteral("device_id"), args.device_id});
-    if (given(args.event_id))
-        request.params.append({QStringLiteral("event_id"), args.event_id});
+    add_given(request.params, QStringLiteral("event_id"), args.event_id);
     return make_request_custom_success(api(QStringLiteral("/logfiles/new")),
                                        record_handler(get_logfile_from_json, QStringLiteral("logfile")), std::move(request));
 }
