@@ -307,6 +307,25 @@ QString EventListController::delete_message(const QVariant &event)
     return escape_markup(text_of(event.value<BrimlaEvent>().title));
 }
 
+// ---------------------------------------------------------------- streaming report
+
+QList<qint64> streaming_eventdevice_ids(const QJsonObject &body)
+{
+    QList<qint64> ids;
+    for (const QJsonValue &value : body.value(QStringLiteral("values")).toArray())
+        ids.append(value.toVariant().toLongLong());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+QVariantList id_list(const QList<qint64> &ids)
+{
+    QVariantList list;
+    for (const qint64 id : ids)
+        list.append(id);
+    return list;
+}
+
 // ---------------------------------------------------------------- LiveEventListController
 
 LiveEventListController::LiveEventListController(QObject *parent) : QObject(parent)
@@ -319,11 +338,8 @@ void LiveEventListController::set_brimla_connection(BrimlaConnection *connection
 {
     if (m_connection == connection)
         return;
-    QObject::disconnect(m_report_connection);
     m_connection = connection;
-    if (connection && connection->livestream())
-        m_report_connection = connect(connection->livestream(), &BrimlaLivestream::list_telemetry_sessions_received,
-                                      this, &LiveEventListController::on_list_telemetry_sessions);
+    follow_streaming_report(m_report_connection, connection, this);
     emit brimla_connection_changed();
 }
 
@@ -337,18 +353,12 @@ void LiveEventListController::set_track_manager(TrackManager *track_manager)
 
 QVariantList LiveEventListController::reported_ids() const
 {
-    QVariantList ids;
-    for (const qint64 id : m_reported)
-        ids.append(id);
-    return ids;
+    return id_list(m_reported);
 }
 
 void LiveEventListController::on_list_telemetry_sessions(const QJsonObject &body)
 {
-    QList<qint64> ids;
-    for (const QJsonValue &value : body.value(QStringLiteral("values")).toArray())
-        ids.append(value.toVariant().toLongLong());
-    std::sort(ids.begin(), ids.end());
+    const QList<qint64> ids = streaming_eventdevice_ids(body);
     const bool changed = ids != m_reported;
     if (changed || ids.isEmpty())
         refresh_livestreams(true, !ids.isEmpty());

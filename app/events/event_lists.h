@@ -19,6 +19,24 @@ inline const QString UTC_DATETIME_FORMAT = QStringLiteral("%Y-%m-%dT%H:%M:%SZ");
 // A service time ("YYYY-MM-DDTHH:MM:SSZ") as a UTC date-time; invalid for any other text.
 QDateTime parse_service_time(const QVariant &text);
 
+// The live connection's streaming report, as the event lists follow it.
+//
+// The ids of the event devices streaming now (the report's "values"), sorted.
+QList<qint64> streaming_eventdevice_ids(const QJsonObject &body);
+// Ids as a list for QML.
+QVariantList id_list(const QList<qint64> &ids);
+// Points `report` at the streaming report of the connection's livestream, calling the
+// controller's on_list_telemetry_sessions; no connection (or none with a livestream) leaves
+// it unconnected.
+template<typename Controller>
+void follow_streaming_report(QMetaObject::Connection &report, BrimlaConnection *connection, Controller *controller)
+{
+    QObject::disconnect(report);
+    if (connection && connection->livestream())
+        report = QObject::connect(connection->livestream(), &BrimlaLivestream::list_telemetry_sessions_received,
+                                  controller, &Controller::on_list_telemetry_sessions);
+}
+
 // The request side of `EventListView`: pages of events read from `events_uri`, filtered by
 // their start, turned into the rows of `EventViewItem`, and the create, update and delete of
 // the user's own events. The view (EventListView.qml) shows `rows` and the state flags.

@@ -24,15 +24,6 @@ QString text_of(const QVariant &value)
 
 constexpr double ERROR_TOAST_SECONDS = 5.0;
 
-QList<qint64> sorted_ids(const QJsonObject &body)
-{
-    QList<qint64> ids;
-    for (const QJsonValue &value : body.value(QStringLiteral("values")).toArray())
-        ids.append(value.toVariant().toLongLong());
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- EventdeviceListController
@@ -47,11 +38,8 @@ void EventdeviceListController::set_brimla_connection(BrimlaConnection *connecti
 {
     if (m_connection == connection)
         return;
-    QObject::disconnect(m_report_connection);
     m_connection = connection;
-    if (connection && connection->livestream())
-        m_report_connection = connect(connection->livestream(), &BrimlaLivestream::list_telemetry_sessions_received,
-                                      this, &EventdeviceListController::on_list_telemetry_sessions);
+    follow_streaming_report(m_report_connection, connection, this);
     emit brimla_connection_changed();
     reload();
 }
@@ -68,10 +56,7 @@ void EventdeviceListController::set_event(const QVariant &event)
 
 QVariantList EventdeviceListController::telemetry_ids() const
 {
-    QVariantList ids;
-    for (const qint64 id : m_telemetry_ids)
-        ids.append(id);
-    return ids;
+    return id_list(m_telemetry_ids);
 }
 
 bool EventdeviceListController::is_user_device(const QVariant &device_id) const
@@ -177,7 +162,7 @@ QVariantMap EventdeviceListController::row_for(const BrimlaEventDevice &entry) c
 
 void EventdeviceListController::on_list_telemetry_sessions(const QJsonObject &body)
 {
-    const QList<qint64> ids = sorted_ids(body);
+    const QList<qint64> ids = streaming_eventdevice_ids(body);
     if (ids == m_telemetry_ids)
         return;
     m_telemetry_ids = ids;

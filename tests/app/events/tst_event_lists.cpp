@@ -381,6 +381,29 @@ private slots:
         QCOMPARE(count_requests(*service, "GET", "/api/v1/livestreams"), 0);
     }
 
+    // Both lists hear the report from the connection's livestream, and stop hearing the
+    // previous connection's when the connection changes.
+    void lists_hear_the_livestream_report()
+    {
+        BrimlaLivestream livestream;
+        BrimlaConnection live_connection(connection->token(), connection->brimla_ptr(), connection->account(), &livestream);
+        LiveEventListController live;
+        live.set_track_manager(tracks.get());
+        live.set_brimla_connection(&live_connection);
+        EventdeviceListController list;
+        list.set_brimla_connection(&live_connection);
+
+        emit livestream.list_telemetry_sessions_received(QJsonObject{{"values", QJsonArray{2, 1}}});
+        QCOMPARE(live.reported_ids(), (QVariantList{1, 2}));
+        QCOMPARE(list.telemetry_ids(), (QVariantList{1, 2}));
+
+        live.set_brimla_connection(connection.get());
+        list.set_brimla_connection(nullptr);
+        emit livestream.list_telemetry_sessions_received(QJsonObject{{"values", QJsonArray{3}}});
+        QCOMPARE(live.reported_ids(), (QVariantList{1, 2}));
+        QCOMPARE(list.telemetry_ids(), (QVariantList{1, 2}));
+    }
+
     void competitors_of_an_event()
     {
         service->set_page_size(2); // three pages of competitors, all fetched without scrolling
