@@ -3,32 +3,21 @@
 // device (a taken competitor number refused first), fail to withdraw an entry that is already
 // gone, and choose a competitor, which opens the dashboard with that device's laps listed.
 // Each step is kept as a screenshot (route_*.png in the test's build folder).
-#include "app/application.h"
 #include "tests/app/support/dev_app.h"
-#include "core/quick/item_tree.h"
 #include "dashboard/screen/dashboard_screen.h"
-#include "tools/dev_service/dev_service.h"
-#include "tools/dev_service/lap_stream.h"
-#include "tools/dev_service/live_telemetry_server.h"
 #include "uix/popup/toasts.h"
 
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 #include "app/app_qml_plugins.h"
 
 using namespace brimla;
+using testing::find_item;
 
 namespace {
-QQuickItem *find_item(QQuickItem *item, const QString &name)
-{
-    return item ? tree_find_item(item, "objectName", name) : nullptr;
-}
-
 QPoint center_of(QQuickItem *item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
@@ -99,29 +88,21 @@ class TestEventsRoute : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QQuickStyle::setStyle("Material");
-    }
+    void initTestCase() { testing::init_app_test_case(); }
 
     void from_the_events_tab_to_the_dashboard()
     {
-        dev::DevService service;
-        dev::attach_lap_streams(service, dev::LapStreamOptions());
-        dev::LiveTelemetryServer live;
-        live.attach(service);
-        QVERIFY(service.listen());
-        QVERIFY(live.listen());
+        testing::DevServices dev;
+        QVERIFY(dev.start(testing::DevServices::LapStreams | testing::DevServices::LiveFeed));
+        dev::DevService &service = dev.service;
+        dev::LiveTelemetryServer &live = dev.live;
         // Two cars of the live event on track.
         live.start_stream(2, 4);
-        if (!service.set_password("racer@brimla.dev", "demo-pass-1"))
-            service.add_account("racer@brimla.dev", "demo-pass-1", "racer");
         // Service texts with markup characters stay text: a competitor of the live event.
         service.data().eventdevices[3].name = QStringLiteral("[b]Civic[/b] <i>Type R</i>");
 
         MemoryKeyStore store;
-        Application application(testing::dev_app_options(service.base_url(), live.url().toString(), &store));
+        Application application(dev.options(&store));
         QVERIFY(application.load());
         QQuickWindow *window = application.window();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -129,7 +110,7 @@ private slots:
         QSignalSpy toasts(&Toasts::instance(), &Toasts::toast_requested);
 
         // Sign in.
-        testing::type_sign_in(window, "racer@brimla.dev", "demo-pass-1");
+        testing::type_sign_in(window, testing::DEMO_EMAIL, testing::DEMO_PASSWORD);
         QTRY_VERIFY(application.frame()->signed_in());
         // The sign-in dialog has faded out (it takes the clicks while it shows).
         QTRY_VERIFY(!find_item(root, "login_content") || !find_item(root, "login_content")->isVisible());

@@ -41,9 +41,7 @@ struct Frame
     QString current() const { return frame->tabs()->name_at(frame->current_index()); }
     void sign_in_as(const QString &)
     {
-        store.write("velquist.BrimlaApp", "token", "t", {});
-        store.write("velquist.BrimlaApp", "token_type", "Bearer", {});
-        store.write("velquist.BrimlaApp", "token_created", "1", {});
+        testing::put_token(store, "velquist.BrimlaApp", "t", "Bearer", "1");
         frame->sign_in().login_check();
         backend.last_session->success();
     }

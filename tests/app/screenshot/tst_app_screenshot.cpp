@@ -2,53 +2,33 @@
 // loopback, in-process) on the development profile: a person signs in through
 // the dialog and sees the signed-in main frame. The screenshot is kept as
 // signed_in_main_frame.png in the test's build folder.
-#include "core/quick/item_tree.h"
-#include "app/application.h"
 #include "tests/app/support/dev_app.h"
 #include "core/crash/crash_reporter.h"
-#include "tools/dev_service/dev_service.h"
-#include "tools/dev_service/live_telemetry_server.h"
 
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
-#include <QStandardPaths>
 #include <QTest>
 
 #include "app/app_qml_plugins.h"
 
-
 using namespace brimla;
-
-namespace {
-QQuickItem *find_item(QQuickItem *item, const QString &name)
-{
-    return item ? tree_find_item(item, "objectName", name) : nullptr;
-}
-
-} // namespace
+using testing::find_item;
 
 class TestAppScreenshot : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QQuickStyle::setStyle("Material");
-    }
+    void initTestCase() { testing::init_app_test_case(); }
 
     void sign_in_shows_main_frame()
     {
-        dev::DevService service;
-        dev::LiveTelemetryServer live;
-        QVERIFY(service.listen());
-        QVERIFY(live.listen());
-        if (!service.set_password("racer@brimla.dev", "demo-pass-1"))
-            service.add_account("racer@brimla.dev", "demo-pass-1", "racer");
+        testing::DevServices dev;
+        QVERIFY(dev.start(testing::DevServices::Plain));
+        dev::DevService &service = dev.service;
+        dev::LiveTelemetryServer &live = dev.live;
 
         MemoryKeyStore store;
-        Application application(testing::dev_app_options(service.base_url(), live.url().toString(), &store));
+        Application application(dev.options(&store));
         QCOMPARE(application.refused(), QString());
         QVERIFY(application.load());
         QQuickWindow *window = application.window();
@@ -64,11 +44,7 @@ private slots:
         QVERIFY(find_item(root, "login_logo")->isVisible());
         QTest::qWait(300); // the opening transition
         QVERIFY(window->grabWindow().save(QStringLiteral("sign_in_dialog.png")));
-        find_item(root, "username")->setProperty("text", "racer@brimla.dev");
-        find_item(root, "password")->setProperty("text", "demo-pass-1");
-        QQuickItem *login = find_item(root, "login_button");
-        QTest::mouseClick(window, Qt::LeftButton, {},
-                          login->mapToScene(QPointF(login->width() / 2, login->height() / 2)).toPoint());
+        testing::type_sign_in(window, testing::DEMO_EMAIL, testing::DEMO_PASSWORD);
 
         QTRY_VERIFY(application.frame()->signed_in());
         QVERIFY(application.frame()->user_uri().startsWith(service.base_url()));

@@ -13,6 +13,7 @@
 
 using namespace brimla;
 using brimla::testing::FakeBackend;
+using brimla::testing::SilentKeyStore;
 
 namespace {
 
@@ -31,9 +32,7 @@ struct Fixture
 
     void put(const QString &token, const QString &type, const QString &created)
     {
-        store.write(SERVICE, "token", token, {});
-        store.write(SERVICE, "token_type", type, {});
-        store.write(SERVICE, "token_created", created, {});
+        testing::put_token(store, SERVICE, token, type, created);
     }
     QStringList notice_texts() const
     {
@@ -50,28 +49,6 @@ struct Fixture
     }
 };
 
-// A key store that answers only when the test says so (a keychain daemon that is slow
-// to start), from the entries it holds.
-struct SilentKeyStore : KeyStore
-{
-    MemoryKeyStore entries;
-    QList<std::function<void()>> waiting;
-    void read(const QString &service, const QString &key, ReadCallback done) override
-    {
-        waiting << [this, service, key, done] { entries.read(service, key, done); };
-    }
-    void write(const QString &service, const QString &key, const QString &value, WriteCallback done) override
-    {
-        entries.write(service, key, value, std::move(done));
-    }
-    // Answers every read, also those the answers lead to.
-    void answer()
-    {
-        while (!waiting.isEmpty())
-            waiting.takeFirst()();
-    }
-};
-
 struct SilentFixture
 {
     SilentKeyStore store;
@@ -84,9 +61,7 @@ struct SilentFixture
 
     void put_token()
     {
-        store.entries.write(SERVICE, "token", "tok-late", {});
-        store.entries.write(SERVICE, "token_type", "Bearer", {});
-        store.entries.write(SERVICE, "token_created", "1700000000", {});
+        testing::put_token(store.entries, SERVICE, "tok-late", "Bearer", "1700000000");
     }
 };
 

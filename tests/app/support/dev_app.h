@@ -4,13 +4,36 @@
 // profile, and a sign-in typed into its dialog as a person does.
 #include "app/application.h"
 #include "core/quick/item_tree.h"
+#include "tools/dev_service/dev_service.h"
+#include "tools/dev_service/lap_stream.h"
+#include "tools/dev_service/live_telemetry_server.h"
 
 #include <QProcessEnvironment>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace brimla::testing {
+
+// The demo racer's sign-in on the dev service.
+inline const QString DEMO_EMAIL = QStringLiteral("racer@brimla.dev");
+inline const QString DEMO_PASSWORD = QStringLiteral("demo-pass-1");
+
+// The start of every test case that runs the application: test-mode folders and the
+// Material style.
+inline void init_app_test_case()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QQuickStyle::setStyle("Material");
+}
+
+// The item named so in the tree below `item`; nothing without a tree.
+inline QQuickItem *find_item(QQuickItem *item, const QString &name)
+{
+    return item ? tree_find_item(item, "objectName", name) : nullptr;
+}
 
 inline Application::Options dev_app_options(const QString &api_uri, const QString &websocket_uri, KeyStore *store)
 {
@@ -24,6 +47,34 @@ inline Application::Options dev_app_options(const QString &api_uri, const QStrin
     options.key_store = store;
     return options;
 }
+
+// The dev service and its live feed on loopback for one application; the demo racer can
+// sign in once start() has answered true.
+struct DevServices
+{
+    enum Part { Plain = 0, LapStreams = 1, LiveFeed = 2 };
+
+    dev::DevService service;
+    dev::LiveTelemetryServer live;
+
+    // `parts`: the lap streams served, the live feed attached to the service's data.
+    bool start(int parts)
+    {
+        if (parts & LapStreams)
+            dev::attach_lap_streams(service, dev::LapStreamOptions());
+        if (parts & LiveFeed)
+            live.attach(service);
+        if (!service.listen() || !live.listen())
+            return false;
+        if (!service.set_password(DEMO_EMAIL, DEMO_PASSWORD))
+            service.add_account(DEMO_EMAIL, DEMO_PASSWORD, "racer");
+        return true;
+    }
+    Application::Options options(KeyStore *store) const
+    {
+        return dev_app_options(service.base_url(), live.url().toString(), store);
+    }
+};
 
 // Types the e-mail address and password into the sign-in dialog and presses LOGIN.
 inline void type_sign_in(QQuickWindow *window, const QString &email, const QString &password)

@@ -10,6 +10,37 @@
 
 namespace brimla::testing {
 
+// Writes a stored sign-in (token, type, creation time) under the service's keys.
+inline void put_token(KeyStore &store, const QString &service, const QString &token, const QString &type,
+                      const QString &created)
+{
+    store.write(service, "token", token, {});
+    store.write(service, "token_type", type, {});
+    store.write(service, "token_created", created, {});
+}
+
+// A key store that answers reads only when the test says so (a keychain daemon that is
+// slow to start), from the entries it holds; writes go straight to the entries.
+struct SilentKeyStore : KeyStore
+{
+    MemoryKeyStore entries;
+    QList<std::function<void()>> waiting;
+    void read(const QString &service, const QString &key, ReadCallback done) override
+    {
+        waiting << [this, service, key, done] { entries.read(service, key, done); };
+    }
+    void write(const QString &service, const QString &key, const QString &value, WriteCallback done) override
+    {
+        entries.write(service, key, value, std::move(done));
+    }
+    // Answers every read, also those the answers lead to.
+    void answer()
+    {
+        while (!waiting.isEmpty())
+            waiting.takeFirst()();
+    }
+};
+
 struct FakeSession : SignInSession
 {
     explicit FakeSession(StoredToken t) : token(std::move(t)) {}

@@ -26,26 +26,6 @@ QQuickItem *find_item(QQuickItem *item, const QString &name)
     return item ? tree_find_item(item, "objectName", name) : nullptr;
 }
 
-// A key store that answers only when asked to (a keychain daemon slow to start).
-struct SilentKeyStore : KeyStore
-{
-    MemoryKeyStore entries;
-    QList<std::function<void()>> waiting;
-    void read(const QString &service, const QString &key, ReadCallback done) override
-    {
-        waiting << [this, service, key, done] { entries.read(service, key, done); };
-    }
-    void write(const QString &service, const QString &key, const QString &value, WriteCallback done) override
-    {
-        entries.write(service, key, value, std::move(done));
-    }
-    void answer()
-    {
-        while (!waiting.isEmpty())
-            waiting.takeFirst()();
-    }
-};
-
 struct Shell
 {
     MemoryKeyStore store;
@@ -59,9 +39,7 @@ struct Shell
     explicit Shell(bool with_token = true, KeyStore *key_store = nullptr)
     {
         if (with_token) {
-            store.write("velquist.BrimlaApp", "token", "t", {});
-            store.write("velquist.BrimlaApp", "token_type", "Bearer", {});
-            store.write("velquist.BrimlaApp", "token_created", "1", {});
+            testing::put_token(store, "velquist.BrimlaApp", "t", "Bearer", "1");
         }
         MainFrameServices s;
         s.key_store = key_store ? key_store : &store;
@@ -162,7 +140,7 @@ private slots:
     // answers with a stored sign-in the dialog goes (without a cancel) and the sign-in runs.
     void silent_key_store_shows_the_dialog_then_withdraws_it()
     {
-        SilentKeyStore silent;
+        testing::SilentKeyStore silent;
         silent.entries.write("velquist.BrimlaApp", "token", "t", {});
         silent.entries.write("velquist.BrimlaApp", "token_type", "Bearer", {});
         silent.entries.write("velquist.BrimlaApp", "token_created", "1", {});

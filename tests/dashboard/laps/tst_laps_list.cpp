@@ -11,6 +11,7 @@
 #include "dashboard/selection/lap_selection_wiring.h"
 #include "dashboard/selection/lap_selection_worker.h"
 #include "tests/dashboard/common/dashboard_fixture.h"
+#include "tests/dashboard/common/shown_laps_support.h"
 #include "tools/dev_service/live_telemetry_server.h"
 #include "uix/format/formatters.h"
 #include "uix/popup/toasts.h"
@@ -65,11 +66,7 @@ struct ShownList
         QQuickItem *r = row(i);
         return r ? tree_find_item(r, "objectName", QString::fromLatin1(name)) : nullptr;
     }
-    void click(QQuickItem *item)
-    {
-        QTest::mouseClick(harness.window(), Qt::LeftButton, {},
-                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    }
+    void click(QQuickItem *item) { click_middle(harness.window(), item); }
     QStringList titles() const
     {
         QStringList out;
@@ -77,14 +74,7 @@ struct ShownList
             out << r.title;
         return out;
     }
-    int row_of_lap(int number) const
-    {
-        const auto &rows = laps->rows().rows();
-        for (int i = 0; i < rows.size(); ++i)
-            if (rows[i].lap && rows[i].lap->lap_number.toInt() == number)
-                return i;
-        return -1;
-    }
+    int row_of_lap(int number) const { return dashboard_testing::row_of_lap(laps->rows(), number); }
 
     RenderHarness harness;
     DashboardColorSequence colors;
@@ -109,17 +99,9 @@ class TestLapsList : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        Logger::install();
-        Logger::set_history_limit(200000);
-    }
-    void init()
-    {
-        Clock::set_default_clock(&m_clock);
-        Logger::clear_history();
-    }
-    void cleanup() { Clock::set_default_clock(nullptr); }
+    void initTestCase() { keep_test_log(); }
+    void init() { start_on_clock(m_clock); }
+    void cleanup() { end_on_clock(); }
 
     void opened_device_is_listed_with_its_laps_newest_first()
     {

@@ -18,6 +18,7 @@
 #include "gauge/host/channel_analysis_widget.h"
 #include "dashboard/screen/dashboard_screen.h"
 #include "tests/dashboard/common/dashboard_fixture.h"
+#include "tests/dashboard/common/shown_laps_support.h"
 #include "tools/dev_service/live_telemetry_server.h"
 #include "uix/popup/toasts.h"
 #include "uix/testing/render_harness.h"
@@ -67,12 +68,7 @@ struct ShownScreen
                 return item;
         return nullptr;
     }
-    void click(QQuickItem *item)
-    {
-        QVERIFY(item);
-        QTest::mouseClick(harness.window(), Qt::LeftButton, {},
-                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    }
+    void click(QQuickItem *item) { click_middle(harness.window(), item); }
     void type_text(const QString &text)
     {
         for (const QChar c : text)
@@ -97,14 +93,7 @@ struct ShownScreen
                 return tree_find_item(child, "objectName", QStringLiteral("selected_checkbox"));
         return nullptr;
     }
-    int row_of_lap(int number) const
-    {
-        const auto &rows = screen->laps_view()->rows().rows();
-        for (int i = 0; i < rows.size(); ++i)
-            if (rows[i].lap && rows[i].lap->lap_number.toInt() == number)
-                return i;
-        return -1;
-    }
+    int row_of_lap(int number) const { return dashboard_testing::row_of_lap(screen->laps_view()->rows(), number); }
     // Ticks or unticks the lap's box as the user does, once the box can take it.
     bool toggle_lap(int number)
     {
@@ -148,17 +137,9 @@ class TestDashboardScreen : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        Logger::install();
-        Logger::set_history_limit(200000);
-    }
-    void init()
-    {
-        Clock::set_default_clock(&m_clock);
-        Logger::clear_history();
-    }
-    void cleanup() { Clock::set_default_clock(nullptr); }
+    void initTestCase() { keep_test_log(); }
+    void init() { start_on_clock(m_clock); }
+    void cleanup() { end_on_clock(); }
 
     void pages_from_default_dashboards_sorted_and_wrapping()
     {
