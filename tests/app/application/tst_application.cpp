@@ -8,6 +8,8 @@
 #include "core/quick/window_patch.h"
 #include "core/timing/clock.h"
 #include "core/util/logger.h"
+#include "tests/app/support/dev_app.h"
+#include "tests/app/support/fake_sign_in.h"
 #include "tools/dev_service/dev_catalogue.h"
 #include "tools/dev_service/dev_service.h"
 #include "tools/dev_service/live_telemetry_server.h"
@@ -40,10 +42,7 @@ public slots:
 namespace {
 const QString KEY = QStringLiteral("velquist.BrimlaApp");
 
-QQuickItem *find_item(QQuickItem *root, const QString &name)
-{
-    return root ? tree_find_item(root, "objectName", name) : nullptr;
-}
+using testing::find_item;
 
 // Waits until the window has drawn a frame: the layout a user would click on is done.
 bool wait_for_frame(QQuickWindow *window)
@@ -57,29 +56,6 @@ QUrl data_file(const char *name)
 {
     return QUrl::fromLocalFile(QStringLiteral(BRIMLA_TEST_DATA_DIR "/") + QLatin1String(name));
 }
-
-// A key store that answers when told, as a keychain does over IPC.
-class LateKeyStore : public KeyStore
-{
-public:
-    void read(const QString &service, const QString &key, ReadCallback done) override
-    {
-        ++reads;
-        pending.append([this, service, key, done] { memory.read(service, key, done); });
-    }
-    void write(const QString &service, const QString &key, const QString &value, WriteCallback done) override
-    {
-        memory.write(service, key, value, std::move(done));
-    }
-    void answer()
-    {
-        while (!pending.isEmpty())
-            pending.takeFirst()();
-    }
-    MemoryKeyStore memory;
-    QList<std::function<void()>> pending;
-    int reads = 0;
-};
 
 // The dev service with its catalogues and live feed, and the application on the
 // development profile pointed at it.
@@ -103,28 +79,19 @@ struct Running
         unregister_brimla_application();
     }
 
-    QProcessEnvironment environment() const
+    // The development profile pointed at the services, keeping its keys in `key_store`.
+    Application::Options options(KeyStore *key_store) const
     {
-        QProcessEnvironment env;
-        env.insert("BRIMLA_PROFILE", "development1");
-        env.insert("BRIMLA_API_URI", service.base_url());
-        env.insert("BRIMLA_WEBSOCKET_URI", live.url().toString());
-        return env;
+        return testing::dev_app_options(service.base_url(), live.url().toString(), key_store);
     }
     void store_token_of(const QString &email)
     {
         const qint64 id = service.add_account(email, "pw-" + email, email.section('@', 0, 0));
-        store.write(KEY, "token", service.issue_token(id), {});
-        store.write(KEY, "token_type", "Bearer", {});
-        store.write(KEY, "token_created", "1700000000", {});
+        testing::put_token(store, KEY, service.issue_token(id), "Bearer", "1700000000");
     }
     bool start(ScreenTable screens = default_screen_table(), Clock *clock = nullptr)
     {
-        Application::Options options;
-        options.base_dir = BRIMLA_BASE_DIR;
-        options.profiles = ConnectionProfiles::load({ConnectionProfiles::defaults_file(BRIMLA_BASE_DIR)},
-                                                    environment());
-        options.key_store = &store;
+        Application::Options options = this->options(&store);
         options.clock = clock;
         options.screens = std::move(screens);
         application = std::make_unique<Application>(options);
@@ -183,12 +150,7 @@ private slots:
         const QString before = QDir::currentPath();
         QVERIFY(QDir::setCurrent(elsewhere.path())); // no resource/ here
         Running running;
-        Application::Options options;
-        options.base_dir = BRIMLA_BASE_DIR;
-        options.profiles = ConnectionProfiles::load({ConnectionProfiles::defaults_file(BRIMLA_BASE_DIR)},
-                                                    running.environment());
-        options.key_store = &running.store;
-        Application application(options);
+        Application application(running.options(&running.store));
         QDir::setCurrent(before);
         QCOMPARE(application.refused(), QString());
         SystemChannels *catalogue = SystemChannels::existing_instance();
@@ -214,17 +176,13 @@ private slots:
         Running running;
         if (stored)
             running.store_token_of("early@brimla.dev");
-        LateKeyStore late;
+        testing::SilentKeyStore late;
         for (const char *key : {"token", "token_type", "token_created"})
             running.store.read(KEY, key, [&](bool found, const QString &v) {
                 if (found)
-                    late.memory.write(KEY, key, v, {});
+                    late.entries.write(KEY, key, v, {});
             });
-        Application::Options options;
-        options.base_dir = BRIMLA_BASE_DIR;
-        options.profiles = ConnectionProfiles::load({ConnectionProfiles::defaults_file(BRIMLA_BASE_DIR)},
-                                                    running.environment());
-        options.key_store = &late;
+        Application::Options options = running.options(&late);
         options.clock = &clock;
         running.application = std::make_unique<Application>(options);
         QCOMPARE(late.reads, 3);

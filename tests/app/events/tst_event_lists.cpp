@@ -74,6 +74,13 @@ class TestEventLists : public QObject
         connection = std::make_unique<BrimlaConnection>(token, std::make_shared<BrimlaAPI>(token), account, nullptr);
     }
     QString last_toast() const { return toasts->isEmpty() ? QString() : toasts->last().first().toString(); }
+    // The list on the signed-in connection and the track store, reading `events_uri`.
+    void wire(EventListController &list, const QString &events_uri)
+    {
+        list.set_brimla_connection(connection.get());
+        list.set_track_manager(tracks.get());
+        list.set_events_uri(events_uri);
+    }
 
 private slots:
     void init()
@@ -118,9 +125,7 @@ private slots:
         // An event starting exactly at the moment shows in neither list.
         service->data().events[21].start_time = iso(ANCHOR);
         EventListController list;
-        list.set_brimla_connection(connection.get());
-        list.set_track_manager(tracks.get());
-        list.set_events_uri(EventListController::default_events_uri());
+        wire(list, EventListController::default_events_uri());
         if (upcoming)
             list.set_filter_from_date(ANCHOR);
         else
@@ -157,9 +162,7 @@ private slots:
             service->data().events.insert(event.id, event);
         }
         EventListController list;
-        list.set_brimla_connection(connection.get());
-        list.set_track_manager(tracks.get());
-        list.set_events_uri(EventListController::default_events_uri());
+        wire(list, EventListController::default_events_uri());
         list.set_filter_to_date(ANCHOR);
         QSignalSpy loaded(&list, &EventListController::loaded);
         list.reload();
@@ -185,9 +188,7 @@ private slots:
     void an_earlier_reload_answer_is_dropped()
     {
         EventListController list;
-        list.set_brimla_connection(connection.get());
-        list.set_track_manager(tracks.get());
-        list.set_events_uri(EventListController::default_events_uri());
+        wire(list, EventListController::default_events_uri());
         QSignalSpy loaded(&list, &EventListController::loaded);
         list.reload();
         list.reload();
@@ -203,9 +204,7 @@ private slots:
     void a_failed_page_shows_the_error_and_keeps_the_rows()
     {
         EventListController list;
-        list.set_brimla_connection(connection.get());
-        list.set_track_manager(tracks.get());
-        list.set_events_uri(EventListController::default_events_uri());
+        wire(list, EventListController::default_events_uri());
         QSignalSpy loaded(&list, &EventListController::loaded);
         list.reload();
         QVERIFY(loaded.wait());
@@ -227,9 +226,7 @@ private slots:
     void create_reloads_and_selects_the_new_event()
     {
         EventListController list;
-        list.set_brimla_connection(connection.get());
-        list.set_track_manager(tracks.get());
-        list.set_events_uri(service->base_url() + "/api/v1/users/1/events");
+        wire(list, service->base_url() + "/api/v1/users/1/events");
         list.setProperty("is_user_events", true);
         QSignalSpy loaded(&list, &EventListController::loaded);
         list.reload();
@@ -268,9 +265,7 @@ private slots:
     void update_and_delete_of_own_events()
     {
         EventListController list;
-        list.set_brimla_connection(connection.get());
-        list.set_track_manager(tracks.get());
-        list.set_events_uri(service->base_url() + "/api/v1/users/1/events");
+        wire(list, service->base_url() + "/api/v1/users/1/events");
         QSignalSpy loaded(&list, &EventListController::loaded);
         list.reload();
         QVERIFY(loaded.wait());

@@ -25,8 +25,10 @@ struct SilentKeyStore : KeyStore
 {
     MemoryKeyStore entries;
     QList<std::function<void()>> waiting;
+    int reads = 0;
     void read(const QString &service, const QString &key, ReadCallback done) override
     {
+        ++reads;
         waiting << [this, service, key, done] { entries.read(service, key, done); };
     }
     void write(const QString &service, const QString &key, const QString &value, WriteCallback done) override
