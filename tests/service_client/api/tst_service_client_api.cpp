@@ -26,7 +26,24 @@ struct Connection
     int failures = 0;
     QString kind;
     QVariant result;
+    int status = 0;
     QString username;
+
+    // Starts the facade's connection, recording what its callbacks report.
+    void start(BrimlaAPI &api)
+    {
+        api.init_connection(
+            [this](const BrimlaAccount &account, const BrimlaUser &user) {
+                ++successes;
+                username = account.username + '/' + user.username;
+            },
+            [this](const QString &failure_kind, const QVariant &failure_result, const BrimlaRequestData &data) {
+                ++failures;
+                kind = failure_kind;
+                result = failure_result;
+                status = data.status;
+            });
+    }
 };
 
 } // namespace
@@ -67,10 +84,7 @@ void TestApi::init_connection_loads_account_then_user()
     Connection connection;
     QTest::ignoreMessage(QtInfoMsg, "BrimlaAPI: Loaded Account tester");
     QTest::ignoreMessage(QtInfoMsg, "BrimlaAPI: Loaded User tester");
-    api.init_connection([&](const BrimlaAccount &account, const BrimlaUser &user) {
-        ++connection.successes;
-        connection.username = account.username + '/' + user.username;
-    }, [&](const QString &, const QVariant &, const BrimlaRequestData &) { ++connection.failures; });
+    connection.start(api);
     QTRY_COMPARE(connection.successes, 1);
     QCOMPARE(connection.failures, 0);
     QCOMPARE(connection.username, QStringLiteral("tester/tester"));
@@ -92,17 +106,11 @@ void TestApi::init_connection_refused_token()
     register_brimla_application(APP_ID, QString(), service.base_url());
     BrimlaAPI api(BrimlaToken{QStringLiteral("stale"), QStringLiteral("Bearer"), 0});
     Connection connection;
-    int status = 0;
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^BrimlaAPI: Failed to load account: failure: .*unauthorized"));
-    api.init_connection([&](const BrimlaAccount &, const BrimlaUser &) { ++connection.successes; },
-                        [&](const QString &kind, const QVariant &, const BrimlaRequestData &data) {
-                            ++connection.failures;
-                            connection.kind = kind;
-                            status = data.status;
-                        });
+    connection.start(api);
     QTRY_COMPARE(connection.failures, 1);
     QCOMPARE(connection.kind, QStringLiteral("failure"));
-    QCOMPARE(status, 401);
+    QCOMPARE(connection.status, 401);
     QCOMPARE(connection.successes, 0);
     QVERIFY(!api.brimla_account);
 }
@@ -117,12 +125,7 @@ void TestApi::init_connection_refused_connection()
     register_brimla_application(APP_ID, QString(), QStringLiteral("http://127.0.0.1:%1").arg(closed_port));
     BrimlaAPI api(BrimlaToken{QStringLiteral("t"), QString(), 0});
     Connection connection;
-    api.init_connection([&](const BrimlaAccount &, const BrimlaUser &) { ++connection.successes; },
-                        [&](const QString &kind, const QVariant &result, const BrimlaRequestData &) {
-                            ++connection.failures;
-                            connection.kind = kind;
-                            connection.result = result;
-                        });
+    connection.start(api);
     QTRY_COMPARE(connection.failures, 1);
     QCOMPARE(connection.kind, QStringLiteral("error"));
     QCOMPARE(BrimlaAPI::extract_api_error(connection.result), QStringLiteral("Connection Refused"));
@@ -135,11 +138,7 @@ void TestApi::init_connection_null_account()
     register_brimla_application(APP_ID, QString(), raw.base_url());
     BrimlaAPI api(BrimlaToken{QStringLiteral("t"), QString(), 0});
     Connection connection;
-    api.init_connection([&](const BrimlaAccount &, const BrimlaUser &) { ++connection.successes; },
-                        [&](const QString &kind, const QVariant &, const BrimlaRequestData &) {
-                            ++connection.failures;
-                            connection.kind = kind;
-                        });
+    connection.start(api);
     QTRY_COMPARE(connection.failures, 1);
     QCOMPARE(connection.kind, QStringLiteral("None"));
     QTest::qWait(50);
@@ -155,12 +154,7 @@ void TestApi::init_connection_user_failure_keeps_account()
     BrimlaAPI api(BrimlaToken{QStringLiteral("t"), QString(), 0});
     Connection connection;
     QTest::ignoreMessage(QtCriticalMsg, "BrimlaAPI: Failed to load user: failure: maintenance");
-    api.init_connection([&](const BrimlaAccount &, const BrimlaUser &) { ++connection.successes; },
-                        [&](const QString &kind, const QVariant &result, const BrimlaRequestData &) {
-                            ++connection.failures;
-                            connection.kind = kind;
-                            connection.result = result;
-                        });
+    connection.start(api);
     QTRY_COMPARE(connection.failures, 1);
     QCOMPARE(connection.kind, QStringLiteral("failure"));
     QCOMPARE(BrimlaAPI::extract_api_error(connection.result), QStringLiteral("maintenance"));

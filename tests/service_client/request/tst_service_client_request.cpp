@@ -19,6 +19,17 @@ namespace {
 
 const QString APP_ID = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
 
+// The whole request a user's delete of event 9 sends with the token "tok123", to a server on
+// the port: exactly three headers after the host.
+QByteArray event_9_delete_bytes(quint16 port)
+{
+    return "DELETE /api/v1/events/9 HTTP/1.1\r\n"
+           "Host: 127.0.0.1:" + QByteArray::number(port) + "\r\n"
+           "Content-Type: application/x-www-form-urlencoded\r\n"
+           "Authorization: Bearer tok123\r\n"
+           "Accept: application/json\r\n\r\n";
+}
+
 struct Failure
 {
     int count = 0;
@@ -234,12 +245,7 @@ void TestRequestLayer::user_request_headers_are_exactly_three()
     make_event_delete(token, {.event_uri = raw.base_url() + QStringLiteral("/api/v1/events/9"),
                               .success_callback = [&](const QString &) { deleted = true; }});
     QTRY_VERIFY(deleted);
-    const QByteArray expected = "DELETE /api/v1/events/9 HTTP/1.1\r\n"
-                                "Host: 127.0.0.1:" + QByteArray::number(raw.serverPort()) + "\r\n"
-                                "Content-Type: application/x-www-form-urlencoded\r\n"
-                                "Authorization: Bearer tok123\r\n"
-                                "Accept: application/json\r\n\r\n";
-    QCOMPARE(raw.requests.value(0), expected);
+    QCOMPARE(raw.requests.value(0), event_9_delete_bytes(raw.serverPort()));
 }
 
 void TestRequestLayer::refused_token_reaches_failure_with_status()
@@ -340,12 +346,7 @@ void TestRequestLayer::tls_peer_is_verified()
     QTRY_VERIFY(deleted || failure.count > 0);
     if (accepted) {
         QVERIFY(deleted);
-        const QByteArray expected = "DELETE /api/v1/events/9 HTTP/1.1\r\n"
-                                    "Host: 127.0.0.1:" + QByteArray::number(raw.serverPort()) + "\r\n"
-                                    "Content-Type: application/x-www-form-urlencoded\r\n"
-                                    "Authorization: Bearer tok123\r\n"
-                                    "Accept: application/json\r\n\r\n";
-        QCOMPARE(raw.requests.value(0), expected);
+        QCOMPARE(raw.requests.value(0), event_9_delete_bytes(raw.serverPort()));
     } else {
         QCOMPARE(failure.kind, QStringLiteral("error"));
         QCOMPARE(failure.result.value<BrimlaTransportError>().code, BrimlaHttpRequest::Error::Tls);
