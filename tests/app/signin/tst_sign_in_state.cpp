@@ -20,14 +20,20 @@ namespace {
 const QString SERVICE = QStringLiteral("velquist.BrimlaApp");
 const QString WS = QStringLiteral("ws://127.0.0.1:9090/");
 
-struct Fixture
+// The state machine on a key store of the given kind, its clock and scripted collaborators.
+template<typename Store>
+struct StateOn
 {
-    MemoryKeyStore store;
+    Store store;
     TokenStore tokens{store, SERVICE};
     FakeBackend backend;
     ManualClock clock;
     SignInState state{tokens, backend, WS, &clock};
     QSignalSpy dialogs{&state, &SignInState::login_dialog_requested};
+};
+
+struct Fixture : StateOn<MemoryKeyStore>
+{
     QSignalSpy notices{&state, &SignInState::notice};
 
     void put(const QString &token, const QString &type, const QString &created)
@@ -49,14 +55,8 @@ struct Fixture
     }
 };
 
-struct SilentFixture
+struct SilentFixture : StateOn<SilentKeyStore>
 {
-    SilentKeyStore store;
-    TokenStore tokens{store, SERVICE};
-    FakeBackend backend;
-    ManualClock clock;
-    SignInState state{tokens, backend, WS, &clock};
-    QSignalSpy dialogs{&state, &SignInState::login_dialog_requested};
     QSignalSpy withdrawn{&state, &SignInState::login_dialog_withdrawn};
 
     void put_token()
