@@ -4,6 +4,8 @@
 #include <QQmlListReference>
 #include <QtTest>
 
+#include <functional>
+
 using namespace brimla::testing;
 
 namespace {
@@ -357,6 +359,69 @@ Item {
         QVERIFY(!tile(1)->property("checked").toBool());
         shot = m_h->grab_window();
         QVERIFY(RenderHarness::count_color(shot, dark, 2, RenderHarness::item_rect(tile(1))) > 1000);
+    }
+
+    void the_chooser_takes_entries_assigned_from_js()
+    {
+        RenderHarness h(QSize(400, 400));
+        QQuickItem* top = h.show(R"(
+import QtQuick
+import Brimla.Uix
+Item {
+    id: top
+    width: 400; height: 400
+    property var chooser: null
+    Component { id: chooser_component; ItemSelectorView { width: 300; height: 300 } }
+    Component { id: ref_component; ItemSelectionRef {} }
+    function refs(titles) {
+        return titles.map((t) => ref_component.createObject(top, { "title": t, "key": t.toLowerCase() }))
+    }
+    function make(titles) {
+        top.chooser = chooser_component.createObject(top)
+        top.chooser.item_references = top.refs(titles)
+    }
+    function replace(titles) { top.chooser.item_references = top.refs(titles) }
+}
+)");
+        QVERIFY2(top, qPrintable(h.errors().join('\n')));
+        auto tiles = [&]() {
+            QList<QQuickItem*> shown;
+            QQmlListReference list(object(top->property("chooser")), "tiles");
+            for (qsizetype i = 0; i < list.count(); ++i)
+                shown << qobject_cast<QQuickItem*>(list.at(i));
+            return shown;
+        };
+        auto titles = [&]() {
+            QStringList shown;
+            for (QQuickItem* tile : tiles())
+                shown << tile->property("title").toString();
+            return shown;
+        };
+        QMetaObject::invokeMethod(top, "make", Q_ARG(QVariant, (QStringList{"Popup", "Gauge Color", "LED"})));
+        QObject* chooser = object(top->property("chooser"));
+        QVERIFY(chooser);
+        QCOMPARE(titles(), (QStringList{"Popup", "Gauge Color", "LED"}));
+        // Laid out in the column, one under the other.
+        QTRY_VERIFY(tiles().at(1)->width() > 0 && tiles().at(1)->y() > tiles().at(0)->y());
+        QTest::mouseClick(h.window(), Qt::LeftButton, {}, center_of(tiles().at(1)));
+        QTRY_VERIFY(object(chooser->property("selected_item")));
+        QCOMPARE(object(chooser->property("selected_item"))->property("key").toString(), QStringLiteral("gauge color"));
+        // New entries replace the tiles; the chosen entry is gone with them.
+        QMetaObject::invokeMethod(top, "replace", Q_ARG(QVariant, QStringList{"Beep"}));
+        QCOMPARE(titles(), (QStringList{"Beep"}));
+        QVERIFY(!object(chooser->property("selected_item")));
+        QTRY_VERIFY(tiles().at(0)->width() > 0);
+        QTest::mouseClick(h.window(), Qt::LeftButton, {}, center_of(tiles().at(0)));
+        QTRY_VERIFY(object(chooser->property("selected_item")));
+        QCOMPARE(object(chooser->property("selected_item"))->property("key").toString(), QStringLiteral("beep"));
+        // Only the new tile is on screen.
+        std::function<int(QQuickItem*)> shown_tiles = [&](QQuickItem* item) {
+            int n = item->isVisible() && item->property("item_reference").isValid() ? 1 : 0;
+            for (QQuickItem* c : item->childItems())
+                n += shown_tiles(c);
+            return n;
+        };
+        QCOMPARE(shown_tiles(qobject_cast<QQuickItem*>(chooser)), 1);
     }
 
     void the_slider_keeps_its_value_unless_asked_to_adjust()
