@@ -6,7 +6,8 @@
 // Top: a spin field at its own width beside a filling block, and one in a row too narrow for
 // it (its buttons stay 40 x 40). Middle: a drop-down over [value, text] pairs (numbers before
 // texts). Bottom: two laid-out scroll containers, the left one's content fits (no bar), the
-// right one's is taller than the view (its bar on the right).
+// right one's is taller than the view (its bar on the right). Right: a tile chooser made from
+// JS and given its entries as a JS array, the second tile chosen.
 #include "uix/import_qml_plugins.h"
 #include "uix/qml_engine.h"
 
@@ -27,10 +28,11 @@ import QtQuick.Layouts
 import Brimla.Theme
 import Brimla.Uix
 Rectangle {
+    id: root
     color: Theme.default_background_color
     ColumnLayout {
         x: 15; y: 10
-        width: parent.width - 30
+        width: 490
         height: parent.height - 20
         spacing: 8
         Label { text: "SpinValueField in a row, at its own width"; font.pixelSize: 14 }
@@ -80,6 +82,16 @@ Rectangle {
             }
         }
     }
+    Label { x: 530; y: 10; text: "ItemSelectorView, entries assigned from JS"; font.pixelSize: 14 }
+    Item { id: chooser_place; x: 520; y: 35; width: 320; height: 400 }
+    Component { id: chooser_component; ItemSelectorView { anchors.fill: parent } }
+    Component { id: ref_component; ItemSelectionRef {} }
+    Component.onCompleted: {
+        const chooser = chooser_component.createObject(chooser_place)
+        chooser.item_references = ["Popup", "Gauge Color", "LED"].map(
+            (t) => ref_component.createObject(root, { "title": t, "key": t.toLowerCase() }))
+        chooser.tiles[1].checked = true
+    }
 }
 )";
 
@@ -98,7 +110,7 @@ int main(int argc, char **argv)
     QQmlEngine engine;
     brimla::setup_qml_engine(&engine);
     QQuickWindow window;
-    window.resize(520, 620);
+    window.resize(860, 620);
     QQmlComponent component(&engine);
     component.setData(SCENE, QUrl(QStringLiteral("qrc:/form_inputs_preview.qml")));
     auto *root = qobject_cast<QQuickItem *>(component.create());
