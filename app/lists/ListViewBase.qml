@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Brimla.Theme
 import Brimla.Uix
 
 // The base of every paged list of the service screens: one recycle list with pull-to-reload
@@ -58,13 +57,15 @@ Item {
     function _reload() { base.reload_requested() }
     function _load_more() { base.load_more_requested() }
 
-    // The Component of the row class (a type name is looked up in Brimla.App).
+    // The Component of the row class (a type name is looked up in Brimla.App). A component made
+    // from a name belongs to the list: left to the garbage collector, it would vanish from this
+    // property between two fills, and the rows of the next fill would stay empty.
     readonly property Component _row_component: {
         const viewclass = base._recycleview_viewclass
         if (!viewclass)
             return null
         if (typeof viewclass === "string")
-            return Qt.createComponent(Qt.resolvedUrl(viewclass + ".qml"))
+            return Qt.createComponent(Qt.resolvedUrl(viewclass + ".qml"), Component.PreferSynchronous, base)
         return viewclass
     }
 
@@ -108,20 +109,36 @@ Item {
             width: base.scroll_bar_width
         }
         onReload: base._reload()
-        header: Item { width: 1; height: base.padding[1] }
-        footer: Item { width: 1; height: base.padding[3] }
+        // What the header, footer and rows read of the list (they are components of their own).
+        property var owner_base: base
+        header: Item {
+            readonly property var view: ListView.view
+            readonly property var owner: view ? view.owner_base : null
+            width: 1
+            height: owner ? owner.padding[1] : 0
+        }
+        footer: Item {
+            readonly property var view: ListView.view
+            readonly property var owner: view ? view.owner_base : null
+            width: 1
+            height: owner ? owner.padding[3] : 0
+        }
 
         delegate: Item {
             id: holder
             required property var modelData
             required property int index
-            width: list.width
+            readonly property var view: ListView.view
+            readonly property var owner: view ? view.owner_base : null
+            width: view ? view.width : 0
             height: {
                 const data = holder.modelData
                 if (data && data.height !== undefined && data.height !== null)
                     return data.height
-                if (base._recycleview_viewclass_height !== null && base._recycleview_viewclass_height !== undefined)
-                    return base._recycleview_viewclass_height
+                const owner = holder.owner
+                if (owner && owner._recycleview_viewclass_height !== null
+                        && owner._recycleview_viewclass_height !== undefined)
+                    return owner._recycleview_viewclass_height
                 return loader.item ? loader.item.implicitHeight : 0
             }
 
@@ -143,10 +160,11 @@ Item {
             // The row rests at the list's left inner margin, as wide as the list inside its margins.
             Loader {
                 id: loader
-                sourceComponent: base._row_component
+                sourceComponent: holder.owner ? holder.owner._row_component : null
                 onLoaded: {
-                    loader.item.x = Qt.binding(function() { return base.padding[0] })
-                    loader.item.width = Qt.binding(function() { return holder.width - base.padding[0] - base.padding[2] })
+                    const owner = holder.owner
+                    loader.item.x = Qt.binding(function() { return owner.padding[0] })
+                    loader.item.width = Qt.binding(function() { return holder.width - owner.padding[0] - owner.padding[2] })
                     loader.item.height = Qt.binding(function() { return holder.height })
                     holder.apply()
                 }

@@ -19,7 +19,9 @@ Flickable {
 
     ScrollBar.vertical: ScrollBar {
         width: root.bar_width
-        policy: root.contentHeight > root.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        // Shown while the content is taller than the view, and only then: a bar that was on
+        // while the view had no height yet would otherwise linger for its fade-out.
+        policy: root.contentHeight > root.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         interactive: true
     }
 

@@ -50,6 +50,13 @@ RowLayout {
         objectName: "minus"
         icon: "minus-circle"
         enabled: root._buttons.minus
+        // 40 x 40 whatever room the row has
+        implicitWidth: 40
+        implicitHeight: 40
+        Layout.minimumWidth: 40
+        Layout.maximumWidth: 40
+        Layout.minimumHeight: 40
+        Layout.maximumHeight: 40
         Layout.alignment: Qt.AlignVCenter
         onRelease: root._step(false)
     }
@@ -69,6 +76,13 @@ RowLayout {
         objectName: "plus"
         icon: "plus-circle"
         enabled: root._buttons.plus
+        // 40 x 40 whatever room the row has
+        implicitWidth: 40
+        implicitHeight: 40
+        Layout.minimumWidth: 40
+        Layout.maximumWidth: 40
+        Layout.minimumHeight: 40
+        Layout.maximumHeight: 40
         Layout.alignment: Qt.AlignVCenter
         onRelease: root._step(true)
     }

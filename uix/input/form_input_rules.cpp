@@ -158,12 +158,26 @@ bool FormInputRules::typed_value_adjusted(const QString& typed, double min_value
     return form_inputs::typed_value_adjusted(typed, min_value, max_value, filter);
 }
 
-QVariantList FormInputRules::mapped_entries(const QVariant& value_map, const QJSValue& sort_key) const
+namespace {
+
+// QML hands arrays and objects over wrapped in a QJSValue (a `var` property, a literal argument);
+// unwrapped, they are the plain lists and maps the entries are read from.
+QVariant unwrapped(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        return value.value<QJSValue>().toVariant();
+    return value;
+}
+
+}  // namespace
+
+QVariantList FormInputRules::mapped_entries(const QVariant& value_map_in, const QJSValue& sort_key) const
 {
     QVariantList entries;
+    const QVariant value_map = unwrapped(value_map_in);
     if (value_map.typeId() == QMetaType::QVariantList) {
         for (const QVariant& pair : value_map.toList()) {
-            const QVariantList p = pair.toList();
+            const QVariantList p = unwrapped(pair).toList();
             if (p.size() >= 2)
                 entries.append(QVariant(QVariantList{p.at(0), p.at(1).toString()}));
         }

@@ -3,8 +3,10 @@ import QtQuick.Controls
 import Brimla.Uix
 
 // A one-of-many tile chooser: one tile per entry of `item_references` (ItemSelectionRef), built
-// once when the chooser is made, in one scrolled column; `selected_item` is the entry of the tile
-// chosen last.
+// when the chooser is made, in one scrolled column; `selected_item` is the entry of the tile
+// chosen last. Entries are declared (`item_references: [ItemSelectionRef { ... }]`) or bound;
+// a JS array is assigned once the chooser exists (createObject's initial properties lose the
+// entries of a list), which builds the tiles anew.
 Item {
     id: root
 
@@ -39,9 +41,25 @@ Item {
         }
     }
 
-    Component.onCompleted: {
+    property bool _built: false
+
+    function _build_tiles() {
+        for (let i = 0; i < root.tiles.length; ++i) {
+            const old = root.tiles[i]
+            group.removeButton(old)
+            old.visible = false
+            old.destroy()
+        }
+        root.tiles = []
+        let kept = false
         for (let i = 0; i < root.item_references.length; ++i) {
             const ref = root.item_references[i]
+            if (!ref) {
+                console.warn("ItemSelectorView: entry " + i + " is not an ItemSelectionRef; it gets no tile")
+                continue
+            }
+            if (ref === root.selected_item)
+                kept = true
             const tile = tile_component.createObject(column, {
                 "title": ref.title, "image_source": ref.image_source, "item_reference": ref })
             tile.width = Qt.binding(() => column.width - 2 * column.padding)
@@ -53,5 +71,17 @@ Item {
             })
             root.tiles.push(tile)
         }
+        // New entries without the chosen one: nothing is chosen.
+        if (root._built && !kept)
+            root.selected_item = null
+    }
+
+    onItem_referencesChanged: {
+        if (root._built)
+            root._build_tiles()
+    }
+    Component.onCompleted: {
+        root._build_tiles()
+        root._built = true
     }
 }

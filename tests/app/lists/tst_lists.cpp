@@ -196,6 +196,60 @@ private slots:
     // Notices and spinner through a list's life: nothing before the first request, the spinner
     // alone while it is out, the empty notice after an empty page, the error text after a
     // failure (also over rows already shown), cleared by the next request.
+    // Rows named by type: every fill gets its rows, also after a garbage collection between two
+    // fills (the row component made from the name stays the list's).
+    void rows_of_a_named_type_survive_a_garbage_collection()
+    {
+        RenderHarness h({400, 600});
+        QQuickItem *top = h.show(R"(
+import QtQuick
+import Brimla.App
+Item {
+    id: top
+    width: 400; height: 600
+    property alias list: list
+    function fill(prefix) {
+        const rows = []
+        for (let i = 0; i < 3; ++i)
+            rows.push({"parent_manager": top, "event": {"uri": prefix + i}, "title": prefix + i, "editable": false})
+        list.row_data = rows
+    }
+    ListViewBase {
+        id: list
+        anchors.fill: parent
+        _recycleview_viewclass: "EventViewItem"
+        _recycleview_viewclass_height: 90
+    }
+}
+)");
+        QVERIFY2(top, qPrintable(h.errors().join("\n")));
+        auto titles = [&]() {
+            QStringList shown;
+            for (QQuickItem *label : items_named(top, "title_label"))
+                shown << label->property("text").toString();
+            shown.sort();
+            return shown;
+        };
+        QMetaObject::invokeMethod(top, "fill", Q_ARG(QVariant, QStringLiteral("A")));
+        QTRY_COMPARE(titles(), (QStringList{"A0", "A1", "A2"}));
+        // An empty list lets go of its rows (and their loaders' hold on the component).
+        top->property("list").value<QObject *>()->setProperty("row_data", QVariantList{});
+        QTRY_VERIFY(titles().isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        h.engine()->collectGarbage();
+        QMetaObject::invokeMethod(top, "fill", Q_ARG(QVariant, QStringLiteral("B")));
+        QTRY_COMPARE(titles(), (QStringList{"B0", "B1", "B2"}));
+        // The list's padding places the rows: 15 from the left, 10 below the top.
+        QQuickItem *view = find(top, "list_items_recycleview");
+        QQuickItem *first = nullptr;
+        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
+        QVERIFY(first);
+        QCOMPARE(first->width(), view->width());
+        QCOMPARE(first->height(), 90.0);
+        QCOMPARE(RenderHarness::item_rect(items_named(first, "primary_display_layer").value(0)).topLeft(),
+                 QPoint(15, 10));
+    }
+
     void notices_follow_the_reads()
     {
         Service s;

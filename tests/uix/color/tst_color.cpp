@@ -1,6 +1,7 @@
 #include "uix/color/color_gradients.h"
 #include "uix/color/color_sequence.h"
 
+#include <QJSEngine>
 #include <QtTest>
 
 using namespace brimla;
@@ -137,6 +138,25 @@ private slots:
         const Rgba list = first.get_color(ColorKey::from_variant(QVariant(QStringList{"a", "b"})));
         QCOMPARE(first.get_color(ColorKey::from_variant(QVariant(QStringList{"a", "b"}))), list);
         QCOMPARE(first.get_qcolor(QStringLiteral("shared-key")), to_qcolor(a));
+    }
+
+    // Keys as script code writes them: the JS array of a channel and a source, a list of names.
+    void script_keys_are_the_keys_cpp_makes()
+    {
+        // Keys no other case uses: the colour map is shared by every sequence.
+        ColorSequence seq;
+        QJSEngine engine;
+        engine.globalObject().setProperty("seq", engine.newQObject(&seq));
+        QJSEngine::setObjectOwnership(&seq, QJSEngine::CppOwnership);
+        engine.globalObject().setProperty("lap", engine.toScriptValue(SourceRef(31, 9901)));
+        const QColor boost31 = to_qcolor(seq.get_color(ColorKey(QStringLiteral("Boost"), SourceRef(31, 9901))));
+        const QColor names = to_qcolor(seq.get_color(ColorKey::from_variant(QVariant(QStringList{"p", "q"}))));
+        const QColor lap = to_qcolor(seq.get_color(SourceRef(31, 9901)));
+        const int index = seq.color_index();
+        QCOMPARE(engine.evaluate("seq.get_qcolor(['Boost', lap])").toVariant().value<QColor>(), boost31);
+        QCOMPARE(engine.evaluate("seq.get_qcolor(['p', 'q'])").toVariant().value<QColor>(), names);
+        QCOMPARE(engine.evaluate("seq.get_qcolor(lap)").toVariant().value<QColor>(), lap);
+        QCOMPARE(seq.color_index(), index);
     }
 
     void sources_and_their_channels_are_distinct_keys()

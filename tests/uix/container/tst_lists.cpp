@@ -189,6 +189,50 @@ Item {
         QTRY_COMPARE(scroller->property("contentY").toDouble(), 114.0);
     }
 
+    void the_scroll_bar_shows_only_while_the_content_overflows()
+    {
+        RenderHarness h(QSize(300, 300));
+        // Laid out views: their height arrives after they are made.
+        QQuickItem* root = h.show(R"(
+import QtQuick
+import QtQuick.Layouts
+import Brimla.Uix
+Item {
+    width: 300; height: 300
+    property alias tall_content: tall_content
+    ColumnLayout {
+        width: 100; height: 300
+        ScrollContainer {
+            Layout.fillWidth: true; Layout.fillHeight: true
+            Rectangle { width: 60; height: 100; color: "dimgray" }
+        }
+    }
+    ColumnLayout {
+        x: 150; width: 100; height: 300
+        ScrollContainer {
+            Layout.fillWidth: true; Layout.fillHeight: true
+            Rectangle { id: tall_content; width: 60; height: 1000; color: "dimgray" }
+        }
+    }
+}
+)");
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        // The 20 dp bar runs down the right edge, beside the 60 dp content.
+        const QRect fits_strip(80, 0, 20, 300);
+        const QRect tall_strip(230, 0, 20, 300);
+        auto bar_pixels = [&](const QImage& shot, const QRect& strip) {
+            return strip.width() * strip.height() - RenderHarness::count_color(shot, Qt::black, 4, strip);
+        };
+        QImage shot = h.grab_window();
+        QCOMPARE(bar_pixels(shot, fits_strip), 0);
+        QVERIFY(bar_pixels(shot, tall_strip) > 500);
+        // Content that shrinks to fit takes its bar away at once.
+        root->property("tall_content").value<QQuickItem*>()->setHeight(100);
+        shot = h.grab_window();
+        QCOMPARE(bar_pixels(shot, tall_strip), 0);
+        QCOMPARE(bar_pixels(shot, fits_strip), 0);
+    }
+
     void zoom_scroll_view_leaves_the_wheel_to_its_content()
     {
         RenderHarness h(QSize(300, 300));

@@ -4,6 +4,8 @@
 #include <QQmlListReference>
 #include <QtTest>
 
+#include <functional>
+
 using namespace brimla::testing;
 
 namespace {
@@ -159,6 +161,53 @@ private slots:
         QCOMPARE(spin->property("value").toDouble(), 0.0);
     }
 
+    void spin_buttons_stay_40_square_in_a_row()
+    {
+        RenderHarness h(QSize(400, 200));
+        QQuickItem* root = h.show(R"(
+import QtQuick
+import QtQuick.Layouts
+import Brimla.Uix
+Item {
+    width: 400; height: 200
+    property alias natural: natural
+    property alias tight: tight
+    RowLayout {
+        width: 400
+        SpinValueField { id: natural; value: 12 }
+        Rectangle { Layout.fillWidth: true; implicitHeight: 48; color: "dimgray" }
+    }
+    RowLayout {
+        y: 60; width: 120
+        SpinValueField { id: tight; value: 123456; Layout.fillWidth: true }
+        Rectangle { Layout.fillWidth: true; implicitWidth: 200; implicitHeight: 48; color: "dimgray" }
+    }
+}
+)");
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        const QImage shot = h.grab_window();
+        for (const char* name : {"natural", "tight"}) {
+            QQuickItem* spin = root->property(name).value<QQuickItem*>();
+            QQuickItem* minus = child(spin, "minus");
+            QQuickItem* plus = child(spin, "plus");
+            QQuickItem* label = child(spin, "value");
+            for (QQuickItem* b : {minus, plus}) {
+                // The size an outer layout reads, and the size the row gives.
+                QCOMPARE(QSizeF(b->implicitWidth(), b->implicitHeight()), QSizeF(40, 40));
+                QCOMPARE(b->size(), QSizeF(40, 40));
+                QVERIFY2(RenderHarness::count_color(shot, Qt::white, 40, RenderHarness::item_rect(b)) > 30, name);
+            }
+            QVERIFY(spin->implicitWidth() >= 80 + label->implicitWidth());
+            QVERIFY(label->x() >= minus->x() + 40);
+            QVERIFY(plus->x() >= label->x() + label->width());
+        }
+        // Laid out at its own size, nothing is squeezed and the buttons step.
+        QQuickItem* natural = root->property("natural").value<QQuickItem*>();
+        QVERIFY(child(natural, "value")->width() >= child(natural, "value")->implicitWidth());
+        QTest::mouseClick(h.window(), Qt::LeftButton, {}, center_of(child(natural, "plus")));
+        QTRY_COMPARE(natural->property("value").toDouble(), 13.0);
+    }
+
     void a_tap_on_the_value_edits_it_in_the_number_dialog()
     {
         QQuickItem* spin = item("bounded_spin");
@@ -250,6 +299,45 @@ private slots:
         QCOMPARE(stored.toString(), QStringLiteral("triangle"));
     }
 
+    void the_mapped_spinner_takes_a_list_of_pairs()
+    {
+        RenderHarness h(QSize(300, 200));
+        QQuickItem* root = h.show(R"(
+import QtQuick
+import Brimla.Uix
+Item {
+    width: 300; height: 200
+    property alias numbered: numbered
+    property var values: []
+    MappedSpinner {
+        id: numbered
+        value_map: [[10, "Ten"], [2, "Two"], ["auto", "Auto"]]
+        onValue: (v) => { values = values.concat([v]) }
+    }
+    function use_pairs() { numbered.setValueMap([[1, "One"], [3, "Three"]], "One", (v) => -v) }
+}
+)");
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        QQuickItem* numbered = root->property("numbered").value<QQuickItem*>();
+        // Numbers stay numbers: 2 before 10, both before the text.
+        QCOMPARE(numbered->property("model").toStringList(), (QStringList{"Two", "Ten", "Auto"}));
+        QCOMPARE(numbered->property("text").toString(), QStringLiteral("Two"));
+        QVariant stored;
+        QMetaObject::invokeMethod(numbered, "getValueFromKey", Q_RETURN_ARG(QVariant, stored),
+                                  Q_ARG(QVariant, QStringLiteral("Ten")));
+        QVERIFY2(stored.typeId() != QMetaType::QString && stored.canConvert<double>(), stored.typeName());
+        QCOMPARE(stored.toDouble(), 10.0);
+        QMetaObject::invokeMethod(numbered, "setFromValue", Q_ARG(QVariant, 10));
+        QCOMPARE(numbered->property("text").toString(), QStringLiteral("Ten"));
+        QCOMPARE(root->property("values").toList().last().toDouble(), 10.0);
+        // Given to setValueMap with a default text and a sort key.
+        QMetaObject::invokeMethod(root, "use_pairs");
+        QCOMPARE(numbered->property("model").toStringList(), (QStringList{"Three", "One"}));
+        QCOMPARE(numbered->property("text").toString(), QStringLiteral("One"));
+        QMetaObject::invokeMethod(numbered, "getSelectedValue", Q_RETURN_ARG(QVariant, stored));
+        QCOMPARE(stored.toDouble(), 1.0);
+    }
+
     void one_tile_of_the_chooser_is_chosen()
     {
         QQuickItem* chooser = item("chooser");
@@ -271,6 +359,69 @@ private slots:
         QVERIFY(!tile(1)->property("checked").toBool());
         shot = m_h->grab_window();
         QVERIFY(RenderHarness::count_color(shot, dark, 2, RenderHarness::item_rect(tile(1))) > 1000);
+    }
+
+    void the_chooser_takes_entries_assigned_from_js()
+    {
+        RenderHarness h(QSize(400, 400));
+        QQuickItem* top = h.show(R"(
+import QtQuick
+import Brimla.Uix
+Item {
+    id: top
+    width: 400; height: 400
+    property var chooser: null
+    Component { id: chooser_component; ItemSelectorView { width: 300; height: 300 } }
+    Component { id: ref_component; ItemSelectionRef {} }
+    function refs(titles) {
+        return titles.map((t) => ref_component.createObject(top, { "title": t, "key": t.toLowerCase() }))
+    }
+    function make(titles) {
+        top.chooser = chooser_component.createObject(top)
+        top.chooser.item_references = top.refs(titles)
+    }
+    function replace(titles) { top.chooser.item_references = top.refs(titles) }
+}
+)");
+        QVERIFY2(top, qPrintable(h.errors().join('\n')));
+        auto tiles = [&]() {
+            QList<QQuickItem*> shown;
+            QQmlListReference list(object(top->property("chooser")), "tiles");
+            for (qsizetype i = 0; i < list.count(); ++i)
+                shown << qobject_cast<QQuickItem*>(list.at(i));
+            return shown;
+        };
+        auto titles = [&]() {
+            QStringList shown;
+            for (QQuickItem* tile : tiles())
+                shown << tile->property("title").toString();
+            return shown;
+        };
+        QMetaObject::invokeMethod(top, "make", Q_ARG(QVariant, (QStringList{"Popup", "Gauge Color", "LED"})));
+        QObject* chooser = object(top->property("chooser"));
+        QVERIFY(chooser);
+        QCOMPARE(titles(), (QStringList{"Popup", "Gauge Color", "LED"}));
+        // Laid out in the column, one under the other.
+        QTRY_VERIFY(tiles().at(1)->width() > 0 && tiles().at(1)->y() > tiles().at(0)->y());
+        QTest::mouseClick(h.window(), Qt::LeftButton, {}, center_of(tiles().at(1)));
+        QTRY_VERIFY(object(chooser->property("selected_item")));
+        QCOMPARE(object(chooser->property("selected_item"))->property("key").toString(), QStringLiteral("gauge color"));
+        // New entries replace the tiles; the chosen entry is gone with them.
+        QMetaObject::invokeMethod(top, "replace", Q_ARG(QVariant, QStringList{"Beep"}));
+        QCOMPARE(titles(), (QStringList{"Beep"}));
+        QVERIFY(!object(chooser->property("selected_item")));
+        QTRY_VERIFY(tiles().at(0)->width() > 0);
+        QTest::mouseClick(h.window(), Qt::LeftButton, {}, center_of(tiles().at(0)));
+        QTRY_VERIFY(object(chooser->property("selected_item")));
+        QCOMPARE(object(chooser->property("selected_item"))->property("key").toString(), QStringLiteral("beep"));
+        // Only the new tile is on screen.
+        std::function<int(QQuickItem*)> shown_tiles = [&](QQuickItem* item) {
+            int n = item->isVisible() && item->property("item_reference").isValid() ? 1 : 0;
+            for (QQuickItem* c : item->childItems())
+                n += shown_tiles(c);
+            return n;
+        };
+        QCOMPARE(shown_tiles(qobject_cast<QQuickItem*>(chooser)), 1);
     }
 
     void the_slider_keeps_its_value_unless_asked_to_adjust()
