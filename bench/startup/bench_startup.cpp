@@ -120,6 +120,7 @@ int child_minimal(int argc, char **argv)
     QGuiApplication qapp(argc, argv);
     trace("application object");
     QQuickWindow window;
+    trace("window object");
     // The application's first window size (500 x 888 with "phone" set, else 1200 x 675).
     window.resize(BrimlaApp::first_window_size());
     window.setColor(QColor(0x15, 0x15, 0x15));
