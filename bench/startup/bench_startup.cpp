@@ -28,9 +28,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <utility>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "app/app_qml_plugins.h"
@@ -51,6 +53,12 @@ void trace(const char *step)
 // The child's one line on stdout when its picture is complete; the parent's clock stops there.
 void report_drawn()
 {
+    if (qEnvironmentVariableIsSet("BENCH_STARTUP_TRACE")) {
+        // The processor time spent so far: less subject to the machine's load than the clock.
+        timespec cpu{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        std::fprintf(stderr, "bench_startup: %7.1f ms processor time\n", cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6);
+    }
     trace("drawn");
     std::fputs("drawn\n", stdout);
     std::fflush(stdout);
@@ -67,11 +75,33 @@ std::atomic<bool> g_first_swap{true};
 // With BENCH_STARTUP_SHOT set to a file name, the picture is saved there first (not timed).
 void watch_frames(QQuickWindow *window)
 {
+    // The render thread's steps of the first frame, when traced.
+    if (qEnvironmentVariableIsSet("BENCH_STARTUP_TRACE")) {
+        const auto once = [window](auto signal, const char *step) {
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            QObject::connect(window, signal, window, [step, done] {
+                if (!done->exchange(true))
+                    trace(step);
+            }, Qt::DirectConnection);
+        };
+        once(&QQuickWindow::sceneGraphInitialized, "scene graph initialised");
+        once(&QQuickWindow::beforeSynchronizing, "first synchronisation");
+        once(&QQuickWindow::afterSynchronizing, "first synchronisation done");
+        once(&QQuickWindow::beforeRendering, "first rendering");
+        once(&QQuickWindow::afterRendering, "first rendering done");
+    }
     QObject::connect(window, &QQuickWindow::beforeSynchronizing, window,
                      [] { g_synced_complete = g_complete.load(); }, Qt::DirectConnection);
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [window] {
-        if (g_first_swap.exchange(false))
+        if (g_first_swap.exchange(false)) {
             trace("first frame");
+            if (qEnvironmentVariableIsSet("BENCH_STARTUP_TRACE")) {
+                timespec cpu{};
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+                std::fprintf(stderr, "bench_startup: %7.1f ms render thread processor time\n",
+                             cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6);
+            }
+        }
         if (!g_synced_complete)
             return;
         const QString shot = qEnvironmentVariable("BENCH_STARTUP_SHOT");
@@ -90,6 +120,7 @@ int child_minimal(int argc, char **argv)
     QGuiApplication qapp(argc, argv);
     trace("application object");
     QQuickWindow window;
+    trace("window object");
     // The application's first window size (500 x 888 with "phone" set, else 1200 x 675).
     window.resize(BrimlaApp::first_window_size());
     window.setColor(QColor(0x15, 0x15, 0x15));

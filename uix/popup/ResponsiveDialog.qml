@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material.impl as MaterialImpl
 import QtQuick.Layouts
 import Brimla.Theme
 import Brimla.Uix
@@ -199,14 +198,40 @@ Popup {
     }
 
     background: Item {
-        MaterialImpl.RectangularGlow {
+        // The shadow, 2.5 px lower than the dialog and reaching 30 px beyond it: a glow of
+        // radius 10, spread 0.05 and corner radius 20 in black at 0.8, pre-rendered as a
+        // nine-patch (scripts/make_dialog_glow.py). Its nine parts are cut from the picture
+        // as pictures of their own, so they are drawn as the other pictures are (from the
+        // texture atlas, with no drawing state of their own).
+        Item {
+            id: glow
+            objectName: "dialog_glow"
             anchors.fill: parent
-            anchors.topMargin: 2.5
-            anchors.bottomMargin: -2.5
-            glowRadius: 10
-            spread: 0.05
-            cornerRadius: 10 + glowRadius
-            color: Qt.rgba(0, 0, 0, 0.8)
+            anchors.margins: -30
+            anchors.topMargin: -30 + 2.5
+            anchors.bottomMargin: -30 - 2.5
+
+            readonly property int corner: 50
+            // Per part: column and row (0 the first corner, 1 the strip between, 2 the last corner).
+            Repeater {
+                model: [[0, 0], [1, 0], [2, 0], [0, 1], [1, 1], [2, 1], [0, 2], [1, 2], [2, 2]]
+                Image {
+                    required property var modelData
+                    readonly property int column: modelData[0]
+                    readonly property int row: modelData[1]
+                    x: column === 0 ? 0 : column === 1 ? glow.corner : glow.width - glow.corner
+                    y: row === 0 ? 0 : row === 1 ? glow.corner : glow.height - glow.corner
+                    width: column === 1 ? Math.max(0, glow.width - 2 * glow.corner) : glow.corner
+                    height: row === 1 ? Math.max(0, glow.height - 2 * glow.corner) : glow.corner
+                    source: "dialog_glow.png"
+                    // The picture: a corner, one texel, a corner (101 x 101).
+                    sourceClipRect: Qt.rect(column === 0 ? 0 : glow.corner + column - 1,
+                                            row === 0 ? 0 : glow.corner + row - 1,
+                                            column === 1 ? 1 : glow.corner, row === 1 ? 1 : glow.corner)
+                    fillMode: Image.Stretch
+                    smooth: true
+                }
+            }
         }
         Rectangle {
             anchors.fill: parent

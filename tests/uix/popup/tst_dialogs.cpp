@@ -574,6 +574,51 @@ Item {
         QVERIFY(RenderHarness::count_color(shot, QColor(0x15, 0x15, 0x15), 4, body.adjusted(12, 12, -12, -12)) > 20000);
         QVERIFY(RenderHarness::count_color(shot, QColor(100, 100, 0), 6, QRect(0, 0, 500, 300)) > 40000);
     }
+
+    // The soft shadow around the dialog: over the dimmed window it darkens by the glow's strength,
+    // the product of a smoothstep over the 49.025 px nearest each edge of the glow (which reaches
+    // 30 px beyond the dialog, 2.5 px lower), through a linear step over [0.025, 0.975], squared,
+    // times 0.8. Every pixel around the dialog is compared with it: both corners and
+    // the sides between them.
+    void shadow_around_the_dialog()
+    {
+        RenderHarness h(QSize(500, 888), QColor(200, 200, 0));
+        QQuickItem* root = h.show(SCENE);
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        QPointer<QObject> d = call(root, "confirm");
+        QTRY_VERIFY(d->property("opened").toBool());
+        QTest::qWait(50);
+        const QImage shot = h.grab_window();
+        const QRect body = RenderHarness::item_rect(qobject_cast<QQuickItem*>(obj(d->property("background"))));
+        const auto smoothstep = [](double e0, double e1, double x) {
+            const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
+            return t * t * (3 - 2 * t);
+        };
+        const QRectF glow = QRectF(body).adjusted(-30, -30 + 2.5, 30, 30 + 2.5);
+        const auto strength = [&](double x, double y) {
+            const double ax = smoothstep(0, 49.025, std::min(x - glow.left(), glow.right() - x));
+            const double ay = smoothstep(0, 49.025, std::min(y - glow.top(), glow.bottom() - y));
+            const double m = std::clamp((ax * ay - 0.025) / 0.95, 0.0, 1.0);
+            return 0.8 * m * m;
+        };
+        int compared = 0, darkened = 0;
+        for (int y = body.top() - 32; y <= body.bottom() + 34; ++y) {
+            // Left of the fly-in panel (its navy covers the window's right from x = 270).
+            for (int x = body.left() - 32; x < 260; ++x) {
+                if (body.contains(x, y))
+                    continue;
+                const double a = glow.contains(x + 0.5, y + 0.5) ? strength(x + 0.5, y + 0.5) : 0.0;
+                const int expected = qRound(100 * (1 - a));
+                const int seen = qRed(shot.pixel(x, y));
+                if (std::abs(seen - expected) > 3)
+                    QFAIL(qPrintable(QStringLiteral("at %1,%2 red %3, expected %4").arg(x).arg(y).arg(seen).arg(expected)));
+                ++compared;
+                darkened += expected < 95;
+            }
+        }
+        QVERIFY(compared > 10000);
+        QVERIFY(darkened > 4000);
+    }
 };
 
 QTEST_MAIN(TestDialogs)
