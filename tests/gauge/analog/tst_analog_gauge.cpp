@@ -19,30 +19,6 @@ using namespace brimla;
 using namespace brimla::analog;
 using namespace brimla::gauge_testing;
 
-namespace {
-
-QString png_base64(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
-}
-
-// Two base64 layers, as a visual-settings map holds an image or a font.
-QString stored(const QString &one_layer) { return gauge_images::add_outer_layer(one_layer); }
-
-QStringList texts_of(const QList<ScaleLabel> &labels)
-{
-    QStringList texts;
-    for (const ScaleLabel &label : labels)
-        texts << label.text;
-    return texts;
-}
-
-} // namespace
-
 class TestAnalogGauge : public QObject
 {
     Q_OBJECT
@@ -342,7 +318,7 @@ private slots:
         QImage picture(40, 40, QImage::Format_ARGB32);
         picture.fill(Qt::white);
         ConfigMap map;
-        map.set_value(QStringLiteral("background_encoded_image"), stored(png_base64(picture)));
+        map.set_value(QStringLiteral("background_encoded_image"), stored_layers(png_base64(picture)));
         gauge.load_visual_settings(QVariant::fromValue(map));
         QCOMPARE(gauge.display_property(QStringLiteral("background_encoded_image")).toString(), png_base64(picture));
         m_clock.advance(0.01); // textures follow on the next frame
@@ -404,7 +380,7 @@ private slots:
 
         AnalogGauge gauge;
         ConfigMap map;
-        map.set_value(QStringLiteral("value_markers_encoded_font"), stored(QString::fromLatin1(bytes.toBase64())));
+        map.set_value(QStringLiteral("value_markers_encoded_font"), stored_layers(QString::fromLatin1(bytes.toBase64())));
         map.set_value(QStringLiteral("assets_md5_hash"), QVariantMap{{"font", digest}, {"background", ""}});
         if (!applied)
             QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^AnalogGauge: Error setting stored font: "));

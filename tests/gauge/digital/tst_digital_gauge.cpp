@@ -17,15 +17,6 @@ using namespace brimla::gauge_testing;
 
 namespace {
 
-QString png_base64(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
-}
-
 QVariantList rgba(double r, double g, double b, double a) { return QVariantList{r, g, b, a}; }
 
 ConfigMap config_with(const QVariantMap &visual, const QVariantList &rules = {}, int precision = -1)
