@@ -29,52 +29,12 @@ using namespace brimla::preview;
 
 namespace {
 
-const char *SCENE = R"(
-import QtQuick
-import Brimla.Gauge
-Rectangle {
-    width: 960; height: 340
-    color: "#151515"
-    Row {
-        anchors.centerIn: parent
-        spacing: 20
-        AnalogGauge { objectName: "plain"; width: 300; height: 300 }
-        AnalogGauge { objectName: "dark"; width: 300; height: 300 }
-        AnalogGauge { objectName: "legacy"; width: 300; height: 300 }
-    }
-}
-)";
-
-const char *DIGITAL_SCENE = R"(
-import QtQuick
-import Brimla.Gauge
-Rectangle {
-    width: 960; height: 340
-    color: "#151515"
-    Row {
-        anchors.centerIn: parent
-        spacing: 20
-        DigitalGauge { objectName: "laps"; width: 420; height: 300 }
-        DigitalGauge { objectName: "gear"; width: 220; height: 300 }
-        DigitalGauge { objectName: "legacy"; width: 260; height: 300 }
-    }
-}
-)";
-
-const char *LAPTIME_SCENE = R"(
-import QtQuick
-import Brimla.Gauge
-Rectangle {
-    width: 960; height: 340
-    color: "#151515"
-    Row {
-        anchors.centerIn: parent
-        spacing: 20
-        LapTimeGauge { objectName: "single"; width: 420; height: 300 }
-        LapTimeGauge { objectName: "pair"; width: 420; height: 300 }
-    }
-}
-)";
+const QByteArray SCENE = row_scene(QSize(960, 340), "AnalogGauge",
+                                   {{"plain", 300, 300}, {"dark", 300, 300}, {"legacy", 300, 300}});
+const QByteArray DIGITAL_SCENE = row_scene(QSize(960, 340), "DigitalGauge",
+                                           {{"laps", 420, 300}, {"gear", 220, 300}, {"legacy", 260, 300}});
+const QByteArray LAPTIME_SCENE =
+    row_scene(QSize(960, 340), "LapTimeGauge", {{"single", 420, 300}, {"pair", 420, 300}});
 
 // Engine speed of a lap: revving up through the gears and braking into a corner.
 double rpm_at(double t) { return 4500 + 3500 * std::sin(t * 0.9) * std::abs(std::sin(t * 0.23 + 0.4)); }
@@ -272,9 +232,9 @@ int main(int argc, char **argv)
         return run_dial_preview(app, parser.value(dial_kind), parser.isSet(grab) ? parser.value(grab) : QString());
 
     const QString kind = parser.value(type);
-    const char *scene = kind == QLatin1String("Digital")    ? DIGITAL_SCENE
-                        : kind == QLatin1String("Lap Time") ? LAPTIME_SCENE
-                                                            : SCENE;
+    const QByteArray &scene = kind == QLatin1String("Digital")    ? DIGITAL_SCENE
+                              : kind == QLatin1String("Lap Time") ? LAPTIME_SCENE
+                                                                  : SCENE;
     QQmlEngine engine;
     setup_qml_engine(&engine);
     QQuickWindow window;

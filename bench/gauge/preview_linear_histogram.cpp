@@ -17,7 +17,7 @@ using namespace brimla::preview;
 
 namespace {
 
-const char *LINEAR_SCENE = R"(
+const QByteArray LINEAR_SCENE = R"(
 import QtQuick
 import Brimla.Gauge
 Rectangle {
@@ -30,21 +30,8 @@ Rectangle {
 }
 )";
 
-const char *HISTOGRAM_SCENE = R"(
-import QtQuick
-import Brimla.Gauge
-Rectangle {
-    width: 1000; height: 340
-    color: "#151515"
-    Row {
-        anchors.centerIn: parent
-        spacing: 20
-        HistogramGauge { objectName: "one"; width: 300; height: 300 }
-        HistogramGauge { objectName: "two"; width: 300; height: 300 }
-        HistogramGauge { objectName: "live"; width: 300; height: 300 }
-    }
-}
-)";
+const QByteArray HISTOGRAM_SCENE =
+    row_scene(QSize(1000, 340), "HistogramGauge", {{"one", 300, 300}, {"two", 300, 300}, {"live", 300, 300}});
 
 // Speed over a lap: long straights, braking into corners.
 double speed_at(double t) { return 150 + 90 * std::sin(t * 0.7) * std::abs(std::sin(t * 0.21 + 0.3)); }

@@ -15,12 +15,13 @@
 #include <QUrl>
 
 #include <functional>
+#include <initializer_list>
 
 namespace brimla::preview {
 
 // Makes the scene (`name`: the file name its errors are reported under) and puts its root into
 // the window, which takes the root's size. Null, with the errors logged, when it does not load.
-inline QQuickItem *load_scene(QQmlEngine &engine, QQuickWindow &window, const char *scene, const QString &name)
+inline QQuickItem *load_scene(QQmlEngine &engine, QQuickWindow &window, const QByteArray &scene, const QString &name)
 {
     QQmlComponent component(&engine);
     component.setData(scene, QUrl(QStringLiteral("qrc:/") + name));
@@ -32,6 +33,32 @@ inline QQuickItem *load_scene(QQmlEngine &engine, QQuickWindow &window, const ch
     root->setParentItem(window.contentItem());
     window.resize(int(root->width()), int(root->height()));
     return root;
+}
+
+// One gauge of a row scene: its object name and size.
+struct RowCell
+{
+    const char *name;
+    int width;
+    int height;
+};
+
+// A scene of `size` on the previews' dark background: gauges of the QML type `type` (of
+// Brimla.Gauge) side by side, 20 apart, in a row at its centre.
+inline QByteArray row_scene(QSize size, const char *type, std::initializer_list<RowCell> cells)
+{
+    QString qml = QStringLiteral("import QtQuick\nimport Brimla.Gauge\nRectangle {\n    width: %1; height: %2\n"
+                                 "    color: \"#151515\"\n    Row {\n        anchors.centerIn: parent\n"
+                                 "        spacing: 20\n")
+                      .arg(size.width())
+                      .arg(size.height());
+    for (const RowCell &cell : cells)
+        qml += QStringLiteral("        %1 { objectName: \"%2\"; width: %3; height: %4 }\n")
+                   .arg(QLatin1String(type), QLatin1String(cell.name))
+                   .arg(cell.width)
+                   .arg(cell.height);
+    qml += QStringLiteral("    }\n}\n");
+    return qml.toUtf8();
 }
 
 // Grabs the window into `file` after `delay_ms` and quits.

@@ -5,6 +5,7 @@
 #include "core/util/logger.h"
 #include "gauge/base/gauge_images.h"
 #include "gauge/base/gauge_nodes.h"
+#include "gauge/base/setting_readers.h"
 #include "uix/cache/object_cache.h"
 #include "uix/geometry/geometry.h"
 #include "uix/text/markup.h"
@@ -291,13 +292,8 @@ void AnalogGauge::load_visual_settings(const QVariant &visual_settings)
                                  font ? gauge_images::MAX_FONT_BYTES : gauge_images::MAX_IMAGE_BYTES,
                                  "an image or font"))
             continue;
-        const analog::AnalogVisualSettings before = m_visual;
-        QString reason;
-        if (!apply_visual_setting(m_visual, key, value, &reason)) {
-            log_warning("AnalogGauge: Refusing visual setting {}: {}", key, reason);
-            continue;
-        }
-        if (!(before == m_visual))
+        if (setting_readers::apply_logged(apply_visual_setting, m_visual, key, value, "AnalogGauge",
+                                          "visual setting") == setting_readers::Applied::Changed)
             dirty |= dirty_of(key);
     }
     if (dirty != DirtyNone) {
@@ -315,17 +311,13 @@ QVariant AnalogGauge::display_property(const QString &key) const { return visual
 
 bool AnalogGauge::set_display_property(const QString &key, const QVariant &value)
 {
-    const analog::AnalogVisualSettings before = m_visual;
-    QString reason;
-    if (!apply_visual_setting(m_visual, key, value, &reason)) {
-        log_warning("AnalogGauge: Refusing display property {}: {}", key, reason);
-        return false;
-    }
-    if (!(before == m_visual)) {
+    const auto applied =
+        setting_readers::apply_logged(apply_visual_setting, m_visual, key, value, "AnalogGauge", "display property");
+    if (applied == setting_readers::Applied::Changed) {
         changed(dirty_of(key));
         emit visual_settings_changed();
     }
-    return true;
+    return applied != setting_readers::Applied::Refused;
 }
 
 QVariantMap AnalogGauge::visual_settings() const
@@ -417,16 +409,7 @@ void AnalogGauge::changed(unsigned dirty)
     redraw();
 }
 
-void AnalogGauge::arm(ClockTrigger *trigger)
-{
-    if (!m_loaded) {
-        trigger->set_interval(EARLY_REBUILD_DELAY);
-        trigger->start(); // every change re-arms it
-    } else {
-        trigger->set_interval(0);
-        trigger->arm(); // runs before the next frame
-    }
-}
+void AnalogGauge::arm(ClockTrigger *trigger) { arm_rebuild(trigger, m_loaded, EARLY_REBUILD_DELAY); }
 
 void AnalogGauge::rebuild_scale()
 {

@@ -380,6 +380,17 @@ void BaseGauge::set_update_playback_state_cb(PlaybackStateCallback callback)
     emit update_playback_state_cb_changed();
 }
 
+void arm_rebuild(ClockTrigger *trigger, bool loaded, double early_delay)
+{
+    if (!loaded) {
+        trigger->set_interval(early_delay);
+        trigger->start(); // every request re-arms it
+    } else {
+        trigger->set_interval(0);
+        trigger->arm(); // runs before the next frame
+    }
+}
+
 ConfigMap BaseGauge::stored_visual_settings() const
 {
     if (const auto settings = as_config_map(m_gauge_config.value(QStringLiteral("Settings"))))

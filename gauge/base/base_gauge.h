@@ -39,6 +39,10 @@ using ChannelResults = OrderedMap<QString, ChannelDataPtr>;
 // The key of one held column: (channel name, source).
 using ChannelKey = std::pair<QString, SourceRef>;
 
+// Arms a deferred rebuild of a gauge's drawing: while the gauge is still loading, `early_delay`
+// after the latest request (every request re-arms it); once loaded, before the next frame.
+void arm_rebuild(ClockTrigger *trigger, bool loaded, double early_delay);
+
 // An index outside a lap's samples. update_data_index throws it; the host swallows it
 // (BaseGauge::deliver_data_index) and the value shown stays.
 class GaugeIndexError : public std::out_of_range

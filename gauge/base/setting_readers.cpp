@@ -57,13 +57,7 @@ bool read_color(const QVariant &v, Rgba &out, Reason reason)
     return true;
 }
 
-bool read_text(const QVariant &v, QString &out, Reason reason)
-{
-    if (v.typeId() != QMetaType::QString)
-        return refuse(reason, QStringLiteral("not a text"));
-    out = v.toString();
-    return true;
-}
+bool read_text(const QVariant &v, QString &out, Reason reason) { return read_text(v, ANY_LENGTH, out, reason); }
 
 bool read_text(const QVariant &v, qsizetype max_length, QString &out, Reason reason)
 {

@@ -2,6 +2,7 @@
 
 #include "core/theme/color_scheme.h"
 #include "core/util/config_map.h"
+#include "core/util/logger.h"
 
 #include <QHash>
 #include <QList>
@@ -115,6 +116,24 @@ unsigned setting_dirty(const SettingKeys<Settings> &keys, const QString &key, un
 {
     const auto it = keys.constFind(key);
     return it == keys.constEnd() ? none : it->dirty;
+}
+
+// How writing one value into a look went.
+enum class Applied { Refused, Unchanged, Changed };
+
+// Writes `value` under `key` into `visual` through the kind's `apply` (its apply_visual_setting).
+// A refused value is logged as "<gauge>: Refusing <what> <key>: <reason>".
+template<typename Settings, typename Apply>
+Applied apply_logged(Apply apply, Settings &visual, const QString &key, const QVariant &value, const char *gauge,
+                     const char *what)
+{
+    const Settings before = visual;
+    QString reason;
+    if (!apply(visual, key, value, &reason)) {
+        log_warning("{}: Refusing {} {}: {}", gauge, what, key, reason);
+        return Applied::Refused;
+    }
+    return before == visual ? Applied::Unchanged : Applied::Changed;
 }
 
 // Keys of the common shapes, of a field of Settings.

@@ -5,6 +5,7 @@
 #include "core/util/logger.h"
 #include "gauge/base/gauge_images.h"
 #include "gauge/base/gauge_nodes.h"
+#include "gauge/base/setting_readers.h"
 #include "uix/geometry/geometry.h"
 #include "uix/popup/dialog_geometry.h"
 #include "uix/theme/fonts.h"
@@ -730,13 +731,8 @@ void DigitalGauge::load_visual_settings(const QVariant &visual_settings)
         if (key == QLatin1String("background_encoded_image") &&
             !remove_stored_layer("DigitalGauge", key, value, gauge_images::MAX_IMAGE_BYTES, "an image"))
             continue;
-        const DigitalVisualSettings before = m_visual;
-        QString reason;
-        if (!apply_visual_setting(m_visual, key, value, &reason)) {
-            log_warning("DigitalGauge: Refusing visual setting {}: {}", key, reason);
-            continue;
-        }
-        if (!(before == m_visual)) {
+        if (setting_readers::apply_logged(apply_visual_setting, m_visual, key, value, "DigitalGauge",
+                                          "visual setting") == setting_readers::Applied::Changed) {
             visual_changed(key);
             changed = true;
         }
@@ -753,18 +749,14 @@ QVariant DigitalGauge::display_property(const QString &key) const { return visua
 
 bool DigitalGauge::set_display_property(const QString &key, const QVariant &value)
 {
-    const DigitalVisualSettings before = m_visual;
-    QString reason;
-    if (!apply_visual_setting(m_visual, key, value, &reason)) {
-        log_warning("DigitalGauge: Refusing display property {}: {}", key, reason);
-        return false;
-    }
-    if (!(before == m_visual)) {
+    const auto applied =
+        setting_readers::apply_logged(apply_visual_setting, m_visual, key, value, "DigitalGauge", "display property");
+    if (applied == setting_readers::Applied::Changed) {
         visual_changed(key);
         emit visual_settings_changed();
         refresh_elements_style();
     }
-    return true;
+    return applied != setting_readers::Applied::Refused;
 }
 
 void DigitalGauge::visual_changed(const QString &key)

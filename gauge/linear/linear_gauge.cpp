@@ -302,16 +302,7 @@ void LinearGaugeElement::changed(unsigned dirty)
     redraw();
 }
 
-void LinearGaugeElement::arm(ClockTrigger *trigger)
-{
-    if (!m_loaded) {
-        trigger->set_interval(EARLY_REBUILD_DELAY);
-        trigger->start(); // every request re-arms it
-    } else {
-        trigger->set_interval(0);
-        trigger->arm(); // runs before the next frame
-    }
-}
+void LinearGaugeElement::arm(ClockTrigger *trigger) { arm_rebuild(trigger, m_loaded, EARLY_REBUILD_DELAY); }
 
 void LinearGaugeElement::rebuild_scale()
 {

@@ -6,6 +6,7 @@
 #include "gauge/analog/analog_gauge.h"
 #include "gauge/base/gauge_images.h"
 #include "gauge/testing/gauge_testing.h"
+#include "tests/gauge/support/gauge_test_case.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -19,15 +20,12 @@ using namespace brimla;
 using namespace brimla::analog;
 using namespace brimla::gauge_testing;
 
-class TestAnalogGauge : public QObject
+class TestAnalogGauge : public GaugeTestCase
 {
     Q_OBJECT
 
-    ManualClock m_clock;
 
 private slots:
-    void initTestCase() { Clock::set_default_clock(&m_clock); }
-    void cleanupTestCase() { Clock::set_default_clock(nullptr); }
 
     void scale_data()
     {

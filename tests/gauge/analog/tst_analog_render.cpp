@@ -5,7 +5,7 @@
 #include "core/timing/clock.h"
 #include "gauge/analog/analog_gauge.h"
 #include "gauge/testing/gauge_testing.h"
-#include "tests/gauge/support/gauge_render_test.h"
+#include "tests/gauge/support/gauge_test_case.h"
 #include "uix/testing/render_harness.h"
 
 #include <QtTest>

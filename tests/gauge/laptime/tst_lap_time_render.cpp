@@ -6,7 +6,7 @@
 #include "gauge/laptime/lap_time_gauge.h"
 #include "gauge/testing/gauge_testing.h"
 #include "uix/format/formatters.h"
-#include "tests/gauge/support/gauge_render_test.h"
+#include "tests/gauge/support/gauge_test_case.h"
 #include "uix/testing/render_harness.h"
 
 #include <QtTest>

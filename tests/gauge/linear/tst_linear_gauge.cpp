@@ -7,6 +7,7 @@
 #include "gauge/base/gauge_images.h"
 #include "gauge/linear/linear_gauge.h"
 #include "gauge/testing/gauge_testing.h"
+#include "tests/gauge/support/gauge_test_case.h"
 #include "uix/theme/fonts.h"
 
 #include <QBuffer>
@@ -40,15 +41,12 @@ QList<double> fractions(const QList<double> &xs, double width)
 
 } // namespace
 
-class TestLinearGauge : public QObject
+class TestLinearGauge : public GaugeTestCase
 {
     Q_OBJECT
 
-    ManualClock m_clock;
 
 private slots:
-    void initTestCase() { Clock::set_default_clock(&m_clock); }
-    void cleanupTestCase() { Clock::set_default_clock(nullptr); }
 
     void scale_data()
     {

@@ -8,7 +8,7 @@
 #include "gauge/linear/linear_gauge.h"
 #include "gauge/testing/gauge_testing.h"
 #include "uix/geometry/geometry.h"
-#include "tests/gauge/support/gauge_render_test.h"
+#include "tests/gauge/support/gauge_test_case.h"
 #include "uix/testing/render_harness.h"
 
 #include <QDir>

@@ -1,8 +1,9 @@
 #pragma once
 
-// The frame of a gauge's render test (list this header among the test's sources, it needs moc):
-// the gauge plugins imported, a manual clock set as the default clock for the whole case, and
-// a window that each test shows anew and that is dropped after it. Run under xvfb-run.
+// The frames of the gauge tests (list this header among the test's sources, it needs moc): the
+// gauge plugins imported and a manual clock set as the default clock for the whole case; for a
+// render test also a window that each test shows anew and that is dropped after it (run under
+// xvfb-run).
 #include "core/timing/clock.h"
 #include "gauge/testing/gauge_testing.h"
 #include "uix/testing/render_harness.h"
@@ -17,12 +18,37 @@
 
 namespace brimla::gauge_testing {
 
-class GaugeRenderTest : public QObject
+class GaugeTestCase : public QObject
 {
     Q_OBJECT
 
 protected:
     ManualClock m_clock;
+
+    // What a test case adds to the start (after the clock is set) and to the end (before it is
+    // taken back).
+    virtual void start_case() {}
+    virtual void finish_case() {}
+
+private slots:
+    void initTestCase()
+    {
+        import_gauge_plugins();
+        Clock::set_default_clock(&m_clock);
+        start_case();
+    }
+    void cleanupTestCase()
+    {
+        finish_case();
+        Clock::set_default_clock(nullptr);
+    }
+};
+
+class GaugeRenderTest : public GaugeTestCase
+{
+    Q_OBJECT
+
+protected:
     std::unique_ptr<testing::RenderHarness> m_harness;
 
     // Shows `qml` in a new window of `size` on `background`; the root item, or null with the
@@ -36,28 +62,14 @@ protected:
         return root;
     }
 
-    // What a test case adds to the start (after the clock is set) and to the end (before it is
-    // taken back), and forgetting what a test found in its window.
-    virtual void start_case() {}
-    virtual void finish_case() {}
+    // Forgets what the test found in its window.
     virtual void forget_window() {}
 
 private slots:
-    void initTestCase()
-    {
-        import_gauge_plugins();
-        Clock::set_default_clock(&m_clock);
-        start_case();
-    }
     void cleanup()
     {
         m_harness.reset();
         forget_window();
-    }
-    void cleanupTestCase()
-    {
-        finish_case();
-        Clock::set_default_clock(nullptr);
     }
 };
 
