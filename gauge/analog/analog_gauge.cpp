@@ -322,10 +322,7 @@ bool AnalogGauge::set_display_property(const QString &key, const QVariant &value
 
 QVariantMap AnalogGauge::visual_settings() const
 {
-    QVariantMap map;
-    for (const QString &key : visual_setting_keys())
-        map.insert(key, visual_setting(m_visual, key));
-    return map;
+    return setting_readers::settings_map(visual_setting_keys(), visual_setting, m_visual);
 }
 
 void AnalogGauge::set_legacy_mode(bool legacy)

@@ -136,6 +136,17 @@ Applied apply_logged(Apply apply, Settings &visual, const QString &key, const QV
     return before == visual ? Applied::Unchanged : Applied::Changed;
 }
 
+// The look as a map of every key of `order`, each in the map form the kind's `read` (its
+// visual_setting) gives.
+template<typename Settings, typename Read>
+QVariantMap settings_map(const QStringList &order, Read read, const Settings &visual)
+{
+    QVariantMap map;
+    for (const QString &key : order)
+        map.insert(key, read(visual, key));
+    return map;
+}
+
 // Keys of the common shapes, of a field of Settings.
 template<typename Settings>
 SettingKey<Settings> number_key(double Settings::*field, double lo, double hi, unsigned dirty = 0)

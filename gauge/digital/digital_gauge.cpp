@@ -769,10 +769,7 @@ void DigitalGauge::visual_changed(const QString &key)
 
 QVariantMap DigitalGauge::visual_settings() const
 {
-    QVariantMap map;
-    for (const QString &key : visual_setting_keys())
-        map.insert(key, visual_setting(m_visual, key));
-    return map;
+    return setting_readers::settings_map(visual_setting_keys(), visual_setting, m_visual);
 }
 
 void DigitalGauge::decode_background()

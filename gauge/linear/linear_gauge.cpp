@@ -4,6 +4,7 @@
 #include "core/util/logger.h"
 #include "gauge/base/gauge_images.h"
 #include "gauge/base/gauge_nodes.h"
+#include "gauge/base/setting_readers.h"
 #include "uix/geometry/geometry.h"
 #include "uix/text/markup.h"
 #include "uix/theme/fonts.h"
@@ -820,10 +821,7 @@ bool LinearGauge::set_display_property(const QString &key, const QVariant &value
 
 QVariantMap LinearGauge::visual_settings() const
 {
-    QVariantMap map;
-    for (const QString &key : visual_setting_keys())
-        map.insert(key, visual_setting(m_visual, key));
-    return map;
+    return setting_readers::settings_map(visual_setting_keys(), visual_setting, m_visual);
 }
 
 void LinearGauge::set_legacy_mode(bool legacy)
