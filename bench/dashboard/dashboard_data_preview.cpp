@@ -7,6 +7,7 @@
 //   dashboard_data_preview --live           also follows event device 1's live stream (its
 //                                           completed laps appear in the list; playback is
 //                                           blocked while a live device is listed)
+#include "bench/gauge/preview_window.h"
 #include "core/connection/brimla_connection.h"
 #include "core/live/brimla_livestream.h"
 #include "dashboard/dashboard_color_sequence.h"
@@ -101,15 +102,9 @@ int main(int argc, char **argv)
     QQmlEngine engine;
     setup_qml_engine(&engine);
     QQuickWindow window;
-    window.resize(1000, 700);
-    QQmlComponent component(&engine);
-    component.setData(SCENE, QUrl(QStringLiteral("qrc:/dashboard_data_preview.qml")));
-    auto *root = qobject_cast<QQuickItem *>(component.create());
-    if (!root) {
-        qCritical("%s", qPrintable(component.errorString()));
+    QQuickItem *root = preview::load_scene(engine, window, SCENE, QStringLiteral("dashboard_data_preview.qml"));
+    if (!root)
         return 1;
-    }
-    root->setParentItem(window.contentItem());
     auto *laps = root->findChild<LapsListView *>(QStringLiteral("laps"));
     auto *status = root->findChild<QObject *>(QStringLiteral("status"));
     auto *control = qvariant_cast<DataPlaybackControl *>(
@@ -167,12 +162,8 @@ int main(int argc, char **argv)
     });
 
     window.show();
-    if (parser.isSet(grab)) {
-        QTimer::singleShot(5000, [&] {
-            window.grabWindow().save(parser.value(grab));
-            app.quit();
-        });
-    }
+    if (parser.isSet(grab))
+        preview::grab_later(app, window, 5000, parser.value(grab));
     const int code = app.exec();
     livestream.close_connection();
     unregister_brimla_application();

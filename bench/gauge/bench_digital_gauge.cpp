@@ -5,15 +5,12 @@
 // anchor is the same frame of a bare QQuickPaintedItem of the same size that repaints one
 // rectangle. The last line is "ratio: X", the gauge's time per sample over the anchor's.
 #include "bench/gauge/offscreen_scene.h"
-#include "core/timing/clock.h"
 #include "gauge/digital/digital_gauge.h"
 #include "gauge/testing/gauge_testing.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
 
 #include <cmath>
-#include <cstdio>
 
 using namespace brimla;
 using namespace brimla::bench;
@@ -24,43 +21,33 @@ namespace {
 constexpr QSize SIZE(300, 300);
 OffscreenScene *g_scene = nullptr;
 
-void BM_bare_painted_item_repaint(benchmark::State &state) { bare_painted_item_repaint(state, *g_scene); }
+void BM_bare_painted_item_repaint(benchmark::State &state) { g_scene->run_anchor(state); }
 
 void BM_digital_gauge_sample(benchmark::State &state)
 {
     ManualClock clock;
-    Clock::set_default_clock(&clock);
-    {
-        QQmlComponent component(g_scene->engine());
-        component.setData("import Brimla.Gauge\nDigitalGauge { width: 300; height: 300 }", QUrl());
-        std::unique_ptr<DigitalGauge> gauge(qobject_cast<DigitalGauge *>(component.create()));
-        if (!gauge)
-            qFatal("bench_digital_gauge: %s", qPrintable(component.errorString()));
-        gauge->setParentItem(g_scene->content());
-        ColorSequence sequence;
-        gauge->set_color_sequence(&sequence);
-        gauge->load_visual_settings(QVariantMap{{"show_outline", true}, {"channel_name_position", "top"}});
-        std::vector<double> samples;
-        for (int i = 0; i < 6000; ++i)
-            samples.push_back(4500 + 3500 * std::sin(i * 0.01));
-        const SourceRef lap(3, 1234), live = SourceRef::live(1234);
-        gauge->add_results({"RPM"}, make_results({make_column("RPM", lap, samples, 0, 9000, 0, "rpm")}));
-        const ChannelDataPtr column = make_column("RPM", live, samples, 0, 9000, 0, "rpm");
-        gauge->add_results({"RPM"}, make_results({column}));
-        gauge->update_data_index(lap, 100);
-        clock.advance(1.0);
+    DefaultClockScope clock_scope(&clock);
+    auto gauge = make_scene_gauge<DigitalGauge>(*g_scene, "DigitalGauge", "bench_digital_gauge");
+    ColorSequence sequence;
+    gauge->set_color_sequence(&sequence);
+    gauge->load_visual_settings(QVariantMap{{"show_outline", true}, {"channel_name_position", "top"}});
+    const std::vector<double> samples = rpm_wave();
+    const SourceRef lap(3, 1234), live = SourceRef::live(1234);
+    gauge->add_results({"RPM"}, make_results({make_column("RPM", lap, samples, 0, 9000, 0, "rpm")}));
+    const ChannelDataPtr column = make_column("RPM", live, samples, 0, 9000, 0, "rpm");
+    gauge->add_results({"RPM"}, make_results({column}));
+    gauge->update_data_index(lap, 100);
+    clock.advance(1.0);
+    g_scene->frame();
+    int i = 0;
+    for (auto _ : state) {
+        ++i;
+        append_samples(column, {4500 + 3500 * std::sin(i * 0.013)});
+        gauge->update_data_index(live, int(column->values.size()) - 1);
+        clock.advance(0.02);
         g_scene->frame();
-        int i = 0;
-        for (auto _ : state) {
-            ++i;
-            append_samples(column, {4500 + 3500 * std::sin(i * 0.013)});
-            gauge->update_data_index(live, int(column->values.size()) - 1);
-            clock.advance(0.02);
-            g_scene->frame();
-        }
-        gauge->setParentItem(nullptr);
     }
-    Clock::set_default_clock(nullptr);
+    gauge->setParentItem(nullptr);
 }
 
 BENCHMARK(BM_bare_painted_item_repaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
@@ -72,5 +59,5 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     import_gauge_plugins();
-    return bench::run_against_bare_item(argc, argv, SIZE, g_scene, "BM_digital_gauge_sample");
+    return run_against_bare_item(argc, argv, SIZE, g_scene, "BM_digital_gauge_sample");
 }

@@ -6,23 +6,21 @@
 // size that repaints one rectangle. The last line is "ratio: X", the gauge's time per sample
 // over the anchor's.
 #include "bench/gauge/offscreen_scene.h"
-#include "core/timing/clock.h"
 #include "gauge/histogram/histogram_gauge.h"
 #include "gauge/testing/gauge_testing.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
 
 #include <cmath>
-#include <cstdio>
 
 using namespace brimla;
+using namespace brimla::bench;
 using namespace brimla::gauge_testing;
 
 namespace {
 
 constexpr QSize SIZE(300, 300);
-bench::OffscreenScene *g_scene = nullptr;
+OffscreenScene *g_scene = nullptr;
 
 // A value between 10 and 90 in steps of 0.1: the first 6000 reach both ends, so the stream's
 // later samples stay within its bins.
@@ -33,37 +31,29 @@ void BM_bare_painted_item_repaint(benchmark::State &state) { g_scene->run_anchor
 void BM_histogram_gauge_sample(benchmark::State &state)
 {
     ManualClock clock;
-    Clock::set_default_clock(&clock);
-    {
-        QQmlComponent component(g_scene->engine());
-        component.setData("import Brimla.Gauge\nHistogramGauge { width: 300; height: 300 }", QUrl());
-        std::unique_ptr<HistogramGauge> gauge(qobject_cast<HistogramGauge *>(component.create()));
-        if (!gauge)
-            qFatal("bench_histogram_gauge: %s", qPrintable(component.errorString()));
-        gauge->setParentItem(g_scene->content());
-        std::vector<double> samples;
-        for (int i = 0; i < 6000; ++i)
-            samples.push_back(sample(i));
-        for (int lap = 1; lap <= 2; ++lap)
-            gauge->add_results({"Speed"}, make_results({make_column("Speed", SourceRef(lap, 1234), samples, 0, 100)}));
-        const SourceRef live = SourceRef::live(1234);
-        const ChannelDataPtr column = make_column("Speed", live, samples, 0, 100);
-        gauge->add_results({"Speed"}, make_results({column}));
-        clock.advance(0.3);
+    DefaultClockScope clock_scope(&clock);
+    auto gauge = make_scene_gauge<HistogramGauge>(*g_scene, "HistogramGauge", "bench_histogram_gauge");
+    std::vector<double> samples;
+    for (int i = 0; i < 6000; ++i)
+        samples.push_back(sample(i));
+    for (int lap = 1; lap <= 2; ++lap)
+        gauge->add_results({"Speed"}, make_results({make_column("Speed", SourceRef(lap, 1234), samples, 0, 100)}));
+    const SourceRef live = SourceRef::live(1234);
+    const ChannelDataPtr column = make_column("Speed", live, samples, 0, 100);
+    gauge->add_results({"Speed"}, make_results({column}));
+    clock.advance(0.3);
+    g_scene->frame();
+    int i = 6000;
+    for (auto _ : state) {
+        const auto [appended, removed] = append_samples(column, {sample(++i)});
+        gauge->update_data(live, appended, removed);
+        gauge->update_data_index(live, int(column->values.size()) - 1);
+        clock.advance(0.02);
         g_scene->frame();
-        int i = 6000;
-        for (auto _ : state) {
-            const auto [appended, removed] = append_samples(column, {sample(++i)});
-            gauge->update_data(live, appended, removed);
-            gauge->update_data_index(live, int(column->values.size()) - 1);
-            clock.advance(0.02);
-            g_scene->frame();
-        }
-        if (gauge->view_for(live)->rebuild_pending())
-            qWarning("bench_histogram_gauge: the stream left its bins; the figure includes rebuilds");
-        gauge->setParentItem(nullptr);
     }
-    Clock::set_default_clock(nullptr);
+    if (gauge->view_for(live)->rebuild_pending())
+        qWarning("bench_histogram_gauge: the stream left its bins; the figure includes rebuilds");
+    gauge->setParentItem(nullptr);
 }
 
 BENCHMARK(BM_bare_painted_item_repaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
@@ -75,5 +65,5 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     import_gauge_plugins();
-    return bench::run_against_bare_item(argc, argv, SIZE, g_scene, "BM_histogram_gauge_sample");
+    return run_against_bare_item(argc, argv, SIZE, g_scene, "BM_histogram_gauge_sample");
 }

@@ -6,14 +6,11 @@
 // repaints one rectangle. The last line is "ratio: X", the gauge's time per sample over the
 // anchor's.
 #include "bench/gauge/offscreen_scene.h"
-#include "core/timing/clock.h"
 #include "gauge/laptime/lap_time_gauge.h"
 #include "gauge/testing/gauge_testing.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
 
-#include <cstdio>
 
 using namespace brimla;
 using namespace brimla::bench;
@@ -42,39 +39,31 @@ ChannelResults full_lap(const SourceRef &source)
     return results;
 }
 
-void BM_bare_painted_item_repaint(benchmark::State &state) { bare_painted_item_repaint(state, *g_scene); }
+void BM_bare_painted_item_repaint(benchmark::State &state) { g_scene->run_anchor(state); }
 
 void BM_lap_time_gauge_sample(benchmark::State &state)
 {
     ManualClock clock;
-    Clock::set_default_clock(&clock);
-    {
-        QQmlComponent component(g_scene->engine());
-        component.setData("import Brimla.Gauge\nLapTimeGauge { width: 300; height: 300 }", QUrl());
-        std::unique_ptr<LapTimeGauge> gauge(qobject_cast<LapTimeGauge *>(component.create()));
-        if (!gauge)
-            qFatal("bench_lap_time_gauge: %s", qPrintable(component.errorString()));
-        gauge->setParentItem(g_scene->content());
-        const SourceRef lap(3, 1234), live = SourceRef::live(1234);
-        gauge->add_results(CHANNELS, full_lap(lap));
-        const ChannelResults live_columns = full_lap(live);
-        gauge->add_results(CHANNELS, live_columns);
-        clock.advance(0.3); // the elements are made
-        gauge->update_data_index(lap, 100);
+    DefaultClockScope clock_scope(&clock);
+    auto gauge = make_scene_gauge<LapTimeGauge>(*g_scene, "LapTimeGauge", "bench_lap_time_gauge");
+    const SourceRef lap(3, 1234), live = SourceRef::live(1234);
+    gauge->add_results(CHANNELS, full_lap(lap));
+    const ChannelResults live_columns = full_lap(live);
+    gauge->add_results(CHANNELS, live_columns);
+    clock.advance(0.3); // the elements are made
+    gauge->update_data_index(lap, 100);
+    g_scene->frame();
+    int i = 0;
+    for (auto _ : state) {
+        ++i;
+        const double values[] = {(i % 6000) / 3000.0, 0, 1.98, 4, 3};
+        for (int c = 0; c < 5; ++c)
+            append_samples(live_columns.value(CHANNELS[c]), {values[c]});
+        gauge->update_data_index(live, 5999);
+        clock.advance(0.02);
         g_scene->frame();
-        int i = 0;
-        for (auto _ : state) {
-            ++i;
-            const double values[] = {(i % 6000) / 3000.0, 0, 1.98, 4, 3};
-            for (int c = 0; c < 5; ++c)
-                append_samples(live_columns.value(CHANNELS[c]), {values[c]});
-            gauge->update_data_index(live, 5999);
-            clock.advance(0.02);
-            g_scene->frame();
-        }
-        gauge->setParentItem(nullptr);
     }
-    Clock::set_default_clock(nullptr);
+    gauge->setParentItem(nullptr);
 }
 
 BENCHMARK(BM_bare_painted_item_repaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
@@ -86,5 +75,5 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     import_gauge_plugins();
-    return bench::run_against_bare_item(argc, argv, SIZE, g_scene, "BM_lap_time_gauge_sample");
+    return run_against_bare_item(argc, argv, SIZE, g_scene, "BM_lap_time_gauge_sample");
 }

@@ -6,59 +6,47 @@
 // repaints one rectangle. The last line is "ratio: X", the gauge's time per sample over the
 // anchor's.
 #include "bench/gauge/offscreen_scene.h"
-#include "core/timing/clock.h"
 #include "gauge/linear/linear_gauge.h"
 #include "gauge/testing/gauge_testing.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
 
 #include <cmath>
-#include <cstdio>
 
 using namespace brimla;
+using namespace brimla::bench;
 using namespace brimla::gauge_testing;
 
 namespace {
 
 constexpr QSize SIZE(500, 300);
-bench::OffscreenScene *g_scene = nullptr;
+OffscreenScene *g_scene = nullptr;
 
 void BM_bare_painted_item_repaint(benchmark::State &state) { g_scene->run_anchor(state); }
 
 void BM_linear_gauge_sample(benchmark::State &state)
 {
     ManualClock clock;
-    Clock::set_default_clock(&clock);
-    {
-        QQmlComponent component(g_scene->engine());
-        component.setData("import Brimla.Gauge\nLinearGauge { width: 500; height: 300 }", QUrl());
-        std::unique_ptr<LinearGauge> gauge(qobject_cast<LinearGauge *>(component.create()));
-        if (!gauge)
-            qFatal("bench_linear_gauge: %s", qPrintable(component.errorString()));
-        gauge->setParentItem(g_scene->content());
-        gauge->load_visual_settings(QVariantMap{{"major_ticks_value_interval", 1000}});
-        std::vector<double> samples;
-        for (int i = 0; i < 6000; ++i)
-            samples.push_back(4500 + 3500 * std::sin(i * 0.01));
-        for (int lap = 1; lap <= 2; ++lap)
-            gauge->add_results({"RPM"}, make_results({make_column("RPM", SourceRef(lap, 1234), samples, 0, 9000, 0, "rpm")}));
-        const SourceRef live = SourceRef::live(1234);
-        const ChannelDataPtr column = make_column("RPM", live, samples, 0, 9000, 0, "rpm");
-        gauge->add_results({"RPM"}, make_results({column}));
-        clock.advance(3.0); // past the first seconds of deferred rebuilds
+    DefaultClockScope clock_scope(&clock);
+    auto gauge = make_scene_gauge<LinearGauge>(*g_scene, "LinearGauge", "bench_linear_gauge");
+    gauge->load_visual_settings(QVariantMap{{"major_ticks_value_interval", 1000}});
+    const std::vector<double> samples = rpm_wave();
+    for (int lap = 1; lap <= 2; ++lap)
+        gauge->add_results({"RPM"}, make_results({make_column("RPM", SourceRef(lap, 1234), samples, 0, 9000, 0, "rpm")}));
+    const SourceRef live = SourceRef::live(1234);
+    const ChannelDataPtr column = make_column("RPM", live, samples, 0, 9000, 0, "rpm");
+    gauge->add_results({"RPM"}, make_results({column}));
+    clock.advance(3.0); // past the first seconds of deferred rebuilds
+    g_scene->frame();
+    int i = 0;
+    for (auto _ : state) {
+        const auto [appended, removed] = append_samples(column, {4500 + 3500 * std::sin(++i * 0.013)});
+        gauge->update_data(live, appended, removed);
+        gauge->update_data_index(live, int(column->values.size()) - 1);
+        clock.advance(0.02);
         g_scene->frame();
-        int i = 0;
-        for (auto _ : state) {
-            const auto [appended, removed] = append_samples(column, {4500 + 3500 * std::sin(++i * 0.013)});
-            gauge->update_data(live, appended, removed);
-            gauge->update_data_index(live, int(column->values.size()) - 1);
-            clock.advance(0.02);
-            g_scene->frame();
-        }
-        gauge->setParentItem(nullptr);
     }
-    Clock::set_default_clock(nullptr);
+    gauge->setParentItem(nullptr);
 }
 
 BENCHMARK(BM_bare_painted_item_repaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
@@ -70,5 +58,5 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     import_gauge_plugins();
-    return bench::run_against_bare_item(argc, argv, SIZE, g_scene, "BM_linear_gauge_sample");
+    return run_against_bare_item(argc, argv, SIZE, g_scene, "BM_linear_gauge_sample");
 }

@@ -9,23 +9,15 @@
 //   gauge_preview --type Digital       the digital gauges (types "Analog", "Digital", "Lap Time")
 //   gauge_preview --grab out.png       grabs the window after 1.5 s and quits
 //   gauge_preview --kind linear        the linear gauges instead (--kind histogram: the histograms)
-#include "core/alerts/alert_action.h"
-#include "core/alerts/dashboard_state.h"
+#include "bench/gauge/preview_feed.h"
 #include "bench/gauge/preview_linear_histogram.h"
+#include "bench/gauge/preview_window.h"
 #include "gauge/analog/analog_gauge.h"
 #include "gauge/digital/digital_gauge.h"
 #include "gauge/laptime/lap_time_gauge.h"
 #include "gauge/testing/gauge_testing.h"
-#include "uix/color/color_sequence.h"
-#include "uix/qml_engine.h"
 
 #include <QCommandLineParser>
-#include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTimer>
 
 #include <cmath>
 #include <functional>
@@ -33,66 +25,38 @@
 
 using namespace brimla;
 using namespace brimla::gauge_testing;
+using namespace brimla::preview;
 
 namespace {
 
-const char *SCENE = R"(
-import QtQuick
-import Brimla.Gauge
-Rectangle {
-    width: 960; height: 340
-    color: "#151515"
-    Row {
-        anchors.centerIn: parent
-        spacing: 20
-        AnalogGauge { objectName: "plain"; width: 300; height: 300 }
-        AnalogGauge { objectName: "dark"; width: 300; height: 300 }
-        AnalogGauge { objectName: "legacy"; width: 300; height: 300 }
-    }
-}
-)";
-
-const char *DIGITAL_SCENE = R"(
-import QtQuick
-import Brimla.Gauge
-Rectangle {
-    width: 960; height: 340
-    color: "#151515"
-    Row {
-        anchors.centerIn: parent
-        spacing: 20
-        DigitalGauge { objectName: "laps"; width: 420; height: 300 }
-        DigitalGauge { objectName: "gear"; width: 220; height: 300 }
-        DigitalGauge { objectName: "legacy"; width: 260; height: 300 }
-    }
-}
-)";
-
-const char *LAPTIME_SCENE = R"(
-import QtQuick
-import Brimla.Gauge
-Rectangle {
-    width: 960; height: 340
-    color: "#151515"
-    Row {
-        anchors.centerIn: parent
-        spacing: 20
-        LapTimeGauge { objectName: "single"; width: 420; height: 300 }
-        LapTimeGauge { objectName: "pair"; width: 420; height: 300 }
-    }
-}
-)";
+const QByteArray SCENE = row_scene(QSize(960, 340), "AnalogGauge",
+                                   {{"plain", 300, 300}, {"dark", 300, 300}, {"legacy", 300, 300}});
+const QByteArray DIGITAL_SCENE = row_scene(QSize(960, 340), "DigitalGauge",
+                                           {{"laps", 420, 300}, {"gear", 220, 300}, {"legacy", 260, 300}});
+const QByteArray LAPTIME_SCENE =
+    row_scene(QSize(960, 340), "LapTimeGauge", {{"single", 420, 300}, {"pair", 420, 300}});
 
 // Engine speed of a lap: revving up through the gears and braking into a corner.
 double rpm_at(double t) { return 4500 + 3500 * std::sin(t * 0.9) * std::abs(std::sin(t * 0.23 + 0.4)); }
 
-
-// The dashboard's services every gauge of the window shares.
-struct Services
+// Two recorded laps of 600 samples: `first`, and `second` a little behind and lower.
+struct RecordedLaps
 {
-    ColorSequence sequence;
-    DashboardState state;
+    std::vector<double> first, second;
 };
+
+RecordedLaps recorded_rpm()
+{
+    RecordedLaps laps;
+    for (int i = 0; i < 600; ++i) {
+        laps.first.push_back(rpm_at(i * 0.05));
+        laps.second.push_back(rpm_at(i * 0.05 + 0.6) * 0.93);
+    }
+    return laps;
+}
+
+// The live oil temperature of the legacy gauges at a step: 100 ± 30 C.
+double oil_at(int step) { return 100 + 30 * std::sin(step * 0.02); }
 
 using Feed = std::function<void(int step)>;
 
@@ -104,15 +68,8 @@ Feed setup_analog(QQuickItem *root, Services &services)
 
     // The default look, one recorded lap.
     const SourceRef lap3(3, 1234), lap4(4, 1234), live = SourceRef::live(1234);
-    std::vector<double> recorded, recorded2;
-    for (int i = 0; i < 600; ++i) {
-        recorded.push_back(rpm_at(i * 0.05));
-        recorded2.push_back(rpm_at(i * 0.05 + 0.6) * 0.93);
-    }
-    for (AnalogGauge *g : {plain, dark, legacy}) {
-        g->set_color_sequence(&services.sequence);
-        g->set_dashboard_state(&services.state);
-    }
+    const auto [recorded, recorded2] = recorded_rpm();
+    services.attach({plain, dark, legacy});
     plain->add_results({"RPM"}, make_results({make_column("RPM", lap3, recorded, 0, 9000, 0, "rpm", "Car 12")}));
 
     // A dark look with two laps and a glowing sweep.
@@ -129,9 +86,7 @@ Feed setup_analog(QQuickItem *root, Services &services)
     dark->add_results({"RPM"}, make_results({make_column("RPM", lap4, recorded2, 0, 9000, 0, "rpm", "Car 12")}));
 
     // The legacy look (a configuration without visual settings), fed live.
-    ConfigMap legacy_config;
-    legacy_config.set_value(QStringLiteral("Gauge Type"), QStringLiteral("Analog"));
-    legacy->set_gauge_config(legacy_config);
+    legacy->set_gauge_config(legacy_config(QStringLiteral("Analog")));
     const ChannelDataPtr live_column = make_column("Oil Temp", live, {}, 60, 140, 1, "C", "");
     legacy->add_results({"Oil Temp"}, make_results({live_column}));
     auto alert = std::make_shared<ColorAlertAction>(QList<double>{1, 0.8, 0, 1});
@@ -141,12 +96,7 @@ Feed setup_analog(QQuickItem *root, Services &services)
         plain->update_data_index(lap3, index);
         dark->update_data_index(lap3, index);
         dark->update_data_index(lap4, index);
-        const double oil = 100 + 30 * std::sin(step * 0.02);
-        append_samples(live_column, {oil});
-        if (oil > 118)
-            services.state.set_channel_color(QStringLiteral("Oil Temp"), alert);
-        else
-            services.state.clear_channel_color(QStringLiteral("Oil Temp"), alert);
+        feed_alerted(services.state, live_column, oil_at(step), 118, alert);
         legacy->update_data_index(live, int(live_column->values.size()) - 1);
     };
 }
@@ -156,34 +106,25 @@ Feed setup_digital(QQuickItem *root, Services &services)
     auto *laps = root->findChild<DigitalGauge *>(QStringLiteral("laps"));
     auto *gear = root->findChild<DigitalGauge *>(QStringLiteral("gear"));
     auto *legacy = root->findChild<DigitalGauge *>(QStringLiteral("legacy"));
-    for (DigitalGauge *g : {laps, gear, legacy}) {
-        g->set_color_sequence(&services.sequence);
-        g->set_dashboard_state(&services.state);
-    }
+    services.attach({laps, gear, legacy});
     const SourceRef lap3(3, 1234), lap4(4, 1234), live = SourceRef::live(1234);
 
     // The default look: two recorded laps and the live stream, each in its own cell.
-    ConfigMap laps_config;
-    laps_config.set_value(QStringLiteral("Gauge Type"), QStringLiteral("Digital"));
+    ConfigMap laps_config = legacy_config(QStringLiteral("Digital"));
     laps_config.child(QStringLiteral("Settings"))
         .set_value(QStringLiteral("visual_settings"),
                    QVariantMap{{"background_color", QVariantList{0.16, 0.16, 0.18, 1}},
                                {"channel_labels_colors", QVariantList{QVariantList{1, 1, 1, 1}, QVariantList{0.7, 0.7, 0.7, 1},
                                                                       QVariantList{0.7, 0.7, 0.7, 1}}}});
     laps->set_gauge_config(laps_config);
-    std::vector<double> recorded, recorded2;
-    for (int i = 0; i < 600; ++i) {
-        recorded.push_back(rpm_at(i * 0.05));
-        recorded2.push_back(rpm_at(i * 0.05 + 0.6) * 0.93);
-    }
+    const auto [recorded, recorded2] = recorded_rpm();
     laps->add_results({"RPM"}, make_results({make_column("RPM", lap3, recorded, 0, 9000, 0, "rpm", "Car 12")}));
     laps->add_results({"RPM"}, make_results({make_column("RPM", lap4, recorded2, 0, 9000, 0, "rpm", "Car 12")}));
     const ChannelDataPtr live_rpm = make_column("RPM", live, {}, 0, 9000, 0, "rpm", "Car 12");
     laps->add_results({"RPM"}, make_results({live_rpm}));
 
     // A gear read-out: outline, name at the top, the unit below, neutral as "N".
-    ConfigMap gear_config;
-    gear_config.set_value(QStringLiteral("Gauge Type"), QStringLiteral("Digital"));
+    ConfigMap gear_config = legacy_config(QStringLiteral("Digital"));
     gear_config.child(QStringLiteral("Settings"))
         .set_value(QStringLiteral("visual_settings"),
                    QVariantMap{{"background_color", QVariantList{0.05, 0.05, 0.05, 1}},
@@ -207,9 +148,7 @@ Feed setup_digital(QQuickItem *root, Services &services)
     gear->add_results({"Gear"}, make_results({make_column("Gear", lap3, gears, -1, 6, 0, "gear", "Car 12")}));
 
     // The legacy look, fed live, its background taking the oil alert.
-    ConfigMap legacy_config;
-    legacy_config.set_value(QStringLiteral("Gauge Type"), QStringLiteral("Digital"));
-    legacy->set_gauge_config(legacy_config);
+    legacy->set_gauge_config(legacy_config(QStringLiteral("Digital")));
     const ChannelDataPtr live_oil = make_column("Oil Temp", live, {}, 60, 140, 1, "C", "Car 12");
     legacy->add_results({"Oil Temp"}, make_results({live_oil}));
     auto alert = std::make_shared<ColorAlertAction>(QList<double>{0.85, 0.1, 0.1, 1});
@@ -221,12 +160,7 @@ Feed setup_digital(QQuickItem *root, Services &services)
         append_samples(live_rpm, {rpm_at(step * 0.05 + 1.7)});
         laps->update_data_index(live, int(live_rpm->values.size()) - 1);
         gear->update_data_index(lap3, (step / 5) % 600);
-        const double oil = 100 + 30 * std::sin(step * 0.02);
-        append_samples(live_oil, {oil});
-        if (oil > 118)
-            services.state.set_channel_color(QStringLiteral("Oil Temp"), alert);
-        else
-            services.state.clear_channel_color(QStringLiteral("Oil Temp"), alert);
+        feed_alerted(services.state, live_oil, oil_at(step), 118, alert);
         legacy->update_data_index(live, int(live_oil->values.size()) - 1);
     };
 }
@@ -298,40 +232,22 @@ int main(int argc, char **argv)
         return run_dial_preview(app, parser.value(dial_kind), parser.isSet(grab) ? parser.value(grab) : QString());
 
     const QString kind = parser.value(type);
-    const char *scene = kind == QLatin1String("Digital")    ? DIGITAL_SCENE
-                        : kind == QLatin1String("Lap Time") ? LAPTIME_SCENE
-                                                            : SCENE;
+    const QByteArray &scene = kind == QLatin1String("Digital")    ? DIGITAL_SCENE
+                              : kind == QLatin1String("Lap Time") ? LAPTIME_SCENE
+                                                                  : SCENE;
     QQmlEngine engine;
     setup_qml_engine(&engine);
     QQuickWindow window;
-    window.resize(960, 340);
-    QQmlComponent component(&engine);
-    component.setData(scene, QUrl(QStringLiteral("qrc:/gauge_preview.qml")));
-    auto *root = qobject_cast<QQuickItem *>(component.create());
-    if (!root) {
-        qCritical("%s", qPrintable(component.errorString()));
+    QQuickItem *root = load_scene(engine, window, scene, QStringLiteral("gauge_preview.qml"));
+    if (!root)
         return 1;
-    }
-    root->setParentItem(window.contentItem());
 
     Services services;
     const Feed feed_step = kind == QLatin1String("Digital")    ? setup_digital(root, services)
                            : kind == QLatin1String("Lap Time") ? setup_laptime(root, services)
                                                                : setup_analog(root, services);
-    int step = 0;
-    QTimer feed;
-    QObject::connect(&feed, &QTimer::timeout, [&] { feed_step(++step); });
-    feed.start(20);
-
-    window.show();
-    if (parser.isSet(grab)) {
-        // Far enough into the lap that the needles stand apart and the oil alert is on (for the
-        // lap timer: just past the live stream's first lap, while it flashes).
-        step = kind == QLatin1String("Lap Time") ? 280 : 70;
-        QTimer::singleShot(1500, [&] {
-            window.grabWindow().save(parser.value(grab));
-            app.quit();
-        });
-    }
-    return app.exec();
+    // When grabbing: far enough into the lap that the needles stand apart and the oil alert is
+    // on (for the lap timer: just past the live stream's first lap, while it flashes).
+    const int first_step = !parser.isSet(grab) ? 0 : kind == QLatin1String("Lap Time") ? 280 : 70;
+    return run_fed(app, window, feed_step, first_step, parser.isSet(grab) ? parser.value(grab) : QString());
 }

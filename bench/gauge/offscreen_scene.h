@@ -5,6 +5,7 @@
 // anchor item (a bare QQuickPaintedItem that repaints one rectangle), and a reporter that keeps
 // each run's time per iteration for the closing "ratio: X" line. Run under xvfb-run (Mesa's
 // OpenGL).
+#include "core/timing/clock.h"
 #include "uix/qml_engine.h"
 
 #include <QOffscreenSurface>
@@ -12,6 +13,7 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 #include <QPainter>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickGraphicsDevice>
 #include <QQuickItem>
@@ -22,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -107,10 +110,42 @@ private:
     std::unique_ptr<QQmlEngine> m_engine;
 };
 
-// The anchor's run as a free function, for benchmarks that keep the scene outside a fixture.
-inline void bare_painted_item_repaint(benchmark::State &state, OffscreenScene &scene)
+// A gauge of the QML type `type` (of Brimla.Gauge) as large as the scene, on the scene's
+// content item; `bench` names the benchmark in the fatal message of a type that cannot be made.
+template<typename Gauge>
+std::unique_ptr<Gauge> make_scene_gauge(OffscreenScene &scene, const char *type, const char *bench)
 {
-    scene.run_anchor(state);
+    QQmlComponent component(scene.engine());
+    component.setData(QStringLiteral("import Brimla.Gauge\n%1 { width: %2; height: %3 }")
+                          .arg(QLatin1String(type))
+                          .arg(scene.size().width())
+                          .arg(scene.size().height())
+                          .toUtf8(),
+                      QUrl());
+    std::unique_ptr<Gauge> gauge(qobject_cast<Gauge *>(component.create()));
+    if (!gauge)
+        qFatal("%s: %s", bench, qPrintable(component.errorString()));
+    gauge->setParentItem(scene.content());
+    return gauge;
+}
+
+// `clock` as the default clock while this lives (the gauges made meanwhile run on it).
+class DefaultClockScope
+{
+public:
+    explicit DefaultClockScope(Clock *clock) { Clock::set_default_clock(clock); }
+    ~DefaultClockScope() { Clock::set_default_clock(nullptr); }
+    DefaultClockScope(const DefaultClockScope &) = delete;
+    DefaultClockScope &operator=(const DefaultClockScope &) = delete;
+};
+
+// 6000 samples of an engine-speed-like wave, 4500 ± 3500.
+inline std::vector<double> rpm_wave()
+{
+    std::vector<double> samples;
+    for (int i = 0; i < 6000; ++i)
+        samples.push_back(4500 + 3500 * std::sin(i * 0.01));
+    return samples;
 }
 
 // Keeps each run's real time per iteration for the closing ratio.

@@ -4,29 +4,20 @@
 // so that the live histogram is seen losing counts.
 #include "bench/gauge/preview_linear_histogram.h"
 
-#include "core/alerts/alert_action.h"
-#include "core/alerts/dashboard_state.h"
+#include "bench/gauge/preview_feed.h"
+#include "bench/gauge/preview_window.h"
 #include "gauge/histogram/histogram_gauge.h"
 #include "gauge/linear/linear_gauge.h"
-#include "gauge/testing/gauge_testing.h"
-#include "uix/color/color_sequence.h"
-#include "uix/qml_engine.h"
-
-#include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTimer>
 
 #include <cmath>
 
 using namespace brimla;
 using namespace brimla::gauge_testing;
+using namespace brimla::preview;
 
 namespace {
 
-const char *LINEAR_SCENE = R"(
+const QByteArray LINEAR_SCENE = R"(
 import QtQuick
 import Brimla.Gauge
 Rectangle {
@@ -39,21 +30,8 @@ Rectangle {
 }
 )";
 
-const char *HISTOGRAM_SCENE = R"(
-import QtQuick
-import Brimla.Gauge
-Rectangle {
-    width: 1000; height: 340
-    color: "#151515"
-    Row {
-        anchors.centerIn: parent
-        spacing: 20
-        HistogramGauge { objectName: "one"; width: 300; height: 300 }
-        HistogramGauge { objectName: "two"; width: 300; height: 300 }
-        HistogramGauge { objectName: "live"; width: 300; height: 300 }
-    }
-}
-)";
+const QByteArray HISTOGRAM_SCENE =
+    row_scene(QSize(1000, 340), "HistogramGauge", {{"one", 300, 300}, {"two", 300, 300}, {"live", 300, 300}});
 
 // Speed over a lap: long straights, braking into corners.
 double speed_at(double t) { return 150 + 90 * std::sin(t * 0.7) * std::abs(std::sin(t * 0.21 + 0.3)); }
@@ -64,20 +42,6 @@ std::vector<double> lap_of(double phase, double scale)
     for (int i = 0; i < 600; ++i)
         values.push_back(speed_at(i * 0.05 + phase) * scale);
     return values;
-}
-
-QQuickItem *load(QQmlEngine &engine, QQuickWindow &window, const char *scene)
-{
-    QQmlComponent component(&engine);
-    component.setData(scene, QUrl(QStringLiteral("qrc:/gauge_preview_dial.qml")));
-    auto *root = qobject_cast<QQuickItem *>(component.create());
-    if (!root) {
-        qCritical("%s", qPrintable(component.errorString()));
-        return nullptr;
-    }
-    root->setParentItem(window.contentItem());
-    window.resize(int(root->width()), int(root->height()));
-    return root;
 }
 
 // The look of a linear gauge on a dark dashboard, with labels every `interval`.
@@ -97,15 +61,15 @@ int run_dial_preview(QGuiApplication &app, const QString &kind, const QString &g
     QQmlEngine engine;
     setup_qml_engine(&engine);
     QQuickWindow window;
-    ColorSequence sequence;
-    DashboardState state;
+    Services services;
     const SourceRef lap3(3, 1234), lap4(4, 1234), live = SourceRef::live(1234);
     const std::vector<double> recorded = lap_of(0, 1), recorded2 = lap_of(0.6, 0.93);
     const ChannelDataPtr live_column = make_column("Speed", live, {}, 0, 250, 0, "km/h");
     auto alert = std::make_shared<ColorAlertAction>(QList<double>{0.9, 0.1, 0.1, 1});
     std::function<void(int)> feed_step;
 
-    QQuickItem *root = load(engine, window, kind == QLatin1String("linear") ? LINEAR_SCENE : HISTOGRAM_SCENE);
+    QQuickItem *root = load_scene(engine, window, kind == QLatin1String("linear") ? LINEAR_SCENE : HISTOGRAM_SCENE,
+                                  QStringLiteral("gauge_preview_dial.qml"));
     if (!root)
         return 1;
     if (kind == QLatin1String("linear")) {
@@ -113,10 +77,7 @@ int run_dial_preview(QGuiApplication &app, const QString &kind, const QString &g
         auto *laps = root->findChild<LinearGauge *>(QStringLiteral("laps"));
         auto *vertical = root->findChild<LinearGauge *>(QStringLiteral("vertical"));
         auto *legacy = root->findChild<LinearGauge *>(QStringLiteral("legacy"));
-        for (LinearGauge *g : {plain, laps, vertical, legacy}) {
-            g->set_color_sequence(&sequence);
-            g->set_dashboard_state(&state);
-        }
+        services.attach({plain, laps, vertical, legacy});
         // The default look with a scale every 25 km/h, one recorded lap.
         plain->load_visual_settings(dark_look(25));
         plain->add_results({"Speed"}, make_results({make_column("Speed", lap3, recorded, 0, 250, 0, "km/h")}));
@@ -139,23 +100,16 @@ int run_dial_preview(QGuiApplication &app, const QString &kind, const QString &g
         vertical->add_results({"Oil Pressure"},
                               make_results({make_column("Oil Pressure", lap3, lap_of(1.1, 0.028), 0, 7, 1, "bar")}));
         // The legacy look: a configuration without visual settings.
-        ConfigMap legacy_config;
-        legacy_config.set_value(QStringLiteral("Gauge Type"), QStringLiteral("Bargraph"));
-        legacy->set_gauge_config(legacy_config);
+        legacy->set_gauge_config(legacy_config(QStringLiteral("Bargraph")));
         legacy->add_results({"Speed"}, make_results({make_column("Speed", lap3, recorded, 0, 250, 0, "km/h")}));
         legacy->add_results({"Speed"}, make_results({make_column("Speed", lap4, recorded2, 0, 250, 0, "km/h")}));
-        feed_step = [=, &state](int step) {
+        feed_step = [=, &services](int step) {
             const int index = step % 600;
             for (LinearGauge *g : {plain, laps, vertical, legacy})
                 g->update_data_index(lap3, index);
             laps->update_data_index(lap4, index);
             legacy->update_data_index(lap4, index);
-            const double speed = speed_at(step * 0.05 + 2.0);
-            append_samples(live_column, {speed}, 300);
-            if (speed > 215)
-                state.set_channel_color(QStringLiteral("Speed"), alert);
-            else
-                state.clear_channel_color(QStringLiteral("Speed"), alert);
+            feed_alerted(services.state, live_column, speed_at(step * 0.05 + 2.0), 215, alert, 300);
             laps->update_data_index(live, int(live_column->values.size()) - 1);
         };
     } else {
@@ -163,7 +117,7 @@ int run_dial_preview(QGuiApplication &app, const QString &kind, const QString &g
         auto *two = root->findChild<HistogramGauge *>(QStringLiteral("two"));
         auto *live_gauge = root->findChild<HistogramGauge *>(QStringLiteral("live"));
         for (HistogramGauge *g : {one, two, live_gauge})
-            g->set_color_sequence(&sequence);
+            g->set_color_sequence(&services.sequence);
         one->add_results({"Speed"}, make_results({make_column("Speed", lap3, recorded, 0, 250, 0, "km/h")}));
         two->add_results({"Speed"}, make_results({make_column("Speed", lap3, recorded, 0, 250, 0, "km/h")}));
         two->add_results({"Speed"}, make_results({make_column("Speed", lap4, recorded2, 0, 250, 0, "km/h")}));
@@ -179,19 +133,10 @@ int run_dial_preview(QGuiApplication &app, const QString &kind, const QString &g
         };
     }
 
-    int step = 0;
-    QTimer feed;
-    QObject::connect(&feed, &QTimer::timeout, [&] { feed_step(++step); });
-    feed.start(20);
-    window.show();
-    if (!grab_file.isEmpty()) {
-        // Far enough into the lap that the live window is full and drops samples.
-        for (; step < 420; ++step)
-            feed_step(step);
-        QTimer::singleShot(1500, [&] {
-            window.grabWindow().save(grab_file);
-            app.quit();
-        });
-    }
-    return app.exec();
+    // When grabbing: far enough into the lap that the live window is full and drops samples.
+    int first_step = 0;
+    if (!grab_file.isEmpty())
+        for (; first_step < 420; ++first_step)
+            feed_step(first_step);
+    return run_fed(app, window, feed_step, first_step, grab_file);
 }

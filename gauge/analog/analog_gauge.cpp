@@ -4,6 +4,8 @@
 #include "core/util/fonts_manager.h"
 #include "core/util/logger.h"
 #include "gauge/base/gauge_images.h"
+#include "gauge/base/gauge_nodes.h"
+#include "gauge/base/setting_readers.h"
 #include "uix/cache/object_cache.h"
 #include "uix/geometry/geometry.h"
 #include "uix/text/markup.h"
@@ -14,16 +16,13 @@
 #include <QPainterPath>
 #include <QQuickWindow>
 #include <QRadialGradient>
-#include <QSGGeometryNode>
 #include <QSGImageNode>
-#include <QSGVertexColorMaterial>
 #include <QSGTransformNode>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <cmath>
-#include <cstring>
 
 namespace brimla {
 
@@ -83,51 +82,14 @@ namespace {
 // shows (by cache key) so that unchanged images are not uploaded again.
 struct DialNode : QSGNode
 {
-    struct Layer
-    {
-        QSGNode *slot = nullptr; // keeps the layer's place in the drawing order
-        QSGImageNode *node = nullptr;
-        qint64 key = 0;
-    };
+    using Layer = gauge_nodes::ImageLayer;
     Layer dial, value_text, name_text;
-    QSGNode *arcs_slot = nullptr;
-    QSGGeometryNode *arcs = nullptr;
-    quint64 arc_serial = 0;
+    gauge_nodes::MeshLayer arcs;
     QList<QSGTransformNode *> needle_transforms;
     QList<Layer> needles;
 };
 
-// Shows the image in the layer's node; a layer without an image holds no node (a node without
-// a texture cannot be drawn).
-void show_image(QQuickWindow *window, QSGNode *parent, DialNode::Layer &layer, const QImage &image, const QRectF &rect)
-{
-    if (!layer.slot) {
-        layer.slot = new QSGNode;
-        parent->appendChildNode(layer.slot);
-    }
-    if (image.isNull() || rect.isEmpty()) {
-        if (layer.node) {
-            layer.slot->removeChildNode(layer.node);
-            delete layer.node;
-            layer.node = nullptr;
-        }
-        layer.key = 0;
-        return;
-    }
-    if (!layer.node) {
-        layer.node = window->createImageNode();
-        layer.node->setOwnsTexture(true);
-        layer.node->setFiltering(QSGTexture::Linear);
-        layer.slot->appendChildNode(layer.node);
-        layer.key = 0;
-    }
-    if (layer.key != image.cacheKey()) {
-        layer.node->setTexture(window->createTextureFromImage(image));
-        layer.key = image.cacheKey();
-    }
-    layer.node->setSourceRect(QRectF(QPointF(0, 0), image.size()));
-    layer.node->setRect(rect);
-}
+using gauge_nodes::show_image;
 
 } // namespace
 
@@ -151,39 +113,7 @@ QSGNode *AnalogDialItem::updatePaintNode(QSGNode *old_node, UpdatePaintNodeData 
     const AnalogGauge::Frame &f = m_gauge->m_frame;
     QQuickWindow *w = window();
     show_image(w, root, root->dial, f.dial, QRectF(QPointF(0, 0), f.size));
-    if (!root->arcs_slot) {
-        root->arcs_slot = new QSGNode;
-        root->appendChildNode(root->arcs_slot);
-    }
-    if (root->arc_serial != f.arc_serial) {
-        // The same node and geometry, refilled: the renderer keeps its batches.
-        root->arc_serial = f.arc_serial;
-        if (f.arc_indices.empty() && root->arcs) {
-            // No arcs: no node (an empty geometry is not drawn reliably).
-            root->arcs_slot->removeChildNode(root->arcs);
-            delete root->arcs;
-            root->arcs = nullptr;
-        }
-        if (!f.arc_indices.empty() && !root->arcs) {
-            auto *geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0, 0,
-                                             QSGGeometry::UnsignedShortType);
-            geometry->setDrawingMode(QSGGeometry::DrawTriangles);
-            root->arcs = new QSGGeometryNode;
-            root->arcs->setGeometry(geometry);
-            root->arcs->setFlag(QSGNode::OwnsGeometry);
-            root->arcs->setMaterial(new QSGVertexColorMaterial);
-            root->arcs->setFlag(QSGNode::OwnsMaterial);
-            root->arcs_slot->appendChildNode(root->arcs);
-        }
-        if (root->arcs) {
-            QSGGeometry *geometry = root->arcs->geometry();
-            geometry->allocate(int(f.arc_vertices.size()), int(f.arc_indices.size()));
-            static_assert(sizeof(MeshVertex) == sizeof(QSGGeometry::ColoredPoint2D));
-            std::memcpy(geometry->vertexData(), f.arc_vertices.data(), f.arc_vertices.size() * sizeof(MeshVertex));
-            std::memcpy(geometry->indexData(), f.arc_indices.data(), f.arc_indices.size() * sizeof(quint16));
-            root->arcs->markDirty(QSGNode::DirtyGeometry);
-        }
-    }
+    gauge_nodes::show_mesh(root, root->arcs, f.arc_serial, f.arc_vertices, f.arc_indices);
     show_image(w, root, root->value_text, f.value_text, f.value_rect);
     show_image(w, root, root->name_text, f.name_text, f.name_rect);
     while (root->needle_transforms.size() < f.needles.size()) {
@@ -333,10 +263,7 @@ void AnalogGauge::remove_channel(const QString &, const SourceRef &source_ref)
 
 void AnalogGauge::on_gauge_config()
 {
-    ConfigMap visual;
-    if (const auto settings = as_config_map(gauge_config().value(QStringLiteral("Settings"))))
-        if (const auto found = as_config_map(settings->value(QStringLiteral("visual_settings"))))
-            visual = *found;
+    const ConfigMap visual = stored_visual_settings();
     if (visual.isEmpty())
         set_legacy_mode(true);
     else
@@ -360,28 +287,13 @@ void AnalogGauge::load_visual_settings(const QVariant &visual_settings)
         const bool image = key == QLatin1String("needle_encoded_image") ||
                            key == QLatin1String("background_encoded_image");
         const bool font = key == QLatin1String("value_markers_encoded_font");
-        if (image || font) {
-            if (value.typeId() != QMetaType::QString) {
-                log_warning("AnalogGauge: Refusing visual setting {}: not a text", key);
-                continue;
-            }
-            const auto inner = gauge_images::remove_outer_layer(
-                value.toString(), font ? gauge_images::MAX_FONT_BYTES : gauge_images::MAX_IMAGE_BYTES);
-            if (!inner) {
-                log_warning("AnalogGauge: Refusing visual setting {}: not base64 of an image or font within the "
-                            "size limit",
-                            key);
-                continue;
-            }
-            value = *inner;
-        }
-        const analog::AnalogVisualSettings before = m_visual;
-        QString reason;
-        if (!apply_visual_setting(m_visual, key, value, &reason)) {
-            log_warning("AnalogGauge: Refusing visual setting {}: {}", key, reason);
+        if ((image || font) &&
+            !remove_stored_layer("AnalogGauge", key, value,
+                                 font ? gauge_images::MAX_FONT_BYTES : gauge_images::MAX_IMAGE_BYTES,
+                                 "an image or font"))
             continue;
-        }
-        if (!(before == m_visual))
+        if (setting_readers::apply_logged(apply_visual_setting, m_visual, key, value, "AnalogGauge",
+                                          "visual setting") == setting_readers::Applied::Changed)
             dirty |= dirty_of(key);
     }
     if (dirty != DirtyNone) {
@@ -399,25 +311,18 @@ QVariant AnalogGauge::display_property(const QString &key) const { return visual
 
 bool AnalogGauge::set_display_property(const QString &key, const QVariant &value)
 {
-    const analog::AnalogVisualSettings before = m_visual;
-    QString reason;
-    if (!apply_visual_setting(m_visual, key, value, &reason)) {
-        log_warning("AnalogGauge: Refusing display property {}: {}", key, reason);
-        return false;
-    }
-    if (!(before == m_visual)) {
+    const auto applied =
+        setting_readers::apply_logged(apply_visual_setting, m_visual, key, value, "AnalogGauge", "display property");
+    if (applied == setting_readers::Applied::Changed) {
         changed(dirty_of(key));
         emit visual_settings_changed();
     }
-    return true;
+    return applied != setting_readers::Applied::Refused;
 }
 
 QVariantMap AnalogGauge::visual_settings() const
 {
-    QVariantMap map;
-    for (const QString &key : visual_setting_keys())
-        map.insert(key, visual_setting(m_visual, key));
-    return map;
+    return setting_readers::settings_map(visual_setting_keys(), visual_setting, m_visual);
 }
 
 void AnalogGauge::set_legacy_mode(bool legacy)
@@ -501,16 +406,7 @@ void AnalogGauge::changed(unsigned dirty)
     redraw();
 }
 
-void AnalogGauge::arm(ClockTrigger *trigger)
-{
-    if (!m_loaded) {
-        trigger->set_interval(EARLY_REBUILD_DELAY);
-        trigger->start(); // every change re-arms it
-    } else {
-        trigger->set_interval(0);
-        trigger->arm(); // runs before the next frame
-    }
-}
+void AnalogGauge::arm(ClockTrigger *trigger) { arm_rebuild(trigger, m_loaded, EARLY_REBUILD_DELAY); }
 
 void AnalogGauge::rebuild_scale()
 {

@@ -1,163 +1,41 @@
 #include "gauge/analog/analog_visual_settings.h"
 
-#include <QHash>
-
-#include <cmath>
-#include <functional>
+#include "gauge/base/setting_readers.h"
 
 namespace brimla::analog {
 
 namespace {
 
-using Reason = QString *;
-
-bool refuse(Reason reason, const QString &why)
-{
-    if (reason)
-        *reason = why;
-    return false;
-}
-
-bool read_number(const QVariant &v, double lo, double hi, double &out, Reason reason)
-{
-    if (!is_json_number(v))
-        return refuse(reason, QStringLiteral("not a number"));
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d < lo || d > hi)
-        return refuse(reason, QStringLiteral("%1 is outside %2 .. %3").arg(d).arg(lo).arg(hi));
-    out = d;
-    return true;
-}
-
-bool read_bool(const QVariant &v, bool &out, Reason reason)
-{
-    if (v.typeId() != QMetaType::Bool)
-        return refuse(reason, QStringLiteral("not true or false"));
-    out = v.toBool();
-    return true;
-}
-
-bool read_color(const QVariant &v, Rgba &out, Reason reason)
-{
-    const QVariantList items = to_plain(v).toList();
-    if (items.size() != 4)
-        return refuse(reason, QStringLiteral("not a colour of four numbers"));
-    Rgba color;
-    for (const QVariant &item : items) {
-        double d = 0;
-        if (!read_number(item, -1e9, 1e9, d, nullptr))
-            return refuse(reason, QStringLiteral("not a colour of four numbers"));
-        color << qBound(0.0, d, 1.0);
-    }
-    out = color;
-    return true;
-}
-
-bool read_text(const QVariant &v, QString &out, Reason reason)
-{
-    if (v.typeId() != QMetaType::QString)
-        return refuse(reason, QStringLiteral("not a text"));
-    out = v.toString();
-    return true;
-}
-
-bool read_numbers(const QVariant &v, int count, double lo, double hi, QList<double> &out, Reason reason)
-{
-    const QVariantList items = to_plain(v).toList();
-    if (items.size() != count)
-        return refuse(reason, QStringLiteral("not a list of %1 numbers").arg(count));
-    QList<double> numbers;
-    for (const QVariant &item : items) {
-        double d = 0;
-        if (!read_number(item, lo, hi, d, reason))
-            return false;
-        numbers << d;
-    }
-    out = numbers;
-    return true;
-}
-
-QVariant color_variant(const Rgba &c)
-{
-    QVariantList list;
-    for (double d : c)
-        list << d;
-    return list;
-}
-
-QVariant numbers_variant(const QList<double> &numbers)
-{
-    QVariantList list;
-    for (double d : numbers)
-        list << d;
-    return list;
-}
-
-struct Key
-{
-    unsigned dirty;
-    std::function<bool(AnalogVisualSettings &, const QVariant &, Reason)> write;
-    std::function<QVariant(const AnalogVisualSettings &)> read;
-};
+using namespace setting_readers;
+using S = AnalogVisualSettings;
 
 // Reasonable bounds of what a shared preset may ask for: fractions of D stay within a few
 // diameters, so no setting can make the gauge draw (or allocate) something enormous.
 constexpr double ANGLE_LIMIT = 3600;
 constexpr double PCT_LIMIT = 2;
 
-#define NUMBER_KEY(field, lo, hi, dirty)                                                                  \
-    {#field, Key{dirty, [](AnalogVisualSettings &s, const QVariant &v, Reason r) {                        \
-                     return read_number(v, lo, hi, s.field, r);                                           \
-                 },                                                                                       \
-                 [](const AnalogVisualSettings &s) { return QVariant(s.field); }}}
-#define BOOL_KEY(field, dirty)                                                                            \
-    {#field, Key{dirty, [](AnalogVisualSettings &s, const QVariant &v, Reason r) {                        \
-                     return read_bool(v, s.field, r);                                                     \
-                 },                                                                                       \
-                 [](const AnalogVisualSettings &s) { return QVariant(s.field); }}}
-#define COLOR_KEY(field, dirty)                                                                           \
-    {#field, Key{dirty, [](AnalogVisualSettings &s, const QVariant &v, Reason r) {                        \
-                     return read_color(v, s.field, r);                                                    \
-                 },                                                                                       \
-                 [](const AnalogVisualSettings &s) { return color_variant(s.field); }}}
-#define TEXT_KEY(field, dirty)                                                                            \
-    {#field, Key{dirty, [](AnalogVisualSettings &s, const QVariant &v, Reason r) {                        \
-                     return read_text(v, s.field, r);                                                     \
-                 },                                                                                       \
-                 [](const AnalogVisualSettings &s) { return QVariant(s.field); }}}
+constexpr unsigned DIAL = DirtyBackground | DirtyTicks | DirtyLabels | DirtySweep | DirtyNeedles;
 
-const QHash<QString, Key> &keys()
+const SettingKeys<S> &keys()
 {
-    static const QHash<QString, Key> table{
-        NUMBER_KEY(angle_start, -ANGLE_LIMIT, ANGLE_LIMIT,
-                   DirtyBackground | DirtyTicks | DirtyLabels | DirtySweep | DirtyNeedles),
-        NUMBER_KEY(angle_end, -ANGLE_LIMIT, ANGLE_LIMIT,
-                   DirtyBackground | DirtyTicks | DirtyLabels | DirtySweep | DirtyNeedles),
-        NUMBER_KEY(extra_angle, -ANGLE_LIMIT, ANGLE_LIMIT, DirtyBackground),
-        NUMBER_KEY(major_ticks_value_interval, -1e300, 1e300, DirtyTicks | DirtyLabels | DirtyNeedles),
-        {QStringLiteral("minor_ticks_count"),
-         Key{DirtyTicks,
-             [](AnalogVisualSettings &s, const QVariant &v, Reason r) {
-                 double d = 0;
-                 if (!read_number(v, 0, 100, d, r))
-                     return false;
-                 if (d != std::trunc(d))
-                     return refuse(r, QStringLiteral("not a whole number"));
-                 s.minor_ticks_count = int(d);
-                 return true;
-             },
-             [](const AnalogVisualSettings &s) { return QVariant(s.minor_ticks_count); }}},
-        COLOR_KEY(background_color, DirtyBackground),
-        COLOR_KEY(label_markers_color, DirtyLabels),
-        COLOR_KEY(major_ticks_color, DirtyTicks),
-        COLOR_KEY(minor_ticks_color, DirtyTicks),
-        COLOR_KEY(needle_color, DirtyNeedles),
-        TEXT_KEY(needle_encoded_image, DirtyNeedleImage | DirtyNeedles),
-        TEXT_KEY(value_markers_encoded_font, DirtyFont),
-        TEXT_KEY(background_encoded_image, DirtyBackgroundImage | DirtyBackground),
+    static const SettingKeys<S> table{
+        {"angle_start", number_key(&S::angle_start, -ANGLE_LIMIT, ANGLE_LIMIT, DIAL)},
+        {"angle_end", number_key(&S::angle_end, -ANGLE_LIMIT, ANGLE_LIMIT, DIAL)},
+        {"extra_angle", number_key(&S::extra_angle, -ANGLE_LIMIT, ANGLE_LIMIT, DirtyBackground)},
+        {"major_ticks_value_interval",
+         number_key(&S::major_ticks_value_interval, -1e300, 1e300, DirtyTicks | DirtyLabels | DirtyNeedles)},
+        {"minor_ticks_count", whole_key(&S::minor_ticks_count, 0, 100, DirtyTicks)},
+        {"background_color", color_key(&S::background_color, DirtyBackground)},
+        {"label_markers_color", color_key(&S::label_markers_color, DirtyLabels)},
+        {"major_ticks_color", color_key(&S::major_ticks_color, DirtyTicks)},
+        {"minor_ticks_color", color_key(&S::minor_ticks_color, DirtyTicks)},
+        {"needle_color", color_key(&S::needle_color, DirtyNeedles)},
+        {"needle_encoded_image", text_key(&S::needle_encoded_image, DirtyNeedleImage | DirtyNeedles)},
+        {"value_markers_encoded_font", text_key(&S::value_markers_encoded_font, DirtyFont)},
+        {"background_encoded_image", text_key(&S::background_encoded_image, DirtyBackgroundImage | DirtyBackground)},
         {QStringLiteral("assets_md5_hash"),
-         Key{DirtyFont,
-             [](AnalogVisualSettings &s, const QVariant &v, Reason r) {
+         SettingKey<S>{DirtyFont,
+             [](S &s, const QVariant &v, Reason r) {
                  const auto map = as_config_map(v);
                  if (!map)
                      return refuse(r, QStringLiteral("not a map"));
@@ -174,126 +52,50 @@ const QHash<QString, Key> &keys()
                  s.assets_md5_hash = hashes;
                  return true;
              },
-             [](const AnalogVisualSettings &s) { return QVariant(s.assets_md5_hash); }}},
-        NUMBER_KEY(label_markers_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyLabels),
-        NUMBER_KEY(label_markers_font_size_pct, 0, 1, DirtyLabels),
-        NUMBER_KEY(major_ticks_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyTicks),
-        NUMBER_KEY(major_ticks_height_pct, -PCT_LIMIT, PCT_LIMIT, DirtyTicks),
-        NUMBER_KEY(major_ticks_width_pct, 0, PCT_LIMIT, DirtyTicks),
-        NUMBER_KEY(minor_ticks_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyTicks),
-        NUMBER_KEY(minor_ticks_height_pct, -PCT_LIMIT, PCT_LIMIT, DirtyTicks),
-        NUMBER_KEY(minor_ticks_width_pct, 0, PCT_LIMIT, DirtyTicks),
-        {QStringLiteral("needle_size_pct"),
-         Key{DirtyNeedles | DirtyNeedleImage,
-             [](AnalogVisualSettings &s, const QVariant &v, Reason r) {
-                 return read_numbers(v, 2, 0, PCT_LIMIT, s.needle_size_pct, r);
-             },
-             [](const AnalogVisualSettings &s) { return numbers_variant(s.needle_size_pct); }}},
-        NUMBER_KEY(needle_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyNeedles),
-        BOOL_KEY(show_label_markers, DirtyLabels | DirtyNeedles | DirtySweep),
-        BOOL_KEY(show_major_ticks, DirtyTicks | DirtyNeedles | DirtySweep),
-        BOOL_KEY(show_minor_ticks, DirtyTicks),
-        {QStringLiteral("channel_value_multiplier"),
-         Key{DirtyLabels | DirtyTexts,
-             [](AnalogVisualSettings &s, const QVariant &v, Reason r) {
-                 double d = 0;
-                 if (!read_number(v, 1, 10000, d, r))
-                     return false;
-                 if (d != 1 && d != 10 && d != 100 && d != 1000 && d != 10000)
-                     return refuse(r, QStringLiteral("not 1, 10, 100, 1000 or 10000"));
-                 s.channel_value_multiplier = d;
-                 return true;
-             },
-             [](const AnalogVisualSettings &s) { return QVariant(s.channel_value_multiplier); }}},
-        BOOL_KEY(show_central_value_label, DirtyTexts),
-        BOOL_KEY(show_central_channel_name, DirtyTexts),
-        BOOL_KEY(show_central_channel_unit, DirtyTexts),
-        {QStringLiteral("central_markers_color"),
-         Key{DirtyTexts,
-             [](AnalogVisualSettings &s, const QVariant &v, Reason r) {
-                 const QVariantList items = to_plain(v).toList();
-                 if (items.size() != 2)
-                     return refuse(r, QStringLiteral("not a pair of colours"));
-                 QList<Rgba> colors(2);
-                 if (!read_color(items[0], colors[0], r) || !read_color(items[1], colors[1], r))
-                     return false;
-                 s.central_markers_color = colors;
-                 return true;
-             },
-             [](const AnalogVisualSettings &s) {
-                 return QVariant(QVariantList{color_variant(s.central_markers_color.value(0)),
-                                              color_variant(s.central_markers_color.value(1))});
-             }}},
-        {QStringLiteral("central_markers_offsets_pct"),
-         Key{DirtyTexts,
-             [](AnalogVisualSettings &s, const QVariant &v, Reason r) {
-                 const QVariantList items = to_plain(v).toList();
-                 if (items.size() != 2)
-                     return refuse(r, QStringLiteral("not a pair of [x, y] offsets"));
-                 QList<QPointF> offsets;
-                 for (const QVariant &item : items) {
-                     QList<double> xy;
-                     if (!read_numbers(item, 2, -PCT_LIMIT, PCT_LIMIT, xy, r))
-                         return false;
-                     offsets << QPointF(xy[0], xy[1]);
-                 }
-                 s.central_markers_offsets_pct = offsets;
-                 return true;
-             },
-             [](const AnalogVisualSettings &s) {
-                 QVariantList list;
-                 for (const QPointF &p : s.central_markers_offsets_pct)
-                     list << QVariant(QVariantList{p.x(), p.y()});
-                 return QVariant(list);
-             }}},
-        {QStringLiteral("central_markers_font_size_pct"),
-         Key{DirtyTexts,
-             [](AnalogVisualSettings &s, const QVariant &v, Reason r) {
-                 return read_numbers(v, 2, 0, 1, s.central_markers_font_size_pct, r);
-             },
-             [](const AnalogVisualSettings &s) { return numbers_variant(s.central_markers_font_size_pct); }}},
-        BOOL_KEY(show_needle, DirtyNeedles),
-        BOOL_KEY(show_sweep_line_drawing, DirtySweep),
+             [](const S &s) { return QVariant(s.assets_md5_hash); }}},
+        {"label_markers_offset_pct", number_key(&S::label_markers_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyLabels)},
+        {"label_markers_font_size_pct", number_key(&S::label_markers_font_size_pct, 0, 1, DirtyLabels)},
+        {"major_ticks_offset_pct", number_key(&S::major_ticks_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyTicks)},
+        {"major_ticks_height_pct", number_key(&S::major_ticks_height_pct, -PCT_LIMIT, PCT_LIMIT, DirtyTicks)},
+        {"major_ticks_width_pct", number_key(&S::major_ticks_width_pct, 0, PCT_LIMIT, DirtyTicks)},
+        {"minor_ticks_offset_pct", number_key(&S::minor_ticks_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyTicks)},
+        {"minor_ticks_height_pct", number_key(&S::minor_ticks_height_pct, -PCT_LIMIT, PCT_LIMIT, DirtyTicks)},
+        {"minor_ticks_width_pct", number_key(&S::minor_ticks_width_pct, 0, PCT_LIMIT, DirtyTicks)},
+        {"needle_size_pct", numbers_key(&S::needle_size_pct, 2, 0, PCT_LIMIT, DirtyNeedles | DirtyNeedleImage)},
+        {"needle_offset_pct", number_key(&S::needle_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyNeedles)},
+        {"show_label_markers", bool_key(&S::show_label_markers, DirtyLabels | DirtyNeedles | DirtySweep)},
+        {"show_major_ticks", bool_key(&S::show_major_ticks, DirtyTicks | DirtyNeedles | DirtySweep)},
+        {"show_minor_ticks", bool_key(&S::show_minor_ticks, DirtyTicks)},
+        {"channel_value_multiplier", multiplier_key(&S::channel_value_multiplier, DirtyLabels | DirtyTexts)},
+        {"show_central_value_label", bool_key(&S::show_central_value_label, DirtyTexts)},
+        {"show_central_channel_name", bool_key(&S::show_central_channel_name, DirtyTexts)},
+        {"show_central_channel_unit", bool_key(&S::show_central_channel_unit, DirtyTexts)},
+        {"central_markers_color", color_pair_key(&S::central_markers_color, DirtyTexts)},
+        {"central_markers_offsets_pct",
+         offset_pair_key(&S::central_markers_offsets_pct, -PCT_LIMIT, PCT_LIMIT, DirtyTexts)},
+        {"central_markers_font_size_pct", numbers_key(&S::central_markers_font_size_pct, 2, 0, 1, DirtyTexts)},
+        {"show_needle", bool_key(&S::show_needle, DirtyNeedles)},
+        {"show_sweep_line_drawing", bool_key(&S::show_sweep_line_drawing, DirtySweep)},
         {QStringLiteral("sweep_line_properties"),
-         Key{DirtySweep,
-             [](AnalogVisualSettings &s, const QVariant &v, Reason r) {
-                 const QVariantList items = to_plain(v).toList();
-                 if (items.size() != 5)
-                     return refuse(r, QStringLiteral("not [colour, colour, glow, width, offset]"));
-                 SweepLineProperties p;
-                 if (!read_color(items[0], p.track_color, r) || !read_color(items[1], p.active_color, r) ||
-                     !read_bool(items[2], p.glow, r) || !read_number(items[3], 0, PCT_LIMIT, p.width_pct, r) ||
-                     !read_number(items[4], -PCT_LIMIT, PCT_LIMIT, p.offset_pct, r))
-                     return false;
-                 s.sweep_line_properties = p;
-                 return true;
+         SettingKey<S>{DirtySweep,
+             [](S &s, const QVariant &v, Reason r) {
+                 SweepLineProperties &p = s.sweep_line_properties;
+                 return read_sweep_line(v, QStringLiteral("not [colour, colour, glow, width, offset]"), PCT_LIMIT,
+                                        {&p.track_color, &p.active_color, &p.glow, &p.width_pct, &p.offset_pct}, r);
              },
-             [](const AnalogVisualSettings &s) {
+             [](const S &s) {
                  const SweepLineProperties &p = s.sweep_line_properties;
                  return QVariant(QVariantList{color_variant(p.track_color), color_variant(p.active_color), p.glow,
                                               p.width_pct, p.offset_pct});
              }}},
-        {QStringLiteral("channel_alert_element"),
-         Key{DirtyBackground | DirtyNeedles | DirtySweep,
-             [](AnalogVisualSettings &s, const QVariant &v, Reason r) {
-                 QString element;
-                 if (!read_text(v, element, r))
-                     return false;
-                 if (element != QLatin1String("background") && element != QLatin1String("needle") &&
-                     element != QLatin1String("sweep"))
-                     return refuse(r, QStringLiteral("not \"background\", \"needle\" or \"sweep\""));
-                 s.channel_alert_element = element;
-                 return true;
-             },
-             [](const AnalogVisualSettings &s) { return QVariant(s.channel_alert_element); }}},
+        {"channel_alert_element",
+         choice_key(&S::channel_alert_element,
+                    {QStringLiteral("background"), QStringLiteral("needle"), QStringLiteral("sweep")}, ANY_LENGTH,
+                    QStringLiteral("not \"background\", \"needle\" or \"sweep\""),
+                    DirtyBackground | DirtyNeedles | DirtySweep)},
     };
     return table;
 }
-
-#undef NUMBER_KEY
-#undef BOOL_KEY
-#undef COLOR_KEY
-#undef TEXT_KEY
 
 } // namespace
 
@@ -313,24 +115,16 @@ const QStringList &visual_setting_keys()
     return order;
 }
 
-unsigned dirty_of(const QString &key)
-{
-    const auto it = keys().constFind(key);
-    return it == keys().constEnd() ? DirtyNone : it->dirty;
-}
+unsigned dirty_of(const QString &key) { return setting_dirty(keys(), key, DirtyNone); }
 
 bool apply_visual_setting(AnalogVisualSettings &settings, const QString &key, const QVariant &value, QString *reason)
 {
-    const auto it = keys().constFind(key);
-    if (it == keys().constEnd())
-        return refuse(reason, QStringLiteral("no such display property"));
-    return it->write(settings, value, reason);
+    return apply_setting(keys(), settings, key, value, reason);
 }
 
 QVariant visual_setting(const AnalogVisualSettings &settings, const QString &key)
 {
-    const auto it = keys().constFind(key);
-    return it == keys().constEnd() ? QVariant() : it->read(settings);
+    return setting_value(keys(), settings, key);
 }
 
 ConfigMap legacy_visual_settings(int laps, double min, double max)
@@ -380,11 +174,7 @@ ConfigMap legacy_visual_settings(int laps, double min, double max)
                                                false, qMin(0.35, 0.13 * laps), 0.0}},
         {"channel_alert_element", "sweep"},
     };
-    // Keys in the table's order.
-    ConfigMap map;
-    for (const QString &key : visual_setting_keys())
-        map.set_value(key, m.value(key));
-    return map;
+    return ordered_settings(visual_setting_keys(), m); // keys in the table's order
 }
 
 } // namespace brimla::analog

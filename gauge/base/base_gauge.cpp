@@ -1,6 +1,7 @@
 #include "gauge/base/base_gauge.h"
 
 #include "core/timing/clock.h"
+#include "gauge/base/gauge_images.h"
 #include "core/util/logger.h"
 
 #include <QQmlComponent>
@@ -377,6 +378,41 @@ void BaseGauge::set_update_playback_state_cb(PlaybackStateCallback callback)
 {
     m_update_playback_state_cb = std::move(callback);
     emit update_playback_state_cb_changed();
+}
+
+void arm_rebuild(ClockTrigger *trigger, bool loaded, double early_delay)
+{
+    if (!loaded) {
+        trigger->set_interval(early_delay);
+        trigger->start(); // every request re-arms it
+    } else {
+        trigger->set_interval(0);
+        trigger->arm(); // runs before the next frame
+    }
+}
+
+ConfigMap BaseGauge::stored_visual_settings() const
+{
+    if (const auto settings = as_config_map(m_gauge_config.value(QStringLiteral("Settings"))))
+        if (const auto found = as_config_map(settings->value(QStringLiteral("visual_settings"))))
+            return *found;
+    return {};
+}
+
+bool BaseGauge::remove_stored_layer(const char *gauge, const QString &key, QVariant &value, qsizetype max_bytes,
+                                    const char *what)
+{
+    if (value.typeId() != QMetaType::QString) {
+        log_warning("{}: Refusing visual setting {}: not a text", gauge, key);
+        return false;
+    }
+    const auto inner = gauge_images::remove_outer_layer(value.toString(), max_bytes);
+    if (!inner) {
+        log_warning("{}: Refusing visual setting {}: not base64 of {} within the size limit", gauge, key, what);
+        return false;
+    }
+    value = *inner;
+    return true;
 }
 
 } // namespace brimla

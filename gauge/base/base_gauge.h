@@ -39,6 +39,10 @@ using ChannelResults = OrderedMap<QString, ChannelDataPtr>;
 // The key of one held column: (channel name, source).
 using ChannelKey = std::pair<QString, SourceRef>;
 
+// Arms a deferred rebuild of a gauge's drawing: while the gauge is still loading, `early_delay`
+// after the latest request (every request re-arms it); once loaded, before the next frame.
+void arm_rebuild(ClockTrigger *trigger, bool loaded, double early_delay);
+
 // An index outside a lap's samples. update_data_index throws it; the host swallows it
 // (BaseGauge::deliver_data_index) and the value shown stays.
 class GaugeIndexError : public std::out_of_range
@@ -241,6 +245,15 @@ protected:
     virtual void on_gauge_config() {}
 
     OrderedMap<ChannelKey, ChannelColumn> &mutable_channel_values() { return m_channel_values; }
+
+    // The visual settings the configuration holds under "Settings" -> "visual_settings"; empty
+    // when it holds none.
+    ConfigMap stored_visual_settings() const;
+    // Takes the outer base64 layer off a stored image or font text, in place. False, with a
+    // log line of `gauge` refusing the key, when the value is not a text or not base64 of
+    // `what` ("an image", "an image or font") within max_bytes.
+    static bool remove_stored_layer(const char *gauge, const QString &key, QVariant &value, qsizetype max_bytes,
+                                    const char *what);
 
 private:
     ConfigMap m_gauge_config;

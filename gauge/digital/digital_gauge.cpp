@@ -4,6 +4,8 @@
 #include "core/timing/clock.h"
 #include "core/util/logger.h"
 #include "gauge/base/gauge_images.h"
+#include "gauge/base/gauge_nodes.h"
+#include "gauge/base/setting_readers.h"
 #include "uix/geometry/geometry.h"
 #include "uix/popup/dialog_geometry.h"
 #include "uix/theme/fonts.h"
@@ -94,45 +96,10 @@ RenderedText render_runs(const QList<TextRun> &runs, double target_width, double
 // remembers the image it shows (by cache key) so an unchanged image is not uploaded again.
 struct ElementNode : QSGNode
 {
-    struct Layer
-    {
-        QSGNode *slot = nullptr;
-        QSGImageNode *node = nullptr;
-        qint64 key = 0;
-    };
-    Layer background, value, top, bottom, outline;
+    gauge_nodes::ImageLayer background, value, top, bottom, outline;
 };
 
-void show_image(QQuickWindow *window, QSGNode *parent, ElementNode::Layer &layer, const QImage &image,
-                const QRectF &rect)
-{
-    if (!layer.slot) {
-        layer.slot = new QSGNode;
-        parent->appendChildNode(layer.slot);
-    }
-    if (image.isNull() || rect.isEmpty()) {
-        if (layer.node) {
-            layer.slot->removeChildNode(layer.node);
-            delete layer.node;
-            layer.node = nullptr;
-        }
-        layer.key = 0;
-        return;
-    }
-    if (!layer.node) {
-        layer.node = window->createImageNode();
-        layer.node->setOwnsTexture(true);
-        layer.node->setFiltering(QSGTexture::Linear);
-        layer.slot->appendChildNode(layer.node);
-        layer.key = 0;
-    }
-    if (layer.key != image.cacheKey()) {
-        layer.node->setTexture(window->createTextureFromImage(image));
-        layer.key = image.cacheKey();
-    }
-    layer.node->setSourceRect(QRectF(QPointF(0, 0), image.size()));
-    layer.node->setRect(rect);
-}
+using gauge_nodes::show_image;
 
 } // namespace
 
@@ -721,10 +688,7 @@ void DigitalGauge::geometryChange(const QRectF &new_geometry, const QRectF &old_
 
 void DigitalGauge::on_gauge_config()
 {
-    ConfigMap visual;
-    if (const auto settings = as_config_map(gauge_config().value(QStringLiteral("Settings"))))
-        if (const auto found = as_config_map(settings->value(QStringLiteral("visual_settings"))))
-            visual = *found;
+    const ConfigMap visual = stored_visual_settings();
     if (visual.isEmpty())
         set_legacy_mode(true);
     else
@@ -764,26 +728,11 @@ void DigitalGauge::load_visual_settings(const QVariant &visual_settings)
             log_debug("DigitalGauge: Ignoring unknown visual setting {}", key);
             continue;
         }
-        if (key == QLatin1String("background_encoded_image")) {
-            if (value.typeId() != QMetaType::QString) {
-                log_warning("DigitalGauge: Refusing visual setting {}: not a text", key);
-                continue;
-            }
-            const auto inner = gauge_images::remove_outer_layer(value.toString(), gauge_images::MAX_IMAGE_BYTES);
-            if (!inner) {
-                log_warning("DigitalGauge: Refusing visual setting {}: not base64 of an image within the size limit",
-                            key);
-                continue;
-            }
-            value = *inner;
-        }
-        const DigitalVisualSettings before = m_visual;
-        QString reason;
-        if (!apply_visual_setting(m_visual, key, value, &reason)) {
-            log_warning("DigitalGauge: Refusing visual setting {}: {}", key, reason);
+        if (key == QLatin1String("background_encoded_image") &&
+            !remove_stored_layer("DigitalGauge", key, value, gauge_images::MAX_IMAGE_BYTES, "an image"))
             continue;
-        }
-        if (!(before == m_visual)) {
+        if (setting_readers::apply_logged(apply_visual_setting, m_visual, key, value, "DigitalGauge",
+                                          "visual setting") == setting_readers::Applied::Changed) {
             visual_changed(key);
             changed = true;
         }
@@ -800,18 +749,14 @@ QVariant DigitalGauge::display_property(const QString &key) const { return visua
 
 bool DigitalGauge::set_display_property(const QString &key, const QVariant &value)
 {
-    const DigitalVisualSettings before = m_visual;
-    QString reason;
-    if (!apply_visual_setting(m_visual, key, value, &reason)) {
-        log_warning("DigitalGauge: Refusing display property {}: {}", key, reason);
-        return false;
-    }
-    if (!(before == m_visual)) {
+    const auto applied =
+        setting_readers::apply_logged(apply_visual_setting, m_visual, key, value, "DigitalGauge", "display property");
+    if (applied == setting_readers::Applied::Changed) {
         visual_changed(key);
         emit visual_settings_changed();
         refresh_elements_style();
     }
-    return true;
+    return applied != setting_readers::Applied::Refused;
 }
 
 void DigitalGauge::visual_changed(const QString &key)
@@ -824,10 +769,7 @@ void DigitalGauge::visual_changed(const QString &key)
 
 QVariantMap DigitalGauge::visual_settings() const
 {
-    QVariantMap map;
-    for (const QString &key : visual_setting_keys())
-        map.insert(key, visual_setting(m_visual, key));
-    return map;
+    return setting_readers::settings_map(visual_setting_keys(), visual_setting, m_visual);
 }
 
 void DigitalGauge::decode_background()

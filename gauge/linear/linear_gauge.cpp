@@ -3,6 +3,8 @@
 #include "core/timing/clock.h"
 #include "core/util/logger.h"
 #include "gauge/base/gauge_images.h"
+#include "gauge/base/gauge_nodes.h"
+#include "gauge/base/setting_readers.h"
 #include "uix/geometry/geometry.h"
 #include "uix/text/markup.h"
 #include "uix/theme/fonts.h"
@@ -10,15 +12,12 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QQuickWindow>
-#include <QSGGeometryNode>
 #include <QSGImageNode>
-#include <QSGVertexColorMaterial>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <cmath>
-#include <cstring>
 
 namespace brimla {
 
@@ -96,49 +95,13 @@ QImage solid_pixel(const QColor &color)
 // it shows (by cache key) so that unchanged images are not uploaded again.
 struct ElementNode : QSGNode
 {
-    struct Layer
-    {
-        QSGNode *slot = nullptr; // keeps the layer's place in the drawing order
-        QSGImageNode *node = nullptr;
-        qint64 key = 0;
-    };
+    using Layer = gauge_nodes::ImageLayer;
     Layer background;
-    QSGNode *bar_slot = nullptr;
-    QSGGeometryNode *bar = nullptr;
-    quint64 bar_serial = 0;
+    gauge_nodes::MeshLayer bar;
     Layer mask_full, mask_active, scale, needle, value_text, name_text;
 };
 
-void show_image(QQuickWindow *window, QSGNode *parent, ElementNode::Layer &layer, const QImage &image,
-                const QRectF &rect, const QRectF &source = QRectF())
-{
-    if (!layer.slot) {
-        layer.slot = new QSGNode;
-        parent->appendChildNode(layer.slot);
-    }
-    if (image.isNull() || rect.isEmpty()) {
-        if (layer.node) {
-            layer.slot->removeChildNode(layer.node);
-            delete layer.node;
-            layer.node = nullptr;
-        }
-        layer.key = 0;
-        return;
-    }
-    if (!layer.node) {
-        layer.node = window->createImageNode();
-        layer.node->setOwnsTexture(true);
-        layer.node->setFiltering(QSGTexture::Linear);
-        layer.slot->appendChildNode(layer.node);
-        layer.key = 0;
-    }
-    if (layer.key != image.cacheKey()) {
-        layer.node->setTexture(window->createTextureFromImage(image));
-        layer.key = image.cacheKey();
-    }
-    layer.node->setSourceRect(source.isEmpty() ? QRectF(QPointF(0, 0), image.size()) : source);
-    layer.node->setRect(rect);
-}
+using gauge_nodes::show_image;
 
 } // namespace
 
@@ -340,16 +303,7 @@ void LinearGaugeElement::changed(unsigned dirty)
     redraw();
 }
 
-void LinearGaugeElement::arm(ClockTrigger *trigger)
-{
-    if (!m_loaded) {
-        trigger->set_interval(EARLY_REBUILD_DELAY);
-        trigger->start(); // every request re-arms it
-    } else {
-        trigger->set_interval(0);
-        trigger->arm(); // runs before the next frame
-    }
-}
+void LinearGaugeElement::arm(ClockTrigger *trigger) { arm_rebuild(trigger, m_loaded, EARLY_REBUILD_DELAY); }
 
 void LinearGaugeElement::rebuild_scale()
 {
@@ -626,38 +580,7 @@ QSGNode *LinearGaugeElement::updatePaintNode(QSGNode *old_node, UpdatePaintNodeD
     const Frame &f = m_frame;
     QQuickWindow *w = window();
     show_image(w, root, root->background, f.background, QRectF(QPointF(0, 0), f.size));
-    if (!root->bar_slot) {
-        root->bar_slot = new QSGNode;
-        root->appendChildNode(root->bar_slot);
-    }
-    if (root->bar_serial != f.bar_serial) {
-        root->bar_serial = f.bar_serial;
-        if (f.bar_indices.empty() && root->bar) {
-            root->bar_slot->removeChildNode(root->bar);
-            delete root->bar;
-            root->bar = nullptr;
-        }
-        if (!f.bar_indices.empty() && !root->bar) {
-            auto *geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0, 0,
-                                             QSGGeometry::UnsignedShortType);
-            geometry->setDrawingMode(QSGGeometry::DrawTriangles);
-            root->bar = new QSGGeometryNode;
-            root->bar->setGeometry(geometry);
-            root->bar->setFlag(QSGNode::OwnsGeometry);
-            root->bar->setMaterial(new QSGVertexColorMaterial);
-            root->bar->setFlag(QSGNode::OwnsMaterial);
-            root->bar_slot->appendChildNode(root->bar);
-        }
-        if (root->bar) {
-            QSGGeometry *geometry = root->bar->geometry();
-            geometry->allocate(int(f.bar_vertices.size()), int(f.bar_indices.size()));
-            static_assert(sizeof(analog::MeshVertex) == sizeof(QSGGeometry::ColoredPoint2D));
-            std::memcpy(geometry->vertexData(), f.bar_vertices.data(),
-                        f.bar_vertices.size() * sizeof(analog::MeshVertex));
-            std::memcpy(geometry->indexData(), f.bar_indices.data(), f.bar_indices.size() * sizeof(quint16));
-            root->bar->markDirty(QSGNode::DirtyGeometry);
-        }
-    }
+    gauge_nodes::show_mesh(root, root->bar, f.bar_serial, f.bar_vertices, f.bar_indices);
     show_image(w, root, root->mask_full, f.mask_full, f.mask_full_rect);
     show_image(w, root, root->mask_active, f.mask_active, f.mask_active_rect, f.mask_active_source);
     show_image(w, root, root->scale, f.scale, QRectF(QPointF(0, 0), f.size));
@@ -837,10 +760,7 @@ void LinearGauge::clear_grid()
 
 void LinearGauge::on_gauge_config()
 {
-    ConfigMap visual;
-    if (const auto settings = as_config_map(gauge_config().value(QStringLiteral("Settings"))))
-        if (const auto found = as_config_map(settings->value(QStringLiteral("visual_settings"))))
-            visual = *found;
+    const ConfigMap visual = stored_visual_settings();
     if (visual.isEmpty()) {
         set_legacy_mode(true);
         return;
@@ -863,19 +783,9 @@ void LinearGauge::load_visual_settings(const QVariant &visual_settings)
             log_debug("LinearGauge: Ignoring unknown visual setting {}", key);
             continue;
         }
-        if (is_image_key(key)) {
-            if (value.typeId() != QMetaType::QString) {
-                log_warning("LinearGauge: Refusing visual setting {}: not a text", key);
-                continue;
-            }
-            const auto inner = gauge_images::remove_outer_layer(value.toString(), gauge_images::MAX_IMAGE_BYTES);
-            if (!inner) {
-                log_warning("LinearGauge: Refusing visual setting {}: not base64 of an image within the size limit",
-                            key);
-                continue;
-            }
-            value = *inner;
-        }
+        if (is_image_key(key) &&
+            !remove_stored_layer("LinearGauge", key, value, gauge_images::MAX_IMAGE_BYTES, "an image"))
+            continue;
         set_display_property(key, value);
     }
 }
@@ -911,10 +821,7 @@ bool LinearGauge::set_display_property(const QString &key, const QVariant &value
 
 QVariantMap LinearGauge::visual_settings() const
 {
-    QVariantMap map;
-    for (const QString &key : visual_setting_keys())
-        map.insert(key, visual_setting(m_visual, key));
-    return map;
+    return setting_readers::settings_map(visual_setting_keys(), visual_setting, m_visual);
 }
 
 void LinearGauge::set_legacy_mode(bool legacy)

@@ -1,129 +1,13 @@
 #include "gauge/linear/linear_visual_settings.h"
 
-#include <QHash>
-
-#include <cmath>
-#include <functional>
+#include "gauge/base/setting_readers.h"
 
 namespace brimla::linear {
 
 namespace {
 
-using Reason = QString *;
-
-bool refuse(Reason reason, const QString &why)
-{
-    if (reason)
-        *reason = why;
-    return false;
-}
-
-bool read_number(const QVariant &v, double lo, double hi, double &out, Reason reason)
-{
-    if (!is_json_number(v))
-        return refuse(reason, QStringLiteral("not a number"));
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d < lo || d > hi)
-        return refuse(reason, QStringLiteral("%1 is outside %2 .. %3").arg(d).arg(lo).arg(hi));
-    out = d;
-    return true;
-}
-
-bool read_whole(const QVariant &v, int lo, int hi, int &out, Reason reason)
-{
-    double d = 0;
-    if (!read_number(v, lo, hi, d, reason))
-        return false;
-    if (d != std::trunc(d))
-        return refuse(reason, QStringLiteral("not a whole number"));
-    out = int(d);
-    return true;
-}
-
-bool read_bool(const QVariant &v, bool &out, Reason reason)
-{
-    if (v.typeId() != QMetaType::Bool)
-        return refuse(reason, QStringLiteral("not true or false"));
-    out = v.toBool();
-    return true;
-}
-
-bool read_color(const QVariant &v, Rgba &out, Reason reason)
-{
-    const QVariantList items = to_plain(v).toList();
-    if (items.size() != 4)
-        return refuse(reason, QStringLiteral("not a colour of four numbers"));
-    Rgba color;
-    for (const QVariant &item : items) {
-        double d = 0;
-        if (!read_number(item, -1e9, 1e9, d, nullptr))
-            return refuse(reason, QStringLiteral("not a colour of four numbers"));
-        color << qBound(0.0, d, 1.0);
-    }
-    out = color;
-    return true;
-}
-
-// A text of at most max_length characters.
-bool read_text(const QVariant &v, qsizetype max_length, QString &out, Reason reason)
-{
-    if (v.typeId() != QMetaType::QString)
-        return refuse(reason, QStringLiteral("not a text"));
-    if (v.toString().size() > max_length)
-        return refuse(reason, QStringLiteral("a text longer than %1 characters").arg(max_length));
-    out = v.toString();
-    return true;
-}
-
-bool read_choice(const QVariant &v, const QStringList &choices, QString &out, Reason reason)
-{
-    QString text;
-    if (!read_text(v, 64, text, reason))
-        return false;
-    if (!choices.contains(text))
-        return refuse(reason, QStringLiteral("not one of %1").arg(choices.join(QLatin1String(", "))));
-    out = text;
-    return true;
-}
-
-bool read_numbers(const QVariant &v, int count, double lo, double hi, QList<double> &out, Reason reason)
-{
-    const QVariantList items = to_plain(v).toList();
-    if (items.size() != count)
-        return refuse(reason, QStringLiteral("not a list of %1 numbers").arg(count));
-    QList<double> numbers;
-    for (const QVariant &item : items) {
-        double d = 0;
-        if (!read_number(item, lo, hi, d, reason))
-            return false;
-        numbers << d;
-    }
-    out = numbers;
-    return true;
-}
-
-QVariant color_variant(const Rgba &c)
-{
-    QVariantList list;
-    for (double d : c)
-        list << d;
-    return list;
-}
-
-QVariant numbers_variant(const QList<double> &numbers)
-{
-    QVariantList list;
-    for (double d : numbers)
-        list << d;
-    return list;
-}
-
-struct Key
-{
-    unsigned dirty;
-    std::function<bool(LinearVisualSettings &, const QVariant &, Reason)> write;
-    std::function<QVariant(const LinearVisualSettings &)> read;
-};
+using namespace setting_readers;
+using S = LinearVisualSettings;
 
 // Bounds of what a shared preset may ask for: fractions of an element stay within a few
 // element sizes, so no setting makes the gauge draw (or allocate) something enormous.
@@ -136,193 +20,79 @@ constexpr qsizetype MAX_PATH_TEXT = 4096;
 const QStringList DIRECTIONS{QStringLiteral("left-to-right"), QStringLiteral("right-to-left"),
                              QStringLiteral("bottom-to-top"), QStringLiteral("top-to-bottom")};
 
-#define NUMBER_KEY(field, lo, hi, dirty)                                                                  \
-    {#field, Key{dirty, [](LinearVisualSettings &s, const QVariant &v, Reason r) {                        \
-                     return read_number(v, lo, hi, s.field, r);                                           \
-                 },                                                                                       \
-                 [](const LinearVisualSettings &s) { return QVariant(s.field); }}}
-#define BOOL_KEY(field, dirty)                                                                            \
-    {#field, Key{dirty, [](LinearVisualSettings &s, const QVariant &v, Reason r) {                        \
-                     return read_bool(v, s.field, r);                                                     \
-                 },                                                                                       \
-                 [](const LinearVisualSettings &s) { return QVariant(s.field); }}}
-#define COLOR_KEY(field, dirty)                                                                           \
-    {#field, Key{dirty, [](LinearVisualSettings &s, const QVariant &v, Reason r) {                        \
-                     return read_color(v, s.field, r);                                                    \
-                 },                                                                                       \
-                 [](const LinearVisualSettings &s) { return color_variant(s.field); }}}
-#define IMAGE_KEY(field)                                                                                  \
-    {#field, Key{DirtyImages, [](LinearVisualSettings &s, const QVariant &v, Reason r) {                  \
-                     return read_text(v, MAX_IMAGE_TEXT, s.field, r);                                     \
-                 },                                                                                       \
-                 [](const LinearVisualSettings &s) { return QVariant(s.field); }}}
-
-const QHash<QString, Key> &keys()
+// A short text out of `choices`, refused with the choices listed bare.
+SettingKey<S> listed_choice_key(QString S::*field, const QStringList &choices, unsigned dirty)
 {
-    static const QHash<QString, Key> table{
-        IMAGE_KEY(needle_encoded_image),
-        IMAGE_KEY(background_encoded_image),
-        IMAGE_KEY(mask_encoded_image),
-        BOOL_KEY(show_needle, DirtyNeedle),
-        BOOL_KEY(show_sweep_line_drawing, DirtySweep),
-        BOOL_KEY(show_central_value_label, DirtyTexts),
-        BOOL_KEY(show_central_channel_name, DirtyTexts),
-        BOOL_KEY(show_central_channel_unit, DirtyTexts),
-        BOOL_KEY(show_label_markers, DirtyScale),
-        BOOL_KEY(show_major_ticks, DirtyScale),
-        BOOL_KEY(show_minor_ticks, DirtyScale),
-        BOOL_KEY(show_channel_name, DirtyNone),
-        BOOL_KEY(show_channel_unit, DirtyNone),
-        {QStringLiteral("channel_alert_element"),
-         Key{DirtyBackground | DirtyNeedle | DirtySweep,
-             [](LinearVisualSettings &s, const QVariant &v, Reason r) {
-                 return read_choice(v, {QStringLiteral("background"), QStringLiteral("needle"), QStringLiteral("sweep")},
-                                    s.channel_alert_element, r);
-             },
-             [](const LinearVisualSettings &s) { return QVariant(s.channel_alert_element); }}},
-        {QStringLiteral("orientation"),
-         Key{DirtyLayout | DirtyScale | DirtyTexts,
-             [](LinearVisualSettings &s, const QVariant &v, Reason r) {
-                 return read_choice(v, {QStringLiteral("horizontal"), QStringLiteral("vertical")}, s.orientation, r);
-             },
-             [](const LinearVisualSettings &s) { return QVariant(s.orientation); }}},
-        {QStringLiteral("movement_direction"),
-         Key{DirtyScale | DirtySweep | DirtyNeedle,
-             [](LinearVisualSettings &s, const QVariant &v, Reason r) {
-                 return read_choice(v, DIRECTIONS, s.movement_direction, r);
-             },
-             [](const LinearVisualSettings &s) { return QVariant(s.movement_direction); }}},
-        {QStringLiteral("channel_value_multiplier"),
-         Key{DirtyScale | DirtyTexts,
-             [](LinearVisualSettings &s, const QVariant &v, Reason r) {
-                 double d = 0;
-                 if (!read_number(v, 1, 10000, d, r))
-                     return false;
-                 if (d != 1 && d != 10 && d != 100 && d != 1000 && d != 10000)
-                     return refuse(r, QStringLiteral("not 1, 10, 100, 1000 or 10000"));
-                 s.channel_value_multiplier = d;
-                 return true;
-             },
-             [](const LinearVisualSettings &s) { return QVariant(s.channel_value_multiplier); }}},
-        NUMBER_KEY(major_ticks_value_interval, -1e300, 1e300, DirtyScale),
-        {QStringLiteral("label_markers_font_name"),
-         Key{DirtyFont | DirtyScale | DirtyTexts,
-             [](LinearVisualSettings &s, const QVariant &v, Reason r) {
-                 return read_text(v, MAX_PATH_TEXT, s.label_markers_font_name, r);
-             },
-             [](const LinearVisualSettings &s) { return QVariant(s.label_markers_font_name); }}},
+    return choice_key(field, choices, 64, QStringLiteral("not one of %1").arg(choices.join(QLatin1String(", "))),
+                      dirty);
+}
+
+const SettingKeys<S> &keys()
+{
+    static const SettingKeys<S> table{
+        {"needle_encoded_image", text_key(&S::needle_encoded_image, MAX_IMAGE_TEXT, DirtyImages)},
+        {"background_encoded_image", text_key(&S::background_encoded_image, MAX_IMAGE_TEXT, DirtyImages)},
+        {"mask_encoded_image", text_key(&S::mask_encoded_image, MAX_IMAGE_TEXT, DirtyImages)},
+        {"show_needle", bool_key(&S::show_needle, DirtyNeedle)},
+        {"show_sweep_line_drawing", bool_key(&S::show_sweep_line_drawing, DirtySweep)},
+        {"show_central_value_label", bool_key(&S::show_central_value_label, DirtyTexts)},
+        {"show_central_channel_name", bool_key(&S::show_central_channel_name, DirtyTexts)},
+        {"show_central_channel_unit", bool_key(&S::show_central_channel_unit, DirtyTexts)},
+        {"show_label_markers", bool_key(&S::show_label_markers, DirtyScale)},
+        {"show_major_ticks", bool_key(&S::show_major_ticks, DirtyScale)},
+        {"show_minor_ticks", bool_key(&S::show_minor_ticks, DirtyScale)},
+        {"show_channel_name", bool_key(&S::show_channel_name, DirtyNone)},
+        {"show_channel_unit", bool_key(&S::show_channel_unit, DirtyNone)},
+        {"channel_alert_element",
+         listed_choice_key(&S::channel_alert_element,
+                           {QStringLiteral("background"), QStringLiteral("needle"), QStringLiteral("sweep")},
+                           DirtyBackground | DirtyNeedle | DirtySweep)},
+        {"orientation", listed_choice_key(&S::orientation, {QStringLiteral("horizontal"), QStringLiteral("vertical")},
+                                          DirtyLayout | DirtyScale | DirtyTexts)},
+        {"movement_direction",
+         listed_choice_key(&S::movement_direction, DIRECTIONS, DirtyScale | DirtySweep | DirtyNeedle)},
+        {"channel_value_multiplier", multiplier_key(&S::channel_value_multiplier, DirtyScale | DirtyTexts)},
+        {"major_ticks_value_interval", number_key(&S::major_ticks_value_interval, -1e300, 1e300, DirtyScale)},
+        {"label_markers_font_name",
+         text_key(&S::label_markers_font_name, MAX_PATH_TEXT, DirtyFont | DirtyScale | DirtyTexts)},
         {QStringLiteral("sweep_line_properties"),
-         Key{DirtySweep,
-             [](LinearVisualSettings &s, const QVariant &v, Reason r) {
-                 const QVariantList items = to_plain(v).toList();
-                 if (items.size() != 5)
-                     return refuse(r, QStringLiteral("not [colour, colour, glow, thickness, offset]"));
-                 SweepLineProperties p;
-                 if (!read_color(items[0], p.primary_color, r) || !read_color(items[1], p.secondary_color, r) ||
-                     !read_bool(items[2], p.glow, r) || !read_number(items[3], 0, PCT_LIMIT, p.thickness_pct, r) ||
-                     !read_number(items[4], -PCT_LIMIT, PCT_LIMIT, p.offset_pct, r))
-                     return false;
-                 s.sweep_line_properties = p;
-                 return true;
+         SettingKey<S>{DirtySweep,
+             [](S &s, const QVariant &v, Reason r) {
+                 SweepLineProperties &p = s.sweep_line_properties;
+                 return read_sweep_line(v, QStringLiteral("not [colour, colour, glow, thickness, offset]"), PCT_LIMIT,
+                                        {&p.primary_color, &p.secondary_color, &p.glow, &p.thickness_pct,
+                                         &p.offset_pct},
+                                        r);
              },
-             [](const LinearVisualSettings &s) {
+             [](const S &s) {
                  const SweepLineProperties &p = s.sweep_line_properties;
                  return QVariant(QVariantList{color_variant(p.primary_color), color_variant(p.secondary_color), p.glow,
                                               p.thickness_pct, p.offset_pct});
              }}},
-        {QStringLiteral("minor_ticks_count"),
-         Key{DirtyScale,
-             [](LinearVisualSettings &s, const QVariant &v, Reason r) {
-                 return read_whole(v, 0, 50, s.minor_ticks_count, r);
-             },
-             [](const LinearVisualSettings &s) { return QVariant(s.minor_ticks_count); }}},
-        {QStringLiteral("gauge_grouping_layout"),
-         Key{DirtyLayout,
-             [](LinearVisualSettings &s, const QVariant &v, Reason r) {
-                 const QVariantList items = to_plain(v).toList();
-                 if (items.size() != 2)
-                     return refuse(r, QStringLiteral("not [columns, rows]"));
-                 QList<int> layout(2);
-                 if (!read_whole(items[0], 1, 4, layout[0], r) || !read_whole(items[1], 1, 4, layout[1], r))
-                     return false;
-                 s.gauge_grouping_layout = layout;
-                 return true;
-             },
-             [](const LinearVisualSettings &s) {
-                 return QVariant(QVariantList{s.gauge_grouping_layout.value(0), s.gauge_grouping_layout.value(1)});
-             }}},
-        NUMBER_KEY(major_ticks_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyScale),
-        NUMBER_KEY(major_ticks_length_pct, 0, PCT_LIMIT, DirtyScale),
-        NUMBER_KEY(major_ticks_thickness_pct, 0, PCT_LIMIT, DirtyScale),
-        NUMBER_KEY(minor_ticks_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyScale),
-        NUMBER_KEY(minor_ticks_length_pct, 0, PCT_LIMIT, DirtyScale),
-        NUMBER_KEY(minor_ticks_thickness_pct, 0, PCT_LIMIT, DirtyScale),
-        {QStringLiteral("needle_size_pct"),
-         Key{DirtyNeedle,
-             [](LinearVisualSettings &s, const QVariant &v, Reason r) {
-                 return read_numbers(v, 2, 0, PCT_LIMIT, s.needle_size_pct, r);
-             },
-             [](const LinearVisualSettings &s) { return numbers_variant(s.needle_size_pct); }}},
-        NUMBER_KEY(needle_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyNeedle),
-        {QStringLiteral("central_markers_font_size_pct"),
-         Key{DirtyTexts,
-             [](LinearVisualSettings &s, const QVariant &v, Reason r) {
-                 return read_numbers(v, 2, 0, 1, s.central_markers_font_size_pct, r);
-             },
-             [](const LinearVisualSettings &s) { return numbers_variant(s.central_markers_font_size_pct); }}},
-        NUMBER_KEY(label_markers_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyScale),
-        NUMBER_KEY(label_markers_font_size_pct, 0, 1, DirtyScale),
-        {QStringLiteral("central_markers_offsets_pct"),
-         Key{DirtyTexts,
-             [](LinearVisualSettings &s, const QVariant &v, Reason r) {
-                 const QVariantList items = to_plain(v).toList();
-                 if (items.size() != 2)
-                     return refuse(r, QStringLiteral("not a pair of [x, y] offsets"));
-                 QList<QPointF> offsets;
-                 for (const QVariant &item : items) {
-                     QList<double> xy;
-                     if (!read_numbers(item, 2, -PCT_LIMIT, PCT_LIMIT, xy, r))
-                         return false;
-                     offsets << QPointF(xy[0], xy[1]);
-                 }
-                 s.central_markers_offsets_pct = offsets;
-                 return true;
-             },
-             [](const LinearVisualSettings &s) {
-                 QVariantList list;
-                 for (const QPointF &p : s.central_markers_offsets_pct)
-                     list << QVariant(QVariantList{p.x(), p.y()});
-                 return QVariant(list);
-             }}},
-        COLOR_KEY(background_color, DirtyBackground),
-        COLOR_KEY(label_markers_color, DirtyScale),
-        COLOR_KEY(major_ticks_color, DirtyScale),
-        COLOR_KEY(minor_ticks_color, DirtyScale),
-        COLOR_KEY(needle_color, DirtyNeedle),
-        {QStringLiteral("central_markers_color"),
-         Key{DirtyTexts,
-             [](LinearVisualSettings &s, const QVariant &v, Reason r) {
-                 const QVariantList items = to_plain(v).toList();
-                 if (items.size() != 2)
-                     return refuse(r, QStringLiteral("not a pair of colours"));
-                 QList<Rgba> colors(2);
-                 if (!read_color(items[0], colors[0], r) || !read_color(items[1], colors[1], r))
-                     return false;
-                 s.central_markers_color = colors;
-                 return true;
-             },
-             [](const LinearVisualSettings &s) {
-                 return QVariant(QVariantList{color_variant(s.central_markers_color.value(0)),
-                                              color_variant(s.central_markers_color.value(1))});
-             }}},
+        {"minor_ticks_count", whole_key(&S::minor_ticks_count, 0, 50, DirtyScale)},
+        {"gauge_grouping_layout", grid_layout_key(&S::gauge_grouping_layout, 4, DirtyLayout)},
+        {"major_ticks_offset_pct", number_key(&S::major_ticks_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyScale)},
+        {"major_ticks_length_pct", number_key(&S::major_ticks_length_pct, 0, PCT_LIMIT, DirtyScale)},
+        {"major_ticks_thickness_pct", number_key(&S::major_ticks_thickness_pct, 0, PCT_LIMIT, DirtyScale)},
+        {"minor_ticks_offset_pct", number_key(&S::minor_ticks_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyScale)},
+        {"minor_ticks_length_pct", number_key(&S::minor_ticks_length_pct, 0, PCT_LIMIT, DirtyScale)},
+        {"minor_ticks_thickness_pct", number_key(&S::minor_ticks_thickness_pct, 0, PCT_LIMIT, DirtyScale)},
+        {"needle_size_pct", numbers_key(&S::needle_size_pct, 2, 0, PCT_LIMIT, DirtyNeedle)},
+        {"needle_offset_pct", number_key(&S::needle_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyNeedle)},
+        {"central_markers_font_size_pct", numbers_key(&S::central_markers_font_size_pct, 2, 0, 1, DirtyTexts)},
+        {"label_markers_offset_pct", number_key(&S::label_markers_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyScale)},
+        {"label_markers_font_size_pct", number_key(&S::label_markers_font_size_pct, 0, 1, DirtyScale)},
+        {"central_markers_offsets_pct",
+         offset_pair_key(&S::central_markers_offsets_pct, -PCT_LIMIT, PCT_LIMIT, DirtyTexts)},
+        {"background_color", color_key(&S::background_color, DirtyBackground)},
+        {"label_markers_color", color_key(&S::label_markers_color, DirtyScale)},
+        {"major_ticks_color", color_key(&S::major_ticks_color, DirtyScale)},
+        {"minor_ticks_color", color_key(&S::minor_ticks_color, DirtyScale)},
+        {"needle_color", color_key(&S::needle_color, DirtyNeedle)},
+        {"central_markers_color", color_pair_key(&S::central_markers_color, DirtyTexts)},
     };
     return table;
 }
-
-#undef NUMBER_KEY
-#undef BOOL_KEY
-#undef COLOR_KEY
-#undef IMAGE_KEY
 
 } // namespace
 
@@ -349,11 +119,7 @@ bool is_image_key(const QString &key)
            key == QLatin1String("mask_encoded_image");
 }
 
-unsigned dirty_of(const QString &key)
-{
-    const auto it = keys().constFind(key);
-    return it == keys().constEnd() ? DirtyNone : it->dirty;
-}
+unsigned dirty_of(const QString &key) { return setting_dirty(keys(), key, DirtyNone); }
 
 unsigned difference(const LinearVisualSettings &a, const LinearVisualSettings &b)
 {
@@ -368,16 +134,12 @@ unsigned difference(const LinearVisualSettings &a, const LinearVisualSettings &b
 
 bool apply_visual_setting(LinearVisualSettings &settings, const QString &key, const QVariant &value, QString *reason)
 {
-    const auto it = keys().constFind(key);
-    if (it == keys().constEnd())
-        return refuse(reason, QStringLiteral("no such display property"));
-    return it->write(settings, value, reason);
+    return apply_setting(keys(), settings, key, value, reason);
 }
 
 QVariant visual_setting(const LinearVisualSettings &settings, const QString &key)
 {
-    const auto it = keys().constFind(key);
-    return it == keys().constEnd() ? QVariant() : it->read(settings);
+    return setting_value(keys(), settings, key);
 }
 
 ConfigMap legacy_visual_settings(const Rgba &legacy_sweep_active_color)
@@ -426,10 +188,7 @@ ConfigMap legacy_visual_settings(const Rgba &legacy_sweep_active_color)
         {"needle_color", QVariantList{0, 0, 0, 1}},
         {"central_markers_color", QVariantList{white, white}},
     };
-    ConfigMap map; // keys in the table's order
-    for (const QString &key : visual_setting_keys())
-        map.set_value(key, m.value(key));
-    return map;
+    return ordered_settings(visual_setting_keys(), m); // keys in the table's order
 }
 
 } // namespace brimla::linear

@@ -1,5 +1,8 @@
 #include "gauge/testing/gauge_testing.h"
 
+#include "gauge/base/gauge_images.h"
+
+#include <QBuffer>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Brimla_GaugePlugin)
@@ -48,5 +51,16 @@ std::pair<int, int> append_samples(const ChannelDataPtr &column, const std::vect
 }
 
 void import_gauge_plugins() {}
+
+QString png_base64(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QString stored_layers(const QString &one_layer) { return gauge_images::add_outer_layer(one_layer); }
 
 } // namespace brimla::gauge_testing

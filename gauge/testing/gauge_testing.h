@@ -4,8 +4,10 @@
 #include "core/sources/source_ref.h"
 #include "gauge/base/base_gauge.h"
 
+#include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 #include <vector>
@@ -29,6 +31,22 @@ ChannelResults make_results(std::initializer_list<ChannelDataPtr> columns);
 // answers (appended, removed) for update_data.
 std::pair<int, int> append_samples(const ChannelDataPtr &column, const std::vector<double> &values,
                                    std::size_t limit = 6000);
+
+// The image as base64 of its PNG (one layer, as a display property holds it).
+QString png_base64(const QImage &image);
+
+// Two base64 layers, as a visual-settings map holds an image or a font.
+QString stored_layers(const QString &one_layer);
+
+// The texts of a gauge's scale labels, in order.
+template<typename Label>
+QStringList texts_of(const QList<Label> &labels)
+{
+    QStringList texts;
+    for (const Label &label : labels)
+        texts << label.text;
+    return texts;
+}
 
 // Referenced by the harness so that the plugin imports are linked.
 void import_gauge_plugins();

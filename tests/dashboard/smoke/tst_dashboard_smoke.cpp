@@ -21,9 +21,11 @@ private slots:
     {
         const QStringList types = qml_module_types(QStringLiteral("Brimla.Dashboard"));
         for (const char *expected : {"FlowGaugeView", "FreeformView", "GaugePanel", "GaugePanelButtons", "AddGaugeNote",
-                                     "DashboardPageSettings", "AnalysisViewSelectionView"})
+                                     "DashboardPageSettings", "AnalysisViewSelectionView", "LapsList",
+                                     "SelectableLapLabel", "PlaybackControl"})
             QVERIFY2(types.contains(QLatin1String(expected)), qPrintable(types.join(", ")));
-        const QStringList cpp_items{"GaugeBoxLayout", "DragCorner", "TintedImage", "AnalysisCarousel"};
+        const QStringList cpp_items{"GaugeBoxLayout", "DragCorner", "TintedImage",
+                                    "AnalysisCarousel", "LapsListView", "DataPlaybackControl"};
         const QStringList problems = smoke_load_types(
             QStringLiteral("Brimla.Dashboard"), types + cpp_items,
             {{"FlowGaugeView", "width: 600; height: 400"},

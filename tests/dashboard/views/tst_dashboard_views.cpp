@@ -1,9 +1,9 @@
-// The QML of Brimla.Dashboard: every type loads without a warning, and the playback control
-// is driven by its buttons, slider and collapse button as a user would, on a manual clock.
+// The playback control of Brimla.Dashboard, driven by its buttons, slider and collapse button as
+// a user would, on a manual clock. (That every type of the module loads without a warning is
+// tst_dashboard_smoke's.)
 #include "core/quick/item_tree.h"
 #include "core/timing/clock.h"
 #include "dashboard/playback/data_playback_control.h"
-#include "uix/testing/qml_smoke.h"
 #include "uix/testing/render_harness.h"
 #include "uix/testing/warning_catcher.h"
 #include "uix/theme/theme.h"
@@ -42,22 +42,6 @@ class TestDashboardViews : public QObject
 private slots:
     void init() { Clock::set_default_clock(&m_clock); }
     void cleanup() { Clock::set_default_clock(nullptr); }
-
-    void every_type_loads_without_a_warning()
-    {
-        const QStringList types = qml_module_types(QStringLiteral("Brimla.Dashboard"));
-        for (const char *expected : {"LapsList", "SelectableLapLabel", "PlaybackControl"})
-            QVERIFY2(types.contains(QLatin1String(expected)), qPrintable(types.join(", ")));
-        const QMap<QString, QString> bodies{
-            {"LapsList", "width: 250; height: 400"},
-            {"SelectableLapLabel", "width: 250; index: 0; kind: 0; title: '3 :: 1:30.00'; live: true; "
-                                   "selc: 'red'; selected: true; picture: ''; laps_view: LapsListView {}"},
-            {"PlaybackControl", "window_width: 800"},
-            {"DashboardPageSettings", "width: 400; dashboard_page_name: 'Main'; dashboard_aspect_ratio: '16:9'"}};
-        const QStringList problems = smoke_load_types(QStringLiteral("Brimla.Dashboard"),
-                                                      types + QStringList{"LapsListView", "DataPlaybackControl"}, bodies);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
-    }
 
     void playback_control_is_driven_by_its_buttons()
     {

@@ -6,6 +6,7 @@
 #include "gauge/analog/analog_gauge.h"
 #include "gauge/base/gauge_images.h"
 #include "gauge/testing/gauge_testing.h"
+#include "tests/gauge/support/gauge_test_case.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -19,39 +20,12 @@ using namespace brimla;
 using namespace brimla::analog;
 using namespace brimla::gauge_testing;
 
-namespace {
-
-QString png_base64(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
-}
-
-// Two base64 layers, as a visual-settings map holds an image or a font.
-QString stored(const QString &one_layer) { return gauge_images::add_outer_layer(one_layer); }
-
-QStringList texts_of(const QList<ScaleLabel> &labels)
-{
-    QStringList texts;
-    for (const ScaleLabel &label : labels)
-        texts << label.text;
-    return texts;
-}
-
-} // namespace
-
-class TestAnalogGauge : public QObject
+class TestAnalogGauge : public GaugeTestCase
 {
     Q_OBJECT
 
-    ManualClock m_clock;
 
 private slots:
-    void initTestCase() { Clock::set_default_clock(&m_clock); }
-    void cleanupTestCase() { Clock::set_default_clock(nullptr); }
 
     void scale_data()
     {
@@ -342,7 +316,7 @@ private slots:
         QImage picture(40, 40, QImage::Format_ARGB32);
         picture.fill(Qt::white);
         ConfigMap map;
-        map.set_value(QStringLiteral("background_encoded_image"), stored(png_base64(picture)));
+        map.set_value(QStringLiteral("background_encoded_image"), stored_layers(png_base64(picture)));
         gauge.load_visual_settings(QVariant::fromValue(map));
         QCOMPARE(gauge.display_property(QStringLiteral("background_encoded_image")).toString(), png_base64(picture));
         m_clock.advance(0.01); // textures follow on the next frame
@@ -404,7 +378,7 @@ private slots:
 
         AnalogGauge gauge;
         ConfigMap map;
-        map.set_value(QStringLiteral("value_markers_encoded_font"), stored(QString::fromLatin1(bytes.toBase64())));
+        map.set_value(QStringLiteral("value_markers_encoded_font"), stored_layers(QString::fromLatin1(bytes.toBase64())));
         map.set_value(QStringLiteral("assets_md5_hash"), QVariantMap{{"font", digest}, {"background", ""}});
         if (!applied)
             QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^AnalogGauge: Error setting stored font: "));

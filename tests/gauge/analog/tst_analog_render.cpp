@@ -5,6 +5,7 @@
 #include "core/timing/clock.h"
 #include "gauge/analog/analog_gauge.h"
 #include "gauge/testing/gauge_testing.h"
+#include "tests/gauge/support/gauge_test_case.h"
 #include "uix/testing/render_harness.h"
 
 #include <QtTest>
@@ -64,30 +65,18 @@ double angle_distance(double a, double b)
 
 } // namespace
 
-class TestAnalogRender : public QObject
+class TestAnalogRender : public GaugeRenderTestOf<AnalogGauge>
 {
     Q_OBJECT
 
-    ManualClock m_clock;
-    std::unique_ptr<RenderHarness> m_harness;
-    AnalogGauge *m_gauge = nullptr;
     const SourceRef m_lap{7, 42};
 
     // A gauge in a window with the given visual settings and a lap of RPM over [min, max].
     void show_gauge(const QVariantMap &visual, double min, double max, const std::vector<double> &values)
     {
-        m_harness = std::make_unique<RenderHarness>(QSize(400, 300), Qt::black);
-        QQuickItem *root = m_harness->show(R"(
-import QtQuick
-import Brimla.Gauge
-Item {
-    width: 400; height: 300
-    AnalogGauge { objectName: "gauge"; x: 50; y: 0; width: 300; height: 300 }
-}
-)");
-        QVERIFY2(root, qPrintable(m_harness->errors().join('\n')));
-        m_gauge = root->findChild<AnalogGauge *>(QStringLiteral("gauge"));
-        QVERIFY(m_gauge);
+        show_gauge_scene(QSize(400, 300), Qt::black, gauge_in_window("AnalogGauge", QSize(400, 300), QRect(50, 0, 300, 300)));
+        if (!m_gauge)
+            return;
         QVariantMap look{{"background_color", QVariantList{0.2, 0.2, 0.2, 1}},
                          {"needle_color", QVariantList{0, 0, 1, 1}},
                          {"show_sweep_line_drawing", false},
@@ -108,18 +97,6 @@ Item {
     }
 
 private slots:
-    void initTestCase()
-    {
-        import_gauge_plugins();
-        Clock::set_default_clock(&m_clock);
-    }
-    void cleanup()
-    {
-        m_harness.reset();
-        m_gauge = nullptr;
-    }
-    void cleanupTestCase() { Clock::set_default_clock(nullptr); }
-
     void needle_angle_data()
     {
         QTest::addColumn<QVariantMap>("visual");

@@ -6,6 +6,7 @@
 #include "gauge/base/gauge_images.h"
 #include "gauge/digital/digital_gauge.h"
 #include "gauge/testing/gauge_testing.h"
+#include "tests/gauge/support/gauge_test_case.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -16,15 +17,6 @@ using namespace brimla::digital;
 using namespace brimla::gauge_testing;
 
 namespace {
-
-QString png_base64(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
-}
 
 QVariantList rgba(double r, double g, double b, double a) { return QVariantList{r, g, b, a}; }
 
@@ -50,11 +42,10 @@ QVariantMap rule(const QString &key, const QString &value)
 
 } // namespace
 
-class TestDigitalGauge : public QObject
+class TestDigitalGauge : public GaugeTestCase
 {
     Q_OBJECT
 
-    ManualClock m_clock;
     ColorSequence m_sequence;
     const SourceRef m_lap7{7, 42};
     const SourceRef m_lap8{8, 42};
@@ -76,8 +67,6 @@ class TestDigitalGauge : public QObject
     }
 
 private slots:
-    void initTestCase() { Clock::set_default_clock(&m_clock); }
-    void cleanupTestCase() { Clock::set_default_clock(nullptr); }
 
     void grid_cells_data()
     {

@@ -6,6 +6,7 @@
 #include "core/timing/clock.h"
 #include "gauge/digital/digital_gauge.h"
 #include "gauge/testing/gauge_testing.h"
+#include "tests/gauge/support/gauge_test_case.h"
 #include "uix/testing/render_harness.h"
 
 #include <QtTest>
@@ -31,29 +32,25 @@ QRect in_window(const QRectF &item_rect) { return item_rect.translated(X0, Y0).t
 
 } // namespace
 
-class TestDigitalRender : public QObject
+class TestDigitalRender : public GaugeRenderTestOf<DigitalGauge>
 {
     Q_OBJECT
 
-    ManualClock m_clock;
     std::unique_ptr<ColorSequence> m_sequence;
-    std::unique_ptr<RenderHarness> m_harness;
-    DigitalGauge *m_gauge = nullptr;
+
+    void start_case() override
+    {
+        // Strong colours, far from the grey background and from each other.
+        m_sequence = std::make_unique<ColorSequence>(QStringList{"FF0000", "00FF00", "00FFFF", "FF00FF", "FFFFFF"});
+    }
+    void finish_case() override { m_sequence.reset(); }
 
     void show_gauge(const QVariantMap &visual, const QVariantList &rules = {})
     {
-        m_harness = std::make_unique<RenderHarness>(QSize(420, 220), Qt::black);
-        QQuickItem *root = m_harness->show(R"(
-import QtQuick
-import Brimla.Gauge
-Item {
-    width: 420; height: 220
-    DigitalGauge { objectName: "gauge"; x: 10; y: 10; width: 400; height: 200 }
-}
-)");
-        QVERIFY2(root, qPrintable(m_harness->errors().join('\n')));
-        m_gauge = root->findChild<DigitalGauge *>(QStringLiteral("gauge"));
-        QVERIFY(m_gauge);
+        show_gauge_scene(QSize(420, 220), Qt::black,
+                         gauge_in_window("DigitalGauge", QSize(420, 220), QRect(X0, Y0, 400, 200)));
+        if (!m_gauge)
+            return;
         ConfigMap config;
         config.set_value("Gauge Type", "Digital");
         if (!visual.isEmpty()) {
@@ -82,24 +79,6 @@ Item {
     QColor lap_qcolor(const SourceRef &lap) { return to_qcolor(m_sequence->get_color(BaseGauge::lap_color_key(lap))); }
 
 private slots:
-    void initTestCase()
-    {
-        import_gauge_plugins();
-        Clock::set_default_clock(&m_clock);
-        // Strong colours, far from the grey background and from each other.
-        m_sequence = std::make_unique<ColorSequence>(QStringList{"FF0000", "00FF00", "00FFFF", "FF00FF", "FFFFFF"});
-    }
-    void cleanup()
-    {
-        m_harness.reset();
-        m_gauge = nullptr;
-    }
-    void cleanupTestCase()
-    {
-        m_sequence.reset();
-        Clock::set_default_clock(nullptr);
-    }
-
     void recorded_laps_and_the_live_stream_each_in_their_cell()
     {
         show_gauge({{"gauge_grouping_layout", QVariantList{2, 2}}});

@@ -5,6 +5,7 @@
 #include "gauge/histogram/histogram_gauge.h"
 #include "gauge/histogram/histogram_geometry.h"
 #include "gauge/testing/gauge_testing.h"
+#include "tests/gauge/support/gauge_test_case.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -31,15 +32,12 @@ Rgba with_alpha(Rgba color, double alpha)
 
 } // namespace
 
-class TestHistogramGauge : public QObject
+class TestHistogramGauge : public GaugeTestCase
 {
     Q_OBJECT
 
-    ManualClock m_clock;
 
 private slots:
-    void initTestCase() { Clock::set_default_clock(&m_clock); }
-    void cleanupTestCase() { Clock::set_default_clock(nullptr); }
 
     void geometry()
     {

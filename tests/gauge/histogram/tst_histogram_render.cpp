@@ -4,6 +4,7 @@
 #include "core/timing/clock.h"
 #include "gauge/histogram/histogram_gauge.h"
 #include "gauge/testing/gauge_testing.h"
+#include "tests/gauge/support/gauge_test_case.h"
 #include "uix/testing/render_harness.h"
 
 #include <QtTest>
@@ -46,39 +47,20 @@ ConfigMap green_channel(const QString &channel)
 
 } // namespace
 
-class TestHistogramRender : public QObject
+class TestHistogramRender : public GaugeRenderTestOf<HistogramGauge>
 {
     Q_OBJECT
 
-    ManualClock m_clock;
-    std::unique_ptr<RenderHarness> m_harness;
-    HistogramGauge *m_gauge = nullptr;
-
     void show_gauge()
     {
-        m_harness = std::make_unique<RenderHarness>(QSize(W, H), Qt::black);
-        QQuickItem *root = m_harness->show(R"(
+        show_gauge_scene(QSize(W, H), Qt::black, QStringLiteral(R"(
 import QtQuick
 import Brimla.Gauge
 HistogramGauge { objectName: "gauge"; width: 200; height: 100 }
-)");
-        QVERIFY2(root, qPrintable(m_harness->errors().join('\n')));
-        m_gauge = qobject_cast<HistogramGauge *>(root);
-        QVERIFY(m_gauge);
+)"));
     }
 
 private slots:
-    void initTestCase()
-    {
-        import_gauge_plugins();
-        Clock::set_default_clock(&m_clock);
-    }
-    void cleanup()
-    {
-        m_harness.reset();
-        m_gauge = nullptr;
-    }
-    void cleanupTestCase() { Clock::set_default_clock(nullptr); }
 
     void recorded_lap()
     {

@@ -4,6 +4,7 @@
 #include "core/timing/clock.h"
 #include "gauge/laptime/lap_time_gauge.h"
 #include "gauge/testing/gauge_testing.h"
+#include "tests/gauge/support/gauge_test_case.h"
 #include "uix/format/formatters.h"
 
 #include <QtTest>
@@ -32,11 +33,10 @@ ChannelResults lap_results(const SourceRef &source, const Lap &lap, const QStrin
 
 } // namespace
 
-class TestLapTimeGauge : public QObject
+class TestLapTimeGauge : public GaugeTestCase
 {
     Q_OBJECT
 
-    ManualClock m_clock;
     const SourceRef m_lap7{7, 42};
     const SourceRef m_lap8{8, 42};
     const SourceRef m_live = SourceRef::live(42);
@@ -53,8 +53,6 @@ class TestLapTimeGauge : public QObject
     }
 
 private slots:
-    void initTestCase() { Clock::set_default_clock(&m_clock); }
-    void cleanupTestCase() { Clock::set_default_clock(nullptr); }
 
     void chosen_time_data()
     {

@@ -6,6 +6,7 @@
 #include "gauge/laptime/lap_time_gauge.h"
 #include "gauge/testing/gauge_testing.h"
 #include "uix/format/formatters.h"
+#include "tests/gauge/support/gauge_test_case.h"
 #include "uix/testing/render_harness.h"
 
 #include <QtTest>
@@ -38,28 +39,22 @@ ChannelResults lap_results(const SourceRef &source, const std::vector<std::vecto
 
 } // namespace
 
-class TestLapTimeRender : public QObject
+class TestLapTimeRender : public GaugeRenderTestOf<LapTimeGauge>
 {
     Q_OBJECT
 
-    ManualClock m_clock;
-    std::unique_ptr<RenderHarness> m_harness;
-    LapTimeGauge *m_gauge = nullptr;
-
     void show_gauge(QSize size = QSize(300, 200))
     {
-        m_harness = std::make_unique<RenderHarness>(size, BACKGROUND);
-        QQuickItem *root = m_harness->show(QStringLiteral(R"(
+        show_gauge_scene(size, BACKGROUND, QStringLiteral(R"(
 import QtQuick
 import Brimla.Gauge
 Item {
     width: %1; height: %2
     LapTimeGauge { objectName: "gauge"; anchors.fill: parent }
 }
-)").arg(size.width()).arg(size.height()).toUtf8());
-        QVERIFY2(root, qPrintable(m_harness->errors().join('\n')));
-        m_gauge = root->findChild<LapTimeGauge *>(QStringLiteral("gauge"));
-        QVERIFY(m_gauge);
+)").arg(size.width()).arg(size.height()));
+        if (!m_gauge)
+            return;
         m_clock.advance(0.3); // the first refresh
     }
 
@@ -76,17 +71,6 @@ Item {
     }
 
 private slots:
-    void initTestCase()
-    {
-        import_gauge_plugins();
-        Clock::set_default_clock(&m_clock);
-    }
-    void cleanup()
-    {
-        m_harness.reset();
-        m_gauge = nullptr;
-    }
-    void cleanupTestCase() { Clock::set_default_clock(nullptr); }
 
     void a_recorded_lap_fills_the_gauge()
     {

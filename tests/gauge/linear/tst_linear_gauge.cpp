@@ -7,6 +7,7 @@
 #include "gauge/base/gauge_images.h"
 #include "gauge/linear/linear_gauge.h"
 #include "gauge/testing/gauge_testing.h"
+#include "tests/gauge/support/gauge_test_case.h"
 #include "uix/theme/fonts.h"
 
 #include <QBuffer>
@@ -23,31 +24,11 @@ using namespace brimla::gauge_testing;
 
 namespace {
 
-QString png_base64(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
-}
-
 QImage picture(QSize size, QColor color)
 {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(color);
     return image;
-}
-
-// Two base64 layers, as a visual-settings map holds an image.
-QString stored(const QString &one_layer) { return gauge_images::add_outer_layer(one_layer); }
-
-QStringList texts_of(const QList<ScaleLabel> &labels)
-{
-    QStringList texts;
-    for (const ScaleLabel &label : labels)
-        texts << label.text;
-    return texts;
 }
 
 QList<double> fractions(const QList<double> &xs, double width)
@@ -60,15 +41,12 @@ QList<double> fractions(const QList<double> &xs, double width)
 
 } // namespace
 
-class TestLinearGauge : public QObject
+class TestLinearGauge : public GaugeTestCase
 {
     Q_OBJECT
 
-    ManualClock m_clock;
 
 private slots:
-    void initTestCase() { Clock::set_default_clock(&m_clock); }
-    void cleanupTestCase() { Clock::set_default_clock(nullptr); }
 
     void scale_data()
     {
@@ -462,7 +440,7 @@ private slots:
         LinearGauge gauge;
         const QString needle = png_base64(picture(QSize(8, 8), Qt::red));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^LinearGauge: Refusing visual setting mask_encoded_image"));
-        gauge.load_visual_settings(QVariantMap{{"needle_encoded_image", stored(needle)},
+        gauge.load_visual_settings(QVariantMap{{"needle_encoded_image", stored_layers(needle)},
                                                {"mask_encoded_image", "not base64!"},
                                                {"no_such_key", 1},
                                                {"show_minor_ticks", false}});

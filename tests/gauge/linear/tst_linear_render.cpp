@@ -8,6 +8,7 @@
 #include "gauge/linear/linear_gauge.h"
 #include "gauge/testing/gauge_testing.h"
 #include "uix/geometry/geometry.h"
+#include "tests/gauge/support/gauge_test_case.h"
 #include "uix/testing/render_harness.h"
 
 #include <QDir>
@@ -77,37 +78,18 @@ QList<double> groups_along(const QImage &shot, const QColor &color, const QRect 
 
 } // namespace
 
-class TestLinearRender : public QObject
+class TestLinearRender : public GaugeRenderTestOf<LinearGauge>
 {
     Q_OBJECT
 
-    ManualClock m_clock;
-    std::unique_ptr<RenderHarness> m_harness;
-    LinearGauge *m_gauge = nullptr;
     const SourceRef m_lap{7, 42};
 
     // A gauge in a window: grey background, blue needle, green labels, red texts, dark ticks.
     void show_gauge(QSize window, QRect gauge, const QVariantMap &visual)
     {
-        m_harness = std::make_unique<RenderHarness>(window, Qt::black);
-        QQuickItem *root = m_harness->show(QStringLiteral(R"(
-import QtQuick
-import Brimla.Gauge
-Item {
-    width: %1; height: %2
-    LinearGauge { objectName: "gauge"; x: %3; y: %4; width: %5; height: %6 }
-}
-)")
-                                               .arg(window.width())
-                                               .arg(window.height())
-                                               .arg(gauge.x())
-                                               .arg(gauge.y())
-                                               .arg(gauge.width())
-                                               .arg(gauge.height())
-                                               .toUtf8());
-        QVERIFY2(root, qPrintable(m_harness->errors().join('\n')));
-        m_gauge = root->findChild<LinearGauge *>(QStringLiteral("gauge"));
-        QVERIFY(m_gauge);
+        show_gauge_scene(window, Qt::black, gauge_in_window("LinearGauge", window, gauge));
+        if (!m_gauge)
+            return;
         QVariantMap look{{"background_color", QVariantList{0.2, 0.2, 0.2, 1}},
                          {"needle_color", QVariantList{0, 0, 1, 1}},
                          {"label_markers_color", QVariantList{0, 1, 0, 1}},
@@ -129,17 +111,6 @@ Item {
     }
 
 private slots:
-    void initTestCase()
-    {
-        import_gauge_plugins();
-        Clock::set_default_clock(&m_clock);
-    }
-    void cleanup()
-    {
-        m_harness.reset();
-        m_gauge = nullptr;
-    }
-    void cleanupTestCase() { Clock::set_default_clock(nullptr); }
 
     void narrow_gauge_labels_stand_apart()
     {
