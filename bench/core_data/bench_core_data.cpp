@@ -4,6 +4,8 @@
 #include "core/util/config_map.h"
 #include "core/util/json.h"
 
+#include "bench/common/benchmark_setup.h"
+
 #include <benchmark/benchmark.h>
 
 #include "bench/common/alloc_counter.h"
@@ -102,7 +104,7 @@ BENCHMARK(BM_CheckRules);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
+    initialize_benchmarks(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // Live columns at their full window: heap held / raw sample bytes.

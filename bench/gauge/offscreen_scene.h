@@ -22,6 +22,8 @@
 #include <QQuickRenderTarget>
 #include <QQuickWindow>
 
+#include "bench/common/benchmark_setup.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -152,6 +154,8 @@ inline std::vector<double> rpm_wave()
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    // Plain text, no colours: the last line is read as it stands.
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run> &runs) override
     {
@@ -172,7 +176,7 @@ inline int run_against_bare_item(int argc, char **argv, QSize size, OffscreenSce
 {
     OffscreenScene scene(size);
     scene_slot = &scene;
-    benchmark::Initialize(&argc, argv);
+    initialize_benchmarks(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

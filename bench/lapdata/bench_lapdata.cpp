@@ -9,6 +9,8 @@
 #include "bench/common/alloc_counter.h"
 #include "core/data/channel_data.h"
 
+#include "bench/common/benchmark_setup.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -107,7 +109,7 @@ double cached_laps_memory_ratio(int laps)
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
+    initialize_benchmarks(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // 100 cached laps of 6000 samples x 60 channels: heap held / raw sample bytes.

@@ -8,6 +8,8 @@
 #include "core/util/logger.h"
 #include "tools/dev_service/car_simulator.h"
 
+#include "bench/common/benchmark_setup.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -474,7 +476,7 @@ int main(int argc, char **argv)
     brimla::Logger::install();
     Fixture fixture;
     g_fixture = &fixture;
-    benchmark::Initialize(&argc, argv);
+    initialize_benchmarks(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const double ratio = interleaved_ratio(21);

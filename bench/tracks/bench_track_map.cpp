@@ -4,6 +4,8 @@
 // refitted. The last line prints ratio: append / refit, from the same run.
 #include "views/tracks/track_map_model.h"
 
+#include "bench/common/benchmark_setup.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -77,7 +79,7 @@ double seconds_per_call(Fn fn, int calls)
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
+    initialize_benchmarks(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     TrackMapModel appended = make_model();
