@@ -11,6 +11,7 @@
 // action of the first rule), color_editor (the colour action of the second rule),
 // select_action (adding an action to the third rule), delete_rule (the confirmation of the
 // first rule), empty (a channel without rules).
+#include "bench/common/preview_scene.h"
 #include "core/alerts/alert_action.h"
 #include "core/alerts/alert_rule_collection.h"
 #include "uix/import_qml_plugins.h"
@@ -114,17 +115,9 @@ int main(int argc, char **argv)
     QQuickWindow window;
     const bool narrow = start == QLatin1String("group_list_narrow");
     window.resize(narrow ? 400 : 650, narrow ? 760 : 500);
-    QQmlComponent component(&engine);
-    component.setData(SCENE, QUrl(QStringLiteral("qrc:/alert_rules_preview.qml")));
-    auto *root = qobject_cast<QQuickItem *>(component.create());
-    if (!root) {
-        qCritical("%s", qPrintable(component.errorString()));
+    QQuickItem *root = bench_preview::load_scene_filling(engine, window, SCENE, QUrl(QStringLiteral("qrc:/alert_rules_preview.qml")));
+    if (!root)
         return 1;
-    }
-    root->setParentItem(window.contentItem());
-    root->setSize(window.size());
-    QObject::connect(&window, &QQuickWindow::widthChanged, root, [&] { root->setSize(window.size()); });
-    QObject::connect(&window, &QQuickWindow::heightChanged, root, [&] { root->setSize(window.size()); });
     QObject::connect(root, SIGNAL(save()), &app, SLOT(quit()));
     QObject::connect(root, SIGNAL(cancel()), &app, SLOT(quit()));
 

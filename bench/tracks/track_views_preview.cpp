@@ -8,6 +8,7 @@
 //   track_views_preview --screen update_error         the same against a catalogue that fails
 //   track_views_preview --screen multi                 the picker in multiple choice, three chosen
 //   track_views_preview --grab out.png [--screen S] [--delay s]   grabs the window after 2 s and quits
+#include "bench/common/preview_scene.h"
 #include "core/tracks/track_manager.h"
 #include "tools/dev_service/dev_catalogue.h"
 #include "tools/dev_service/dev_service.h"
@@ -135,17 +136,9 @@ int main(int argc, char **argv)
     QQuickWindow window;
     window.setTitle(QStringLiteral("Track views"));
     window.resize(1100, 640);
-    QQmlComponent component(&engine);
-    component.setData(SCENE, QUrl(QStringLiteral("qrc:/track_views_preview.qml")));
-    auto *root = qobject_cast<QQuickItem *>(component.create());
-    if (!root) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    QQuickItem *root = bench_preview::load_scene_filling(engine, window, SCENE, QUrl(QStringLiteral("qrc:/track_views_preview.qml")));
+    if (!root)
         return 1;
-    }
-    root->setParentItem(window.contentItem());
-    root->setSize(window.size());
-    QObject::connect(&window, &QQuickWindow::widthChanged, root, [&] { root->setSize(window.size()); });
-    QObject::connect(&window, &QQuickWindow::heightChanged, root, [&] { root->setSize(window.size()); });
 
     auto *map = root->findChild<TrackMapView *>(QStringLiteral("track_map"));
     auto *browser = root->findChild<TracksBrowserBase *>(QStringLiteral("tracks_browser"));

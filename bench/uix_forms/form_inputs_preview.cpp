@@ -8,6 +8,7 @@
 // texts). Bottom: two laid-out scroll containers, the left one's content fits (no bar), the
 // right one's is taller than the view (its bar on the right). Right: a tile chooser made from
 // JS and given its entries as a JS array, the second tile chosen.
+#include "bench/common/preview_scene.h"
 #include "uix/import_qml_plugins.h"
 #include "uix/qml_engine.h"
 
@@ -111,17 +112,9 @@ int main(int argc, char **argv)
     brimla::setup_qml_engine(&engine);
     QQuickWindow window;
     window.resize(860, 620);
-    QQmlComponent component(&engine);
-    component.setData(SCENE, QUrl(QStringLiteral("qrc:/form_inputs_preview.qml")));
-    auto *root = qobject_cast<QQuickItem *>(component.create());
-    if (!root) {
-        qCritical("%s", qPrintable(component.errorString()));
+    QQuickItem *root = bench_preview::load_scene_filling(engine, window, SCENE, QUrl(QStringLiteral("qrc:/form_inputs_preview.qml")));
+    if (!root)
         return 1;
-    }
-    root->setParentItem(window.contentItem());
-    root->setSize(window.size());
-    QObject::connect(&window, &QQuickWindow::widthChanged, root, [&] { root->setSize(window.size()); });
-    QObject::connect(&window, &QQuickWindow::heightChanged, root, [&] { root->setSize(window.size()); });
     window.show();
     // The drop-down's list open, to see its entries.
     QTimer::singleShot(300, [&] {
