@@ -4,6 +4,7 @@
 #include "app/platform/startup_platform.h"
 #include "core/crash/crash_reporter.h"
 #include "core/crash/version.h"
+#include "core/util/allocator.h"
 #include "core/util/logger.h"
 
 #include <QQuickStyle>
@@ -46,6 +47,7 @@ int run(QGuiApplication &qapp)
 
 int main(int argc, char **argv)
 {
+    tune_allocator_for_streaming();
     startup::apply_windows_renderer();
     // Its event delivery logs and reports every exception of the main loop, which goes on.
     CrashHandlingApplication qapp(argc, argv);

@@ -5,6 +5,7 @@
 #include "core/lapdata/lap_data.h"
 #include "core/live/brimla_livestream.h"
 #include "core/live/sensor_frame_reader.h"
+#include "core/util/allocator.h"
 #include "core/util/logger.h"
 #include "tools/dev_service/car_simulator.h"
 
@@ -472,6 +473,8 @@ double interleaved_ratio(int rounds)
 int main(int argc, char **argv)
 {
     t_is_main = true;
+    // The allocator as the application sets it up: both sides of every comparison run with it.
+    brimla::tune_allocator_for_streaming();
     QCoreApplication app(argc, argv);
     brimla::Logger::install();
     Fixture fixture;
