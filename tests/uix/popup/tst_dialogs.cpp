@@ -136,6 +136,23 @@ bool is_open(QObject* o)
     return o && o->property("visible").toBool();
 }
 
+// Opens the confirm dialog of the scene in `h` and grabs the window; answers the dialog body's
+// rectangle, or an empty one when the dialog did not open.
+QRect open_confirm_and_grab(RenderHarness& h, QImage* shot)
+{
+    QQuickItem* root = h.show(SCENE);
+    if (!root) {
+        qWarning("%s", qPrintable(h.errors().join('\n')));
+        return {};
+    }
+    QPointer<QObject> d = call(root, "confirm");
+    if (!QTest::qWaitFor([&] { return d && d->property("opened").toBool(); }))
+        return {};
+    QTest::qWait(50);
+    *shot = h.grab_window();
+    return RenderHarness::item_rect(qobject_cast<QQuickItem*>(obj(d->property("background"))));
+}
+
 }  // namespace
 
 class TestDialogs : public QObject
@@ -561,15 +578,11 @@ Item {
     void dialog_look()
     {
         RenderHarness h(QSize(500, 888), QColor(200, 200, 0));
-        QQuickItem* root = h.show(SCENE);
-        QVERIFY2(root, qPrintable(h.errors().join('\n')));
-        QPointer<QObject> d = call(root, "confirm");
-        QTRY_VERIFY(d->property("opened").toBool());
-        QTest::qWait(50);
-        const QImage shot = h.grab_window();
+        QImage shot;
+        const QRect body = open_confirm_and_grab(h, &shot);
+        QVERIFY(!body.isEmpty());
         // The body in the theme's background (151515) inside the dialog's rectangle, the window
         // behind dimmed to half.
-        const QRect body = RenderHarness::item_rect(qobject_cast<QQuickItem*>(obj(d->property("background"))));
         QCOMPARE(body.size(), QSize(400, 200));
         QVERIFY(RenderHarness::count_color(shot, QColor(0x15, 0x15, 0x15), 4, body.adjusted(12, 12, -12, -12)) > 20000);
         QVERIFY(RenderHarness::count_color(shot, QColor(100, 100, 0), 6, QRect(0, 0, 500, 300)) > 40000);
@@ -583,13 +596,9 @@ Item {
     void shadow_around_the_dialog()
     {
         RenderHarness h(QSize(500, 888), QColor(200, 200, 0));
-        QQuickItem* root = h.show(SCENE);
-        QVERIFY2(root, qPrintable(h.errors().join('\n')));
-        QPointer<QObject> d = call(root, "confirm");
-        QTRY_VERIFY(d->property("opened").toBool());
-        QTest::qWait(50);
-        const QImage shot = h.grab_window();
-        const QRect body = RenderHarness::item_rect(qobject_cast<QQuickItem*>(obj(d->property("background"))));
+        QImage shot;
+        const QRect body = open_confirm_and_grab(h, &shot);
+        QVERIFY(!body.isEmpty());
         const auto smoothstep = [](double e0, double e1, double x) {
             const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
             return t * t * (3 - 2 * t);
