@@ -24,8 +24,7 @@ static void BM_LiveColumnAppend(benchmark::State &state)
         column.values.push_back(double(i));
     double v = 0;
     for (auto _ : state) {
-        column.values.pop_front();
-        column.values.push_back(v += 1.0);
+        column.values.push_back_sliding(v += 1.0, 6000);
         benchmark::DoNotOptimize(column.get_last_value());
     }
 }
@@ -43,11 +42,8 @@ double live_window_memory_ratio(int count)
     columns.reserve(std::size_t(count));
     for (int c = 0; c < count; ++c) {
         auto column = std::make_shared<ChannelData>();
-        for (int i = 0; i < 20000; ++i) {
-            if (column->values.size() == window)
-                column->values.pop_front();
-            column->values.push_back(double(i));
-        }
+        for (int i = 0; i < 20000; ++i)
+            column->values.push_back_sliding(double(i), window); // as a live lap appends
         columns.push_back(std::move(column));
     }
     const double held = double(bench_alloc::held() - before);

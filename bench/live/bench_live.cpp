@@ -322,6 +322,29 @@ void BM_step_read_sensor_frame(benchmark::State &state)
 }
 BENCHMARK(BM_step_read_sensor_frame);
 
+// As the client reads them: the frames' UTF-8 texts back to back in one buffer, read in
+// order where they lie into one SensorData.
+void BM_step_read_frames_in_place(benchmark::State &state)
+{
+    std::vector<char> bytes;
+    std::vector<std::pair<std::size_t, std::size_t>> frames;
+    for (const QString &frame : g_fixture->frames) {
+        const QByteArray utf8 = frame.toUtf8();
+        frames.emplace_back(bytes.size(), std::size_t(utf8.size()));
+        bytes.insert(bytes.end(), utf8.begin(), utf8.end());
+    }
+    bytes.resize(bytes.size() + brimla::SensorFrameReader::PADDING, '\0');
+    brimla::SensorFrameReader reader;
+    brimla::SensorData data;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto &[offset, size] = frames[i++ % frames.size()];
+        reader.read_sensor_frame(bytes.data() + offset, size, bytes.size() - offset, &data);
+        benchmark::DoNotOptimize(data);
+    }
+}
+BENCHMARK(BM_step_read_frames_in_place);
+
 void BM_step_append_lapdata(benchmark::State &state)
 {
     brimla::LapData lap(live_meta(), brimla::SourceRef::live(EVENTDEVICE));

@@ -43,6 +43,19 @@ public:
         m_data.push_back(value);
     }
 
+    // Appends, first dropping the oldest element when `window` are held already: a sliding
+    // window of `window` elements. The dropped front is reused only when the storage is full
+    // (storage grown to half again the live part at most), so a full window moves a few
+    // elements per append on average and checks nothing else.
+    void push_back_sliding(const T &value, std::size_t window)
+    {
+        if (size() >= window && !empty())
+            ++m_offset;
+        if (m_data.size() == m_data.capacity())
+            make_room();
+        m_data.push_back(value);
+    }
+
     // Bytes of storage held, dropped slack included.
     std::size_t capacity_bytes() const { return m_data.capacity() * sizeof(T); }
 

@@ -6,6 +6,7 @@
 #include "core/util/logger.h"
 
 #include <algorithm>
+#include <limits>
 #include <exception>
 
 namespace brimla {
@@ -132,19 +133,28 @@ std::pair<int, int> LapData::append_lapdata(const std::vector<LiveSample> &sampl
 {
     const std::size_t length_before = m_length;
     std::size_t greatest = 0;
+    std::size_t least = std::numeric_limits<std::size_t>::max();
     m_started.clear(); // columns that were empty before this message
+    if (m_column_guess.size() < samples.size())
+        m_column_guess.resize(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const LiveSample &sample = samples[i];
-        ChannelData *column = column_for(sample.name, i);
+        // Live messages name their channels in the same order every time, with the same
+        // shared texts, so the column found for this place last time is nearly always right;
+        // the kept name holds its text alive, so the same address means the same text.
+        const ColumnGuess &guess = m_column_guess[i];
+        ChannelData *column = guess.column && guess.name.constData() == sample.name.constData()
+                                      && guess.name.size() == sample.name.size()
+                                  ? guess.column
+                                  : column_for(sample.name, i);
         if (!column)
             continue;
-        const ChannelValue &value = sample.value;
-        if (column->values.empty())
+        auto &values = column->values;
+        if (values.empty())
             m_started.push_back(column);
-        if (column->values.size() >= std::size_t(MAX_DATA_SAMPLES))
-            column->values.pop_front();
-        column->values.push_back(value);
-        greatest = std::max(greatest, column->values.size());
+        values.push_back_sliding(sample.value, std::size_t(MAX_DATA_SAMPLES));
+        greatest = std::max(greatest, values.size());
+        least = std::min(least, values.size());
     }
     if (!m_started.empty() && length_before > greatest) {
         // A channel that first appears now is front-filled with its first value to the
@@ -157,13 +167,18 @@ std::pair<int, int> LapData::append_lapdata(const std::vector<LiveSample> &sampl
             values.assign(std::move(filled));
         }
     }
-    // Pad every non-empty column that fell behind with its newest value.
-    for (ChannelData *column : m_columns) {
-        auto &values = column->values;
-        if (values.empty())
-            continue;
-        while (values.size() < greatest)
-            values.push_back(values.back());
+    // Pad every non-empty column that fell behind with its newest value. Every column held
+    // the lap's length before: with the length unchanged and every appended column at it
+    // (a full window sliding), none fell behind.
+    const bool none_behind = m_started.empty() && greatest == length_before && least == greatest;
+    if (!none_behind) {
+        for (ChannelData *column : m_columns) {
+            auto &values = column->values;
+            if (values.empty())
+                continue;
+            while (values.size() < greatest)
+                values.push_back(values.back());
+        }
     }
     m_length = std::max(m_length, greatest);
     return {int(greatest), MAX_DATA_SAMPLES - int(greatest)};
@@ -171,20 +186,10 @@ std::pair<int, int> LapData::append_lapdata(const std::vector<LiveSample> &sampl
 
 ChannelData *LapData::column_for(const QString &channel, std::size_t position)
 {
-    // Live messages name their channels in the same order every time, with the same
-    // shared texts, so the column found for this place last time is nearly always right.
-    if (position >= m_column_guess.size())
-        m_column_guess.resize(position + 1);
     ColumnGuess &guess = m_column_guess[position];
-    if (guess.column) {
-        // The kept name holds its text alive, so the same address means the same text.
-        const bool same_text = guess.name.constData() == channel.constData() && guess.name.size() == channel.size();
-        if (same_text)
-            return guess.column;
-        if (guess.column->channel == channel) {
-            guess.name = channel;
-            return guess.column;
-        }
+    if (guess.column && guess.column->channel == channel) {
+        guess.name = channel;
+        return guess.column;
     }
     ChannelData *column = channel.isEmpty() ? nullptr : m_column_by_name.value(channel, nullptr);
     guess = {column ? channel : QString(), column};

@@ -125,6 +125,8 @@ private:
         ChannelData *column = nullptr;
     };
     std::vector<ColumnGuess> m_column_guess; // column of each place in the last live message
+    // The column of the channel named at `position` of a live message, remembered for the
+    // next message there (m_column_guess holds a slot for every position).
     ChannelData *column_for(const QString &channel, std::size_t position);
     std::size_t m_length = 0;             // the longest column
     MetaMap m_channel_meta;

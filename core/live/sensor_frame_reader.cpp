@@ -4,6 +4,8 @@
 
 #include <simdjson.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -73,17 +75,56 @@ bool skip_checked(od::value value, int depth)
     return false;
 }
 
-// The text of a JSON string as it stands between its quotes, read where it lies; false when
-// it holds an escape (the full reader reads such a frame).
-bool plain_text(od::raw_json_string raw, std::string_view *out)
+// A text's first 16 bytes as two words (bytes past its end zero) and its size: two texts of
+// at most 16 bytes with equal keys are equal.
+struct TextKey
 {
+    std::uint64_t words[2] = {0, 0};
+    std::size_t size = 0;
+
+    bool operator==(const TextKey &other) const = default;
+};
+
+// The bytes of `word` equal to `c`: the lowest set bit marks the first of them exactly (bits
+// above it may be set for bytes that are not).
+constexpr std::uint64_t bytes_equal(std::uint64_t word, char c)
+{
+    const std::uint64_t x = word ^ (0x0101010101010101ULL * static_cast<unsigned char>(c));
+    return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+}
+
+// The text of a JSON string as it stands between its quotes, read where it lies a word at a
+// time, and its key; false when it holds an escape (the full reader reads such a frame). The
+// document's padding makes 16 bytes readable from any place in it.
+bool plain_text(od::raw_json_string raw, std::string_view *out, TextKey *key)
+{
+    static_assert(std::endian::native == std::endian::little);
     const char *begin = raw.raw();
-    const char *end = begin;
+    for (int w = 0; w < 2; ++w) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, begin + 8 * w, sizeof word);
+        const std::uint64_t quote = bytes_equal(word, '"');
+        const std::uint64_t escape = bytes_equal(word, '\\');
+        if (quote | escape) {
+            const int first = std::countr_zero(quote | escape) / 8;
+            if (escape & (std::uint64_t(0x80) << (8 * first)))
+                return false;
+            key->words[w] = first == 0 ? 0 : word & (~std::uint64_t(0) >> (64 - 8 * first));
+            if (w == 0)
+                key->words[1] = 0;
+            key->size = std::size_t(8 * w + first);
+            *out = std::string_view(begin, key->size);
+            return true;
+        }
+        key->words[w] = word;
+    }
+    const char *end = begin + 16;
     while (*end != '"' && *end != '\\')
         ++end;
     if (*end == '\\')
         return false;
-    *out = std::string_view(begin, std::size_t(end - begin));
+    key->size = std::size_t(end - begin);
+    *out = std::string_view(begin, key->size);
     return true;
 }
 
@@ -91,7 +132,8 @@ bool plain_text(od::raw_json_string raw, std::string_view *out)
 bool unknown_member(od::raw_json_string key, od::value value)
 {
     std::string_view text;
-    return plain_text(key, &text) && skip_checked(value, 0);
+    TextKey text_key;
+    return plain_text(key, &text, &text_key) && skip_checked(value, 0);
 }
 
 // A number as the full reader takes it: every JSON number is a double there (an integer
@@ -270,6 +312,7 @@ private:
         if (value.get_object().get(sample))
             return false;
         std::string_view name;
+        TextKey name_key;
         bool has_name = false;
         NumberMember number, latitude, longitude;
         for (auto member : sample) {
@@ -282,7 +325,7 @@ private:
             od::value item = field.value();
             if (key == "name") {
                 od::raw_json_string raw;
-                if (item.get_raw_json_string().get(raw) || !plain_text(raw, &name))
+                if (item.get_raw_json_string().get(raw) || !plain_text(raw, &name, &name_key))
                     return false;
                 has_name = true;
             } else if (key == "value") {
@@ -313,7 +356,7 @@ private:
         if (index == samples.size())
             samples.emplace_back();
         LiveSample &slot = samples[index];
-        const QString &shared_name = channel_name(name, index);
+        const QString &shared_name = channel_name(name, name_key, index);
         // The same shared text as last time in this slot: nothing to copy.
         if (slot.name.constData() != shared_name.constData() || slot.name.size() != shared_name.size())
             slot.name = shared_name;
@@ -321,24 +364,35 @@ private:
         return true;
     }
 
-    // The channel name as shared text: the same names come in the same places frame after frame.
-    const QString &channel_name(std::string_view name, std::size_t position)
+    // The channel name as shared text: the same names come in the same places frame after
+    // frame, so the name last seen at a place is compared first, by its key.
+    const QString &channel_name(std::string_view name, const TextKey &key, std::size_t position)
     {
-        if (position < m_names.size() && m_names[position].first == name)
-            return m_names[position].second;
+        if (position < m_names.size()) {
+            const Place &place = m_names[position];
+            if (place.key == key && (key.size <= 16 || *place.text == name))
+                return place.name;
+        }
         auto it = m_known.find(std::string(name));
         if (it == m_known.end())
             it = m_known.emplace(std::string(name), QString::fromUtf8(name.data(), qsizetype(name.size()))).first;
         if (position >= m_names.size())
             m_names.resize(position + 1);
-        m_names[position] = {it->first, it->second};
-        return m_names[position].second;
+        m_names[position] = {key, &it->first, it->second};
+        return m_names[position].name;
     }
 
     od::parser m_parser;
     QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     std::vector<char> m_buffer;
-    std::vector<std::pair<std::string, QString>> m_names;
+    // The name last seen at each place of "values", and every name seen.
+    struct Place
+    {
+        TextKey key;
+        const std::string *text = nullptr; // in m_known
+        QString name;
+    };
+    std::vector<Place> m_names;
     std::unordered_map<std::string, QString> m_known;
 };
 

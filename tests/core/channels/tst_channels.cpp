@@ -282,6 +282,33 @@ private slots:
                  std::vector<int>(expected.begin(), expected.end()));
     }
 
+    // A live lap's columns slide their window this way: the newest `window` values, in order,
+    // in storage of at most half again as many.
+    void sample_buffer_slides_a_window_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::newRow("one") << 1;
+        QTest::newRow("seven") << 7;
+        QTest::newRow("a live window") << 6000;
+    }
+
+    void sample_buffer_slides_a_window()
+    {
+        QFETCH(int, window);
+        SampleBuffer<ChannelValue> buffer;
+        std::size_t most_held = 0;
+        for (int i = 0; i < 20000; ++i) {
+            buffer.push_back_sliding(double(i), std::size_t(window));
+            QVERIFY(buffer.size() <= std::size_t(window));
+            most_held = std::max(most_held, buffer.capacity_bytes());
+        }
+        QCOMPARE(buffer.size(), std::size_t(window));
+        for (int k = 0; k < window; ++k)
+            QCOMPARE(buffer[std::size_t(k)].value, double(20000 - window + k));
+        const std::size_t bound = std::max<std::size_t>(16, std::size_t(window) * 3 / 2 + 1) * sizeof(ChannelValue);
+        QVERIFY2(most_held <= bound, qPrintable(QString::number(most_held)));
+    }
+
     void gauge_config_names_the_standard_channels()
     {
         QCOMPARE(GaugeConfig::time_channel, QStringLiteral("ElapsedTime"));

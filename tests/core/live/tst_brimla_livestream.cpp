@@ -584,6 +584,26 @@ void tst_BrimlaLivestream::fast_reader_gives_the_full_readers_samples_data()
     QTest::newRow("broken junk") << R"({"address":"sensorData.1","junk":[1,2,},"body":{"values":[]}})" << false;
     QTest::newRow("bad escape in junk") << R"({"address":"sensorData.1","junk":"\x","body":{"values":[]}})" << false;
     QTest::newRow("cut short") << body("1", rpm).chopped(3) << false;
+    // Names are compared a word (8 bytes) at a time with the one last seen at their place; the
+    // second row puts, at the same places, names that differ only in their last byte.
+    const auto named = [&](const QStringList &names) {
+        QStringList samples;
+        for (const QString &name : names)
+            samples << R"({"name":")" + name + R"(","value":1})";
+        return body("1", samples.join(','));
+    };
+    QTest::newRow("names at word lengths")
+        << named({"", "A", "Analog12", "Analog123", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOPQRSTUV"})
+        << true;
+    QTest::newRow("names changed in their last byte")
+        << named({"B", "A", "Analog13", "Analog124", "ABCDEFGHIJKLMNOQ", "ABCDEFGHIJKLMNOPR", "ABCDEFGHIJKLMNOPQRSTUW"})
+        << true;
+    QTest::newRow("names shortened") << named({"", "", "Analog1", "Analog12", "ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNOP", "AB"})
+                                     << true;
+    QTest::newRow("escape ending the first word") << named({R"(Analog1\u0032)"}) << false;
+    QTest::newRow("escape starting the second word") << named({R"(ABCDEFGH\u0049)"}) << false;
+    QTest::newRow("escape after two words") << named({R"(ABCDEFGHIJKLMNOP\u0051)"}) << false;
+    QTest::newRow("escaped quote in a name") << named({R"(A\"B)"}) << false;
     QTest::newRow("car frame again") << body("1", rpm + R"(,{"name":"Gear","value":4})") << true;
 }
 
