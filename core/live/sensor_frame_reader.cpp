@@ -96,7 +96,7 @@ constexpr std::uint64_t bytes_equal(std::uint64_t word, char c)
 // The text of a JSON string as it stands between its quotes, read where it lies a word at a
 // time, and its key; false when it holds an escape (the full reader reads such a frame). The
 // document's padding makes 16 bytes readable from any place in it.
-bool plain_text(od::raw_json_string raw, std::string_view *out, TextKey *key)
+[[gnu::always_inline]] inline bool plain_text(od::raw_json_string raw, std::string_view *out, TextKey *key)
 {
     static_assert(std::endian::native == std::endian::little);
     const char *begin = raw.raw();

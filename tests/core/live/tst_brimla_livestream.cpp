@@ -545,6 +545,15 @@ void tst_BrimlaLivestream::fast_reader_gives_the_full_readers_samples_data()
     QTest::newRow("exponents") << body("1", R"({"name":"A","value":1e308},{"name":"B","value":-2.5E-3})") << true;
     QTest::newRow("integer beyond 64 bits") << body("1", R"({"name":"A","value":123456789012345678901234567890})")
                                             << false;
+    QTest::newRow("integers at the 64-bit bounds")
+        << body("1", R"({"name":"A","value":9223372036854775807},{"name":"B","value":9223372036854775808},)"
+                     R"({"name":"C","value":18446744073709551615},{"name":"D","value":-9223372036854775808},)"
+                     R"({"name":"E","value":9007199254740993},{"name":"F","value":-0.0e5},{"name":"G","value":0})")
+        << true;
+    QTest::newRow("integer just beyond 64 bits") << body("1", R"({"name":"A","value":18446744073709551616})") << false;
+    QTest::newRow("negative integer beyond 64 bits") << body("1", R"({"name":"A","value":-9223372036854775809})")
+                                                     << false;
+    QTest::newRow("number too large") << body("1", R"({"name":"A","value":1e400})") << false;
     QTest::newRow("number as text") << body("1", R"({"name":"A","value":" 12.5 "})") << false;
     QTest::newRow("boolean value") << body("1", R"({"name":"A","value":true})") << false;
     QTest::newRow("text value then number") << body("1", R"({"name":"A","value":"x","value":3})") << false;
