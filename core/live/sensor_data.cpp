@@ -57,6 +57,29 @@ SensorData::SensorData(const QJsonObject &body) : d(std::make_shared<Data>())
     d->body_read = true;
 }
 
+SensorData::SensorData(const SensorData &other) : d(other.d)
+{
+    if (d)
+        d->keep_frame();
+}
+
+SensorData &SensorData::operator=(const SensorData &other)
+{
+    if (other.d)
+        other.d->keep_frame();
+    d = other.d;
+    return *this;
+}
+
+void SensorData::Data::keep_frame()
+{
+    if (!frame_at)
+        return;
+    frame = QByteArray(frame_at, qsizetype(frame_size));
+    frame_at = nullptr;
+    frame_size = 0;
+}
+
 QVariant SensorData::eventdevice_id() const
 {
     return d ? d->eventdevice_id : QVariant();
@@ -77,7 +100,9 @@ QJsonObject SensorData::body() const
     if (!d)
         return {};
     if (!d->body_read) {
-        d->body = QJsonDocument::fromJson(d->frame).object().value(QLatin1String("body")).toObject();
+        const QByteArray text =
+            d->frame_at ? QByteArray::fromRawData(d->frame_at, qsizetype(d->frame_size)) : d->frame;
+        d->body = QJsonDocument::fromJson(text).object().value(QLatin1String("body")).toObject();
         d->body_read = true;
     }
     return d->body;
@@ -94,6 +119,8 @@ SensorData::Data &SensorData::reuse()
     d->eventdevice_id.clear();
     d->has_values = false;
     d->frame.resize(0); // keeps its storage (not shared)
+    d->frame_at = nullptr;
+    d->frame_size = 0;
     d->body = QJsonObject();
     d->body_read = false;
     return *d;

@@ -29,6 +29,11 @@ LiveSample live_sample_from_json(const QJsonObject &sample);
 // and the samples of one moment. Cheap to copy (shared); the full body is read again on
 // demand for the rare reader that wants other members (QML reads `eventdevice_id` and
 // `body`). Read one object on one thread.
+//
+// Data read where a frame lies (SensorFrameReader's in-place reading) refers to the frame's
+// text instead of holding a copy, for as long as the text is there: a copy of such data
+// takes a copy of the text first, so whatever outlives the text (a receiver that keeps the
+// data, a queued delivery) holds its own.
 class SensorData
 {
     Q_GADGET
@@ -39,6 +44,11 @@ public:
     SensorData() = default;
     SensorData(QVariant eventdevice_id, std::vector<LiveSample> values, QString frame_text);
     explicit SensorData(const QJsonObject &body);
+    SensorData(const SensorData &other);
+    SensorData &operator=(const SensorData &other);
+    SensorData(SensorData &&other) noexcept = default;
+    SensorData &operator=(SensorData &&other) noexcept = default;
+    ~SensorData() = default;
 
     // "eventDeviceId" of the body; invalid when absent.
     QVariant eventdevice_id() const;
@@ -58,8 +68,14 @@ private:
         std::vector<LiveSample> values;
         bool has_values = false;
         QByteArray frame;         // the frame's UTF-8 text, when the body was not kept
-        mutable QJsonObject body; // read from `frame` on first use
+        // The frame's text where it lies, instead of `frame`, until a copy is taken.
+        const char *frame_at = nullptr;
+        std::size_t frame_size = 0;
+        mutable QJsonObject body; // read from the frame's text on first use
         mutable bool body_read = false;
+
+        // Copies the text referred to into `frame`.
+        void keep_frame();
     };
     // The data to fill with the next frame: this object's own when nothing else shares it
     // (so a reader that reads frame after frame into one object reuses its storage),

@@ -215,8 +215,9 @@ public:
         // Nothing may follow the frame's object.
         if (!sensor_address || !has_body || document.current_location().error() != simdjson::OUT_OF_BOUNDS)
             return false;
-        out.frame.resize(qsizetype(size));
-        std::memcpy(out.frame.data(), text, size);
+        // The text stays where it lies; a copy of the data takes its own.
+        out.frame_at = text;
+        out.frame_size = size;
         return true;
     }
 
@@ -231,7 +232,10 @@ public:
             return false;
         }
         const std::size_t size = std::size_t(end - m_buffer.data());
-        return read_sensor_frame(m_buffer.data(), size, m_buffer.size(), out);
+        if (!read_sensor_frame(m_buffer.data(), size, m_buffer.size(), out))
+            return false;
+        out.keep_frame(); // the buffer is the next frame's
+        return true;
     }
 
 private:

@@ -304,6 +304,12 @@ void tst_BrimlaLivestream::long_frames_and_bursts_arrive_whole()
     QTRY_COMPARE_WITH_TIMEOUT(event.size(), 2, 10000);
     QCOMPARE(event.last().first().toJsonObject().value("tag").toString(), QString("last"));
     QCOMPARE(sensor.size(), BURST + 1);
+    // A second burst, received in the storage the first one was received in.
+    for (int i = 0; i < BURST; ++i)
+        m_server->send_raw_frame(
+            QStringLiteral(R"({"address":"sensorData.1","body":{"eventDeviceId":1,"values":[{"name":"RPM","value":%1}]}})")
+                .arg(-1 - i));
+    QTRY_COMPARE_WITH_TIMEOUT(sensor.size(), 2 * BURST + 1, 10000);
     const auto long_frame = sensor.first().first().value<brimla::SensorData>();
     QCOMPARE(long_frame.values().size(), std::size_t(samples.size()));
     QCOMPARE(long_frame.values().back().name, QString("Channel39999"));
@@ -312,6 +318,9 @@ void tst_BrimlaLivestream::long_frames_and_bursts_arrive_whole()
         const auto data = sensor.at(i + 1).first().value<brimla::SensorData>();
         QCOMPARE(data.values().size(), std::size_t(1));
         QCOMPARE(data.values().front().value.value, double(i));
+        // A kept copy has its own text: its body is its frame's, long after the client
+        // reused the storage the frame was received in.
+        QCOMPARE(data.body().value("values").toArray().first().toObject().value("value").toDouble(), double(i));
     }
 }
 
@@ -627,11 +636,20 @@ void tst_BrimlaLivestream::fast_reader_gives_the_full_readers_samples()
     QCOMPARE(reader.read_sensor_frame(frame, &data), fast);
     if (fast)
         QCOMPARE(describe_samples(data), full);
-    // A frame taken elsewhere leaves what was delivered before as it was.
+    // A frame taken elsewhere leaves what was delivered before as it was, its body included:
+    // data read from a text keeps its own copy, as does a copy of data.
+    const QJsonObject body = QJsonDocument::fromJson(frame.toUtf8()).object().value("body").toObject();
+    const QString other_frame = sensor_frame(R"({"eventDeviceId":2,"values":[{"name":"Z","value":-1}]})");
+    brimla::SensorData other;
+    reader.read_sensor_frame(other_frame, &other);
+    if (fast)
+        QCOMPARE(data.body(), body);
     brimla::SensorData kept = data;
     const QString kept_text = describe_samples(kept);
-    reader.read_sensor_frame(sensor_frame(R"({"eventDeviceId":2,"values":[{"name":"Z","value":-1}]})"), &data);
+    reader.read_sensor_frame(other_frame, &data);
     QCOMPARE(describe_samples(kept), kept_text);
+    if (fast)
+        QCOMPARE(kept.body(), body);
 }
 
 void tst_BrimlaLivestream::malformed_and_non_json_frames_keep_the_connection_data()
