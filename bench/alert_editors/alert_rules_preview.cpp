@@ -95,8 +95,7 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
-    QCommandLineOption grab(QStringLiteral("grab"), QStringLiteral("Grab the window into <file> and quit."),
-                            QStringLiteral("file"));
+    const QCommandLineOption grab = bench_preview::grab_option();
     QCommandLineOption screen(QStringLiteral("screen"), QStringLiteral("Open <screen> first."),
                               QStringLiteral("screen"), QStringLiteral("rule_list"));
     parser.addOption(grab);
@@ -153,12 +152,8 @@ int main(int argc, char **argv)
             QMetaObject::invokeMethod(rule_list, "_delete", Q_ARG(QVariant, object_arg(rules[0].get())));
         }
     });
-    if (parser.isSet(grab)) {
-        QTimer::singleShot(1000, [&] {
-            window.grabWindow().save(parser.value(grab));
-            app.quit();
-        });
-    }
+    if (parser.isSet(grab))
+        bench_preview::grab_later(app, window, 1000, parser.value(grab));
     const int code = app.exec();
     std::printf("stored collection:\n%s\nedited copy:\n%s\n", stored->to_json().constData(),
                 edited->to_json().constData());

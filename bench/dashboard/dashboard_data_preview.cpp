@@ -74,8 +74,7 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
-    QCommandLineOption grab(QStringLiteral("grab"), QStringLiteral("Grab the window into <file> and quit."),
-                            QStringLiteral("file"));
+    const QCommandLineOption grab = bench_preview::grab_option();
     QCommandLineOption live_option(QStringLiteral("live"), QStringLiteral("Follow event device 1's live stream."));
     parser.addOption(grab);
     parser.addOption(live_option);

@@ -216,8 +216,7 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
-    QCommandLineOption grab(QStringLiteral("grab"), QStringLiteral("Grab the window into <file> and quit."),
-                            QStringLiteral("file"));
+    const QCommandLineOption grab = bench_preview::grab_option();
     QCommandLineOption type(QStringLiteral("type"), QStringLiteral("The gauge type: Analog, Digital or Lap Time."),
                             QStringLiteral("type"), QStringLiteral("Analog"));
     QCommandLineOption dial_kind(QStringLiteral("kind"), QStringLiteral("The dial gauges to show: linear or histogram."),

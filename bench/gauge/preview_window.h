@@ -3,6 +3,7 @@
 // What the preview windows share (gauge_preview, its linear and histogram views, and
 // dashboard_data_preview): a QML scene shown in a window of its own size, fed step by step, and
 // grabbed into a file on request.
+#include "bench/common/preview_scene.h"
 #include "uix/qml_engine.h"
 
 #include <QGuiApplication>
@@ -61,14 +62,7 @@ inline QByteArray row_scene(QSize size, const char *type, std::initializer_list<
     return qml.toUtf8();
 }
 
-// Grabs the window into `file` after `delay_ms` and quits.
-inline void grab_later(QGuiApplication &app, QQuickWindow &window, int delay_ms, const QString &file)
-{
-    QTimer::singleShot(delay_ms, &window, [&app, &window, file] {
-        window.grabWindow().save(file);
-        app.quit();
-    });
-}
+using bench_preview::grab_later;
 
 // Shows the window and feeds it one step every 20 ms, the first step after `first_step`, until
 // it is closed; with a grab file, grabs the window 1.5 s in and quits.

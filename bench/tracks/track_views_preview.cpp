@@ -97,8 +97,7 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
-    QCommandLineOption grab(QStringLiteral("grab"), QStringLiteral("Grab the window into <file> and quit."),
-                            QStringLiteral("file"));
+    const QCommandLineOption grab = bench_preview::grab_option();
     QCommandLineOption screen(QStringLiteral("screen"), QStringLiteral("update or multi."), QStringLiteral("name"));
     QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Seconds before the grab (2)."), QStringLiteral("s"),
                              QStringLiteral("2"));
@@ -179,11 +178,7 @@ int main(int argc, char **argv)
             browser->update_selected_tracks(chosen);
         }
     });
-    if (parser.isSet(grab)) {
-        QTimer::singleShot(int(parser.value(delay).toDouble() * 1000), [&] {
-            window.grabWindow().save(parser.value(grab));
-            app.quit();
-        });
-    }
+    if (parser.isSet(grab))
+        bench_preview::grab_later(app, window, int(parser.value(delay).toDouble() * 1000), parser.value(grab));
     return app.exec();
 }

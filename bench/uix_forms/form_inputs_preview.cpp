@@ -102,8 +102,7 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
-    QCommandLineOption grab(QStringLiteral("grab"), QStringLiteral("Grab the window into <file> and quit."),
-                            QStringLiteral("file"));
+    const QCommandLineOption grab = bench_preview::grab_option();
     parser.addOption(grab);
     parser.addHelpOption();
     parser.process(app);
@@ -121,11 +120,7 @@ int main(int argc, char **argv)
         if (auto *pairs = root->findChild<QObject *>(QStringLiteral("pairs")))
             QMetaObject::invokeMethod(pairs->property("popup").value<QObject *>(), "open");
     });
-    if (parser.isSet(grab)) {
-        QTimer::singleShot(1000, [&] {
-            window.grabWindow().save(parser.value(grab));
-            app.quit();
-        });
-    }
+    if (parser.isSet(grab))
+        bench_preview::grab_later(app, window, 1000, parser.value(grab));
     return app.exec();
 }
