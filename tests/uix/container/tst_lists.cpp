@@ -223,9 +223,10 @@ Item {
         auto bar_pixels = [&](const QImage& shot, const QRect& strip) {
             return strip.width() * strip.height() - RenderHarness::count_color(shot, Qt::black, 4, strip);
         };
-        QImage shot = h.grab_window();
+        // The style fades the bar in when it turns on.
+        QImage shot;
+        QTRY_VERIFY((shot = h.grab_window(), bar_pixels(shot, tall_strip) > 500));
         QCOMPARE(bar_pixels(shot, fits_strip), 0);
-        QVERIFY(bar_pixels(shot, tall_strip) > 500);
         // Content that shrinks to fit takes its bar away at once.
         root->property("tall_content").value<QQuickItem*>()->setHeight(100);
         shot = h.grab_window();
