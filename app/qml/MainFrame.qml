@@ -18,7 +18,12 @@ Item {
     property var _screens: ({})
 
     function tab_item(name) { return root._tabs[name] }
-    function screen_item(name) { return root._screens[name] }
+    function screen_item(name) {
+        // The home screen is built after the first frame, or when it is asked for first.
+        if (name === "HOME")
+            root._build_screen(name)
+        return root._screens[name]
+    }
 
     function _label(tab) {
         const label = strip.label_for(tab)
@@ -136,7 +141,18 @@ Item {
         strip.tab_bar.background = bar_background.createObject(strip.tab_bar)
         for (let row = 0; row < root.frame.tabs.count; ++row)
             root._add_tab(row, 0)
-        root._build_screen("HOME")
         root._show_current()
+        // The window's first frame (with the sign-in dialog on a first start) does not wait
+        // for the home screen: it is built once that frame is on the screen.
+        const window = root.Window.window
+        if (window)
+            window.frameSwapped.connect(root, root._build_home_once)
+        else
+            root._build_screen("HOME")
+    }
+
+    function _build_home_once() {
+        root.Window.window.frameSwapped.disconnect(root, root._build_home_once)
+        root._build_screen("HOME")
     }
 }

@@ -289,6 +289,25 @@ private slots:
 
     // Screens registered in the table: built into their tabs, given the frame's inputs,
     // told enter and exit, and their selection events navigate. The screen hosts a gauge.
+    // The window's first frame does not wait for the home screen; it is built into its tab
+    // right after that frame, without anything asking for it, and gets the frame's inputs.
+    void home_screen_follows_the_first_frame()
+    {
+        Running running;
+        running.store_token_of("ann@brimla.dev");
+        Application::Options options = running.options(&running.store);
+        running.application = std::make_unique<Application>(options);
+        QVERIFY(running.application->load());
+        QVERIFY(!running.find("home_screen"));
+        QVERIFY(QTest::qWaitForWindowExposed(running.application->window()));
+        QTRY_VERIFY(running.find("home_screen"));
+        QQuickItem *home = running.find("home_screen");
+        QCOMPARE(home->parentItem()->objectName(), QStringLiteral("page_HOME"));
+        QTRY_VERIFY(running.frame()->signed_in());
+        QTRY_COMPARE(home->property("brimla_connection").value<QObject *>(),
+                     static_cast<QObject *>(running.frame()->brimla_connection()));
+    }
+
     void screens_get_inputs_enter_exit_and_navigate()
     {
         Running running;
