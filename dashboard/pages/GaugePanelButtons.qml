@@ -14,6 +14,9 @@ GaugePanelButtonsBase {
         id: sliding
         objectName: "sliding_container"
         x: root.slide_x
+        // Slid all the way out: the icons are wider than the strip and would otherwise
+        // still show their right edges inside it.
+        visible: root.slide_x > -root.width
         y: 22.5
         width: root.width
         height: root.height

@@ -1071,6 +1071,12 @@ private slots:
         QCOMPARE(buttons->slide_x(), 0.0); // shown at first
         m_clock.advance_in_steps(5.6, 0.02);
         QCOMPARE(buttons->slide_x(), -GaugePanelButtons::POPUP_WIDTH);
+        // Slid out, nothing of them shows in their strip: it looks as it does without them.
+        const QRect strip = buttons->mapRectToScene(QRectF(0, 0, buttons->width(), buttons->height())).toAlignedRect();
+        const QImage hidden = m_harness->grab_window().copy(strip);
+        buttons->setVisible(false);
+        QCOMPARE(m_harness->grab_window().copy(strip), hidden);
+        buttons->setVisible(true);
         // A touch on the row brings them back; 5 s later they go again.
         QTest::mousePress(m_harness->window(), Qt::LeftButton, {}, QPoint(500, 200));
         QTest::mouseRelease(m_harness->window(), Qt::LeftButton, {}, QPoint(500, 200));
