@@ -214,10 +214,12 @@ private slots:
         QCOMPARE(patch->clock(), &clock);
         QQuickItem *frame = running.find("main_frame");
         QCOMPARE(frame->width(), 1200.0);
+        QTRY_VERIFY(running.find("home_screen")); // built after the first frame, before resizing
         window->resize(900, 600);
         QTRY_VERIFY(window->width() == 900 && window->height() == 600);
-        QTest::qWait(50); // every resize event of the window system has arrived
-        QVERIFY(patch->paused());
+        // The window system's resize event comes later than the new size (under load, much later).
+        QTRY_VERIFY(patch->paused());
+        QTest::qWait(50); // any further resize event of the window system has arrived
         clock.advance(0.1);
         QCoreApplication::processEvents();
         QCOMPARE(frame->width(), 1200.0);
