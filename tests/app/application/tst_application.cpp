@@ -289,8 +289,6 @@ private slots:
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     }
 
-    // Screens registered in the table: built into their tabs, given the frame's inputs,
-    // told enter and exit, and their selection events navigate. The screen hosts a gauge.
     // The window's first frame does not wait for the home screen; it is built into its tab
     // right after that frame, without anything asking for it, and gets the frame's inputs.
     void home_screen_follows_the_first_frame()
@@ -310,6 +308,8 @@ private slots:
                      static_cast<QObject *>(running.frame()->brimla_connection()));
     }
 
+    // Screens registered in the table: built into their tabs, given the frame's inputs,
+    // told enter and exit, and their selection events navigate. The screen hosts a gauge.
     void screens_get_inputs_enter_exit_and_navigate()
     {
         Running running;
