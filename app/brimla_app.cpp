@@ -19,6 +19,7 @@
 #include <QQmlEngine>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QUrl>
@@ -204,7 +205,13 @@ void BrimlaApp::on_start(QQuickWindow *window)
 {
     m_window = window;
     if (window) {
-        window->setIcon(QIcon(QDir(m_base_dir).filePath(QStringLiteral("resource/images/app_icon_256x256.png"))));
+        // The icon is read once the first frame is on the screen: reading it and handing it to
+        // the window system would otherwise hold that frame back.
+        const QString icon_file = QDir(m_base_dir).filePath(QStringLiteral("resource/images/app_icon_256x256.png"));
+        connect(window, &QQuickWindow::frameSwapped, this, [window = QPointer<QQuickWindow>(window), icon_file] {
+            if (window)
+                window->setIcon(QIcon(icon_file));
+        }, Qt::SingleShotConnection);
         m_hover_manager->register_window(window);
     }
     m_start_ready = true;

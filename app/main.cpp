@@ -48,6 +48,7 @@ int run(QGuiApplication &qapp)
 int main(int argc, char **argv)
 {
     tune_allocator_for_streaming();
+    startup::apply_scene_graph_settings();
     startup::apply_windows_renderer();
     // Its event delivery logs and reports every exception of the main loop, which goes on.
     CrashHandlingApplication qapp(argc, argv);

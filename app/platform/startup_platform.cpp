@@ -10,6 +10,18 @@
 
 namespace brimla::startup {
 
+void apply_scene_graph_settings()
+{
+    // By default the atlas is sized from the first window (2048 x 1024 for a 1200 x 675
+    // window), and all of it is cleared before the first frame. What goes into it here is
+    // icons and small pictures, which 512 x 512 holds; a larger image gets a texture of its own
+    // either way.
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH"))
+        qputenv("QSG_ATLAS_WIDTH", "512");
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT"))
+        qputenv("QSG_ATLAS_HEIGHT", "512");
+}
+
 void apply_windows_renderer()
 {
     if (!is_windows())

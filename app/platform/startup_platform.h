@@ -11,6 +11,9 @@ namespace brimla::startup {
 // test of its platform and does nothing elsewhere, so every step builds and
 // runs on every platform.
 
+// Every platform, before any window exists: the scene graph's texture atlas at 512 x 512,
+// unless the environment sizes it (QSG_ATLAS_WIDTH, QSG_ATLAS_HEIGHT).
+void apply_scene_graph_settings();
 // Windows: multisampling off and OpenGL through ANGLE, before any window exists.
 void apply_windows_renderer();
 // macOS: point "SSL_CERT_FILE" at the CA bundle installed with the application,

@@ -12,8 +12,10 @@
 // The last line is "ratio: X", the median start-up of the application over the anchor's.
 
 #include "app/application.h"
+#include "app/platform/startup_platform.h"
 #include "core/crash/version.h"
 #include "core/quick/item_tree.h"
+#include "core/util/allocator.h"
 #include "core/util/logger.h"
 
 #include <QCoreApplication>
@@ -135,6 +137,8 @@ int child_app(int argc, char **argv)
 {
     g_since_main.start();
     // As main.cpp starts the application.
+    tune_allocator_for_streaming();
+    startup::apply_scene_graph_settings();
     QGuiApplication qapp(argc, argv);
     trace("application object");
     QCoreApplication::setApplicationName(QStringLiteral("brimla"));

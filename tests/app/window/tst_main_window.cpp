@@ -172,7 +172,7 @@ private slots:
         QVERIFY(toast);
         QTRY_VERIFY(toast->property("opened").toBool());
         QCOMPARE(toast->property("text").toString(), QStringLiteral("Connection error, retrying to connect"));
-        QVERIFY(!shell.window->icon().isNull());
+        QTRY_VERIFY(!shell.window->icon().isNull()); // set once the first frame is shown
         // On a desktop the application draws in the whole window.
         QCOMPARE(shell.app.get_app_rendering_coords(), QRectF(0, 0, 1200, 675));
     }
