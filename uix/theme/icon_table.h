@@ -8,7 +8,8 @@ struct IconEntry {
     char32_t code_point;
 };
 
-// Generated at build time from the packages' own name lists (icon_tables.cpp).
+// Generated at build time from the packages' own name lists (icon_tables.cpp), each in the
+// byte order of its names.
 extern const IconEntry MDI_ICONS[];
 extern const int MDI_ICON_COUNT;
 extern const IconEntry FA_ICONS[];

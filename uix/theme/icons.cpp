@@ -2,42 +2,32 @@
 
 #include "uix/theme/icon_table.h"
 
-#include <QHash>
+#include <QLatin1String>
+
+#include <algorithm>
 
 namespace brimla::icons {
 
 namespace {
 
-QHash<QString, char32_t> make_index(const IconEntry* entries, int count)
+// The tables are sorted by name at build time: a lookup is a binary search, with no index
+// to build at the first icon.
+std::optional<char32_t> find(const IconEntry* entries, int count, QStringView name)
 {
-    QHash<QString, char32_t> index;
-    index.reserve(count);
-    for (int i = 0; i < count; ++i)
-        index.insert(QString::fromLatin1(entries[i].name), entries[i].code_point);
-    return index;
-}
-
-std::optional<char32_t> find(const QHash<QString, char32_t>& index, const QString& name)
-{
-    auto it = index.constFind(name);
-    if (it == index.constEnd())
+    const IconEntry* end = entries + count;
+    const IconEntry* it = std::lower_bound(entries, end, name, [](const IconEntry& entry, QStringView key) {
+        return QLatin1String(entry.name).compare(key) < 0;
+    });
+    if (it == end || QLatin1String(it->name) != name)
         return std::nullopt;
-    return *it;
+    return it->code_point;
 }
 
 } // namespace
 
-std::optional<char32_t> mdi_code_point(const QString& name)
-{
-    static const QHash<QString, char32_t> index = make_index(MDI_ICONS, MDI_ICON_COUNT);
-    return find(index, name);
-}
+std::optional<char32_t> mdi_code_point(const QString& name) { return find(MDI_ICONS, MDI_ICON_COUNT, name); }
 
-std::optional<char32_t> fa_code_point(const QString& name)
-{
-    static const QHash<QString, char32_t> index = make_index(FA_ICONS, FA_ICON_COUNT);
-    return find(index, name);
-}
+std::optional<char32_t> fa_code_point(const QString& name) { return find(FA_ICONS, FA_ICON_COUNT, name); }
 
 QString glyph_text(char32_t code_point) { return QString::fromUcs4(&code_point, 1); }
 

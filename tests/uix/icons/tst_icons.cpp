@@ -1,4 +1,5 @@
 #include "uix/theme/fonts.h"
+#include "uix/theme/icon_table.h"
 #include "uix/theme/icons.h"
 
 #include <QDirIterator>
@@ -6,6 +7,8 @@
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <tuple>
 
 using namespace brimla;
 
@@ -149,6 +152,28 @@ private slots:
         // A name the font does not list gives the blank glyph.
         QCOMPARE(Icons().mdi(QStringLiteral("no-such-icon")), QString());
         QVERIFY(!Icons().has_mdi(QStringLiteral("no-such-icon")));
+    }
+
+    void every_listed_name_is_found()
+    {
+        // A lookup is a binary search: a table out of order loses names.
+        using Table = std::tuple<const icons::IconEntry*, int, std::optional<char32_t> (*)(const QString&)>;
+        for (const auto& [entries, count, lookup] : {Table{icons::MDI_ICONS, icons::MDI_ICON_COUNT, &icons::mdi_code_point},
+                                                     Table{icons::FA_ICONS, icons::FA_ICON_COUNT, &icons::fa_code_point}}) {
+            QVERIFY(count > 1000);
+            for (int i = 0; i < count; ++i) {
+                const QString name = QString::fromLatin1(entries[i].name);
+                if (lookup(name) != std::optional<char32_t>(entries[i].code_point))
+                    QFAIL(qPrintable(QStringLiteral("%1 not found").arg(name)));
+            }
+            // Before the first name, after the last, between two, and a name's prefix.
+            const QString first = QString::fromLatin1(entries[0].name);
+            QCOMPARE(lookup(QString()), std::nullopt);
+            QCOMPARE(lookup(QStringLiteral("zzzzzz")), std::nullopt);
+            QCOMPARE(lookup(first + QStringLiteral("-zzzz")), std::nullopt);
+            QCOMPARE(lookup(first.left(first.size() - 1)), std::nullopt);
+            QCOMPARE(lookup(first + QChar(0x00e9)), std::nullopt);
+        }
     }
 
     void fonts_by_weight()
