@@ -1,5 +1,9 @@
 #include "uix/qml_engine.h"
 
+#include "uix/theme/fonts.h"
+
+#include <QFont>
+#include <QGuiApplication>
 #include <QQmlEngine>
 
 namespace brimla {
@@ -9,6 +13,16 @@ void setup_qml_engine(QQmlEngine* engine)
     const QString path = QStringLiteral("qrc:/qt/qml");
     if (!engine->importPathList().contains(path))
         engine->addImportPath(path);
+    // The toolkit's default font is its text font (Roboto): a text without a family of its own
+    // is drawn in it, as the toolkit's labels are, not in the system's font.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && FontRegistry::ensure_loaded()) {
+        const QString family = FontRegistry::families().text;
+        QFont font = QGuiApplication::font();
+        if (!family.isEmpty() && font.family() != family) {
+            font.setFamily(family);
+            QGuiApplication::setFont(font);
+        }
+    }
 }
 
 } // namespace brimla

@@ -5,6 +5,7 @@
 
 #include "core/theme/color_scheme.h"
 
+#include <QFontInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryFile>
@@ -44,6 +45,23 @@ Item {
         // Wrapped at its own width.
         QVERIFY(plain->property("lineCount").toInt() > 1);
         QVERIFY(plain->property("contentWidth").toReal() <= 120.5);
+    }
+
+    void a_text_without_a_family_is_in_the_text_font()
+    {
+        RenderHarness h;
+        QQuickItem* root = h.show(R"(
+import QtQuick
+Item {
+    width: 200; height: 50
+    property alias plain: plain
+    Text { id: plain; text: "Create Event"; font.pixelSize: 16 }
+}
+)");
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        const QFont font = root->property("plain").value<QQuickItem*>()->property("font").value<QFont>();
+        QCOMPARE(QFontInfo(font).family(), FontRegistry::families().text);
+        QCOMPARE(font.pixelSize(), 16);
     }
 
     void compact_labels_fit_their_target()
