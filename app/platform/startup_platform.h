@@ -7,9 +7,9 @@
 
 namespace brimla::startup {
 
-// Start-up steps that only some platforms have. Each is behind the platform
-// test of its platform and does nothing elsewhere, so every step builds and
-// runs on every platform.
+// Start-up steps of main(). All but the first are steps that only some platforms have: each
+// is behind the platform test of its platform and does nothing elsewhere, so every step
+// builds and runs on every platform.
 
 // Every platform, before any window exists: the scene graph's texture atlas at 512 x 512,
 // unless the environment sizes it (QSG_ATLAS_WIDTH, QSG_ATLAS_HEIGHT).
