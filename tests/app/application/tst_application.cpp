@@ -10,6 +10,7 @@
 #include "core/util/logger.h"
 #include "tests/app/support/dev_app.h"
 #include "tests/app/support/fake_sign_in.h"
+#include "uix/testing/wait_for_frame.h"
 #include "tools/dev_service/dev_catalogue.h"
 #include "tools/dev_service/dev_service.h"
 #include "tools/dev_service/live_telemetry_server.h"
@@ -44,13 +45,7 @@ const QString KEY = QStringLiteral("velquist.BrimlaApp");
 
 using testing::find_item;
 
-// Waits until the window has drawn a frame: the layout a user would click on is done.
-bool wait_for_frame(QQuickWindow *window)
-{
-    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
-    window->update();
-    return swapped.wait(5000) || !swapped.isEmpty();
-}
+using testing::wait_for_frame;
 
 QUrl data_file(const char *name)
 {

@@ -21,6 +21,7 @@
 
 #include "uix/import_qml_plugins.h"
 #include "uix/qml_engine.h"
+#include "uix/testing/wait_for_frame.h"
 
 Q_IMPORT_QML_PLUGIN(Brimla_ViewsPlugin)
 
@@ -66,12 +67,7 @@ struct Harness
     }
     QQuickItem *find(const QString &name) const { return find_item(window->contentItem(), name); }
     // Waits until the window has drawn a frame: the layout a user would click on is done.
-    void settle() const
-    {
-        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
-        window->update();
-        QTRY_VERIFY(!swapped.isEmpty());
-    }
+    void settle() const { QVERIFY(brimla::testing::wait_for_frame(window)); }
     void click(QQuickItem *item) const
     {
         settle();
