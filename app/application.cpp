@@ -5,6 +5,7 @@
 #include "core/quick/window_patch.h"
 #include "core/util/logger.h"
 #include "uix/qml_engine.h"
+#include "views/signin/login_controller.h"
 
 #include <QQuickWindow>
 
@@ -64,6 +65,9 @@ bool Application::load()
 {
     if (!m_refused.isEmpty() || !m_app)
         return false;
+    // Decoded on a worker thread while the window is built: the sign-in dialog may be the
+    // first thing the window shows.
+    LoginController::prefetch_logo();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     setup_qml_engine(m_engine.get());
     m_engine->addImportPath(m_options.base_dir);

@@ -1,5 +1,6 @@
 #include "uix/qml_engine.h"
 
+#include "uix/image/fitted_image_provider.h"
 #include "uix/theme/fonts.h"
 
 #include <QFont>
@@ -13,6 +14,8 @@ void setup_qml_engine(QQmlEngine* engine)
     const QString path = QStringLiteral("qrc:/qt/qml");
     if (!engine->importPathList().contains(path))
         engine->addImportPath(path);
+    if (!engine->imageProvider(QLatin1String(FittedImageProvider::NAME)))
+        engine->addImageProvider(QLatin1String(FittedImageProvider::NAME), new FittedImageProvider);
     // The toolkit's default font is its text font (Roboto): a text without a family of its own
     // is drawn in it, as the toolkit's labels are, not in the system's font.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && FontRegistry::ensure_loaded()) {

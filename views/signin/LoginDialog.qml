@@ -135,9 +135,11 @@ GridLayout {
         Image {
             objectName: "login_logo"
             anchors.fill: parent
-            // Decoded once laid out, at the size it is shown at (smoothly scaled), rather than
-            // mipmapped on the GPU: the same picture, without a mipmap pass in the first frame.
-            source: width > 0 && height > 0 ? "brimla_logo_400px.png" : ""
+            // Shown at the size it is drawn at (smoothly scaled), rather than mipmapped on the
+            // GPU: the same picture, without a mipmap pass in the first frame. The layout
+            // passes through several sizes before the first frame: the fitted provider decodes
+            // the file once (ahead, see LoginController.prefetch_logo) and only scales it to each.
+            source: width > 0 && height > 0 ? "image://fitted/" + Qt.resolvedUrl("brimla_logo_400px.png") : ""
             sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
             fillMode: Image.PreserveAspectFit
             smooth: true

@@ -4,6 +4,7 @@
 #include "core/util/logger.h"
 #include "service_client/brimla_api.h"
 #include "service_client/brimla_login.h"
+#include "uix/image/fitted_image_provider.h"
 
 #include <QRegularExpression>
 
@@ -28,6 +29,16 @@ QString refusal_detail(const QVariant &result)
 } // namespace
 
 LoginController::LoginController(QObject *parent) : QObject(parent) {}
+
+QString LoginController::logo_url()
+{
+    return QStringLiteral("qrc:/qt/qml/Brimla/Views/signin/brimla_logo_400px.png");
+}
+
+void LoginController::prefetch_logo()
+{
+    FittedImageProvider::prefetch(logo_url());
+}
 
 QString LoginController::email_error(const QString &email)
 {

@@ -39,6 +39,13 @@ public:
     // and the kind when there is no message.
     static QString failure_message(const QString &kind, int status, const QVariant &result);
 
+    // The dialog's logo: the picture its Image asks the toolkit's "fitted" image provider for
+    // (decoded once, handed out at each size the layout passes through).
+    static QString logo_url();
+    // Starts decoding the logo on a worker thread: a first start shows the dialog before
+    // anything else, and its first frame need not wait for the picture.
+    static void prefetch_logo();
+
 signals:
     void busy_changed();
     // A successful sign-in: the token, its type and its creation time as text.

@@ -1,6 +1,7 @@
 #include "uix/cache/object_cache.h"
 #include "core/timing/clock.h"
 #include "uix/geometry/geometry.h"
+#include "uix/image/fitted_image_provider.h"
 #include "uix/text/markup.h"
 
 #include <QRegularExpression>
@@ -11,6 +12,7 @@ using namespace brimla;
 
 class TestUixUtil : public QObject {
     Q_OBJECT
+    QTemporaryDir m_files;
 
 private slots:
     void markup_data()
@@ -192,6 +194,76 @@ private slots:
 
         cache.remove(QStringLiteral("small"));
         QCOMPARE(cache.count(QStringLiteral("small")), 0);
+    }
+
+    // A resource picture at each size asked: fitted with its aspect kept, never enlarged.
+    void fitted_picture_sizes_data()
+    {
+        QTest::addColumn<QSize>("requested");
+        QTest::addColumn<QSize>("expected");
+        // The picture is 101 x 101.
+        QTest::newRow("nothing asked") << QSize() << QSize(101, 101);
+        QTest::newRow("both sides 0") << QSize(0, 0) << QSize(101, 101);
+        QTest::newRow("a square") << QSize(50, 50) << QSize(50, 50);
+        QTest::newRow("wider than high") << QSize(80, 40) << QSize(40, 40);
+        QTest::newRow("higher than wide") << QSize(30, 90) << QSize(30, 30);
+        QTest::newRow("one pixel wide") << QSize(1, 64) << QSize(1, 1);
+        QTest::newRow("width only") << QSize(60, 0) << QSize(60, 60);
+        QTest::newRow("height only") << QSize(0, 20) << QSize(20, 20);
+        QTest::newRow("larger than the picture") << QSize(400, 300) << QSize(101, 101);
+    }
+    void fitted_picture_sizes()
+    {
+        QFETCH(QSize, requested);
+        QFETCH(QSize, expected);
+        FittedImageProvider provider;
+        QSize original;
+        const QImage picture = provider.requestImage(QStringLiteral("qrc:/qt/qml/Brimla/Uix/popup/dialog_glow.png"),
+                                                     &original, requested);
+        QCOMPARE(original, QSize(101, 101));
+        QCOMPARE(picture.size(), expected);
+    }
+
+    // The file is decoded once: every later request starts from the same decoded picture,
+    // and a prefetched one is the picture a request gets.
+    void fitted_picture_is_decoded_once()
+    {
+        const QString id = QStringLiteral("qrc:/qt/qml/Brimla/Uix/popup/dialog_glow.png");
+        FittedImageProvider::prefetch(id);
+        FittedImageProvider first, second;
+        const QImage a = first.requestImage(id, nullptr, QSize());
+        const QImage b = second.requestImage(id, nullptr, QSize());
+        QVERIFY(!a.isNull());
+        QCOMPARE(a.cacheKey(), b.cacheKey());
+        // The scaled copy is drawn from it: the glow's middle is dark and opaque, its corners clear.
+        const QImage small = first.requestImage(id, nullptr, QSize(51, 51));
+        QCOMPARE(small.size(), QSize(51, 51));
+        QVERIFY(qAlpha(small.pixel(25, 25)) > 150);
+        QCOMPARE(qAlpha(small.pixel(0, 0)), qAlpha(a.pixel(0, 0)));
+    }
+
+    // Only the application's own resources are served, not a picture on the disk.
+    void fitted_picture_refuses_other_addresses_data()
+    {
+        QTest::addColumn<QString>("id");
+        QVERIFY(m_files.isValid());
+        const QString file = m_files.filePath(QStringLiteral("glow.png"));
+        QVERIFY(QFile::exists(file) || QFile::copy(QStringLiteral(":/qt/qml/Brimla/Uix/popup/dialog_glow.png"), file));
+        QVERIFY(!QImage(file).isNull());
+        QTest::newRow("a file") << QUrl::fromLocalFile(file).toString();
+        QTest::newRow("a path") << file;
+        QTest::newRow("a resource path without scheme") << QStringLiteral(":/qt/qml/Brimla/Uix/popup/dialog_glow.png");
+        QTest::newRow("a web address") << QStringLiteral("https://example.com/a.png");
+        QTest::newRow("a missing resource") << QStringLiteral("qrc:/qt/qml/Brimla/Uix/popup/none.png");
+        QTest::newRow("empty") << QString();
+    }
+    void fitted_picture_refuses_other_addresses()
+    {
+        QFETCH(QString, id);
+        FittedImageProvider provider;
+        QSize original(-5, -5);
+        QVERIFY(provider.requestImage(id, &original, QSize(10, 10)).isNull());
+        QVERIFY(original.isEmpty());
     }
 };
 

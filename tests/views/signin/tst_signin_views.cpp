@@ -3,6 +3,7 @@
 #include "core/util/logger.h"
 #include "service_client/brimla_request.h"
 #include "tools/dev_service/dev_service.h"
+#include "views/signin/login_controller.h"
 
 #include <cmath>
 #include <QDesktopServices>
@@ -90,6 +91,8 @@ void check_layout(const Harness &h, bool logo_left)
     QTRY_VERIFY(logo->width() > 0 && logo->height() > 0);
     // The logo is there, decoded no larger than it is shown (it is not mipmapped).
     QTRY_COMPARE(logo->property("status").toInt(), 1); // Image.Ready
+    // The picture the application decodes ahead is the one the dialog shows.
+    QCOMPARE(logo->property("source").toUrl().toString(), "image://fitted/" + LoginController::logo_url());
     const QSizeF decoded = logo->property("sourceSize").toSizeF();
     const qreal dpr = logo->window()->devicePixelRatio();
     QVERIFY(decoded.width() <= std::ceil(logo->width() * dpr) && decoded.height() <= std::ceil(logo->height() * dpr));
