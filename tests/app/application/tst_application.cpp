@@ -1,9 +1,11 @@
 // The application as it starts and runs (the wiring of app/application.cpp), against the
 // dev service on loopback on the development profile: the channel catalogue it seeds, the
 // resize pause on its window, the catalogues and web pages of its profile, and the screen
-// socket of its main frame with screens registered in its screen table.
+// socket of its main frame with screens registered in its screen table, the graphics context
+// made ahead for its window.
 #include "app/application.h"
 #include "core/data/system_channels.h"
+#include "core/quick/graphics_context_ahead.h"
 #include "core/quick/item_tree.h"
 #include "core/quick/window_patch.h"
 #include "core/timing/clock.h"
@@ -221,6 +223,23 @@ private slots:
         clock.advance(0.2);
         QTRY_COMPARE(frame->width(), 900.0);
         QCOMPARE(frame->height(), 600.0);
+    }
+
+    // The window's graphics context is made on a worker while the window is built, and the
+    // first frame renders with it.
+    void window_renders_with_the_context_made_ahead()
+    {
+        if (QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
+            QSKIP("the scene graph does not render with OpenGL here");
+        Running running;
+        QVERIFY(running.start());
+        QQuickWindow *window = running.application->window();
+        auto *ahead = window->findChild<GraphicsContextAhead *>();
+        QVERIFY(ahead);
+        QTRY_VERIFY(window->findChild<WindowResizePatch *>()); // the first frame is on the screen
+        QVERIFY(ahead->handed());
+        QCOMPARE(window->rendererInterface()->getResource(window, QSGRendererInterface::OpenGLContextResource),
+                 static_cast<void *>(ahead->context()));
     }
 
     // The stores read the catalogues of the profile the application runs with: on the

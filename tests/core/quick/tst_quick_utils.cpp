@@ -1,11 +1,13 @@
 #include "core/platform/full_screen.h"
 #include "core/quick/esc_key_handler.h"
+#include "core/quick/graphics_context_ahead.h"
 #include "core/quick/item_tree.h"
 #include "core/quick/screen_behavior.h"
 #include "core/quick/window_patch.h"
 #include "core/timing/clock.h"
 #include "core/util/logger.h"
 
+#include <QOpenGLContext>
 #include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQuickPaintedItem>
@@ -293,6 +295,44 @@ private slots:
         enable_full_screen_mode(w, false, "0");
         QTRY_VERIFY(!(w->windowStates() & Qt::WindowFullScreen));
         QVERIFY(!(w->flags() & Qt::FramelessWindowHint));
+    }
+
+    // The context made ahead is the one the window renders with; one that cannot be made is
+    // dropped and the window renders with its own.
+    void graphics_context_ahead_data()
+    {
+        QTest::addColumn<bool>("makeable");
+        QTest::newRow("the window's format") << true;
+        QTest::newRow("one no OpenGL driver makes") << false;
+    }
+    void graphics_context_ahead()
+    {
+        QFETCH(bool, makeable);
+        if (QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
+            QSKIP("the scene graph does not render with OpenGL here");
+        // Already shown: nothing is made for it.
+        QCOMPARE(GraphicsContextAhead::start(m_window.get()), nullptr);
+
+        QQuickWindow window;
+        window.resize(200, 150);
+        window.setColor(QColor(0, 160, 0));
+        QSurfaceFormat format = window.requestedFormat();
+        if (!makeable)
+            format.setRenderableType(QSurfaceFormat::OpenVG);
+        GraphicsContextAhead *ahead = GraphicsContextAhead::start(&window, format);
+        QVERIFY(ahead);
+        QCOMPARE(ahead->parent(), &window);
+        QVERIFY(!ahead->handed());
+        QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(swapped.count() > 0);
+        QCOMPARE(ahead->handed(), makeable);
+        auto *used = static_cast<QOpenGLContext *>(window.rendererInterface()->getResource(
+            &window, QSGRendererInterface::OpenGLContextResource));
+        QVERIFY(used);
+        QCOMPARE(used == ahead->context(), makeable);
+        QCOMPARE(window.grabWindow().pixelColor(100, 75), QColor(0, 160, 0));
     }
 
     void item_tree()
