@@ -2,6 +2,7 @@
 
 #include "app/keystore/keychain_key_store.h"
 #include "app/signin/token_store.h"
+#include "core/platform/platform.h"
 #include "core/quick/graphics_context_ahead.h"
 #include "core/quick/window_patch.h"
 #include "core/util/logger.h"
@@ -78,9 +79,12 @@ bool Application::load()
         return false;
     }
     m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-    // Its graphics context is made on a worker while the sign-in dialog (or the home screen)
-    // is built, so that the first frame does not wait for it.
-    GraphicsContextAhead::start(m_window);
+    // On desktops its graphics context is made on a worker while the sign-in dialog (or the
+    // home screen) is built, so that the first frame does not wait for it. Not on phones: the
+    // system may take a context from an application in the background, and the scene graph
+    // makes a lost context again only when it made it itself.
+    if (!is_mobile_platform())
+        GraphicsContextAhead::start(m_window);
     // The drawing pause while the window is being resized by the user, installed once the
     // first frame is on the screen: the window system's resizes while it shows the window
     // would otherwise hold that frame back by the pause's quarter second.
