@@ -98,6 +98,9 @@ struct Shell
     {
         return int(live.received_frames().filter("listTelemetryStreamSessions").size());
     }
+    // The live client registers for the stream events right after its socket opens: once the
+    // server has the registration, the client sends what it is asked to.
+    bool live_client_open() const { return !live.received_frames().filter("telemetryStreamEnded").isEmpty(); }
 };
 } // namespace
 
@@ -146,6 +149,7 @@ private slots:
         // The live connection's handshake carries the token.
         QTRY_COMPARE(shell.live.connection_count(), 1);
         QCOMPARE(header_of(shell.live.last_handshake_headers(), "Authorization"), "Bearer " + token.toUtf8());
+        QTRY_VERIFY(shell.live_client_open());
 
         // The streaming list is asked for every 5 s.
         shell.clock.advance(4.999);
@@ -290,6 +294,7 @@ private slots:
         QTRY_COMPARE(shell.live.connection_count(), 1);
         QCOMPARE(shell.live.connections_seen(), 2);
         QCOMPARE(header_of(shell.live.last_handshake_headers(), "Authorization"), "Bearer " + second.toUtf8());
+        QTRY_VERIFY(shell.live_client_open());
         shell.clock.advance(5.0);
         QTRY_COMPARE(shell.list_requests(), 1);
     }
