@@ -316,6 +316,9 @@ private slots:
         QQuickWindow window;
         window.resize(200, 150);
         window.setColor(QColor(0, 160, 0));
+        // Hiding it lets go of its graphics: shown again, the scene graph starts anew.
+        window.setPersistentGraphics(false);
+        window.setPersistentSceneGraph(false);
         QSurfaceFormat format = window.requestedFormat();
         if (!makeable)
             format.setRenderableType(QSurfaceFormat::OpenVG);
@@ -333,6 +336,20 @@ private slots:
         QVERIFY(used);
         QCOMPARE(used == ahead->context(), makeable);
         QCOMPARE(window.grabWindow().pixelColor(100, 75), QColor(0, 160, 0));
+
+        // Hidden and shown again, the window renders on (with the same context).
+        QSignalSpy released(&window, &QQuickWindow::sceneGraphInvalidated);
+        window.hide();
+        QTRY_VERIFY(!window.isExposed());
+        QTRY_COMPARE(released.count(), 1);
+        window.setColor(QColor(0, 0, 160));
+        swapped.clear();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(swapped.count() > 0);
+        QCOMPARE(window.grabWindow().pixelColor(100, 75), QColor(0, 0, 160));
+        QCOMPARE(window.rendererInterface()->getResource(&window, QSGRendererInterface::OpenGLContextResource) == ahead->context(),
+                 makeable);
     }
 
     void item_tree()
