@@ -25,7 +25,7 @@ GraphicsContextAhead *GraphicsContextAhead::start(QQuickWindow *window, const QS
 GraphicsContextAhead::GraphicsContextAhead(QQuickWindow *window, const QSurfaceFormat &format)
     : QObject(window), m_window(window)
 {
-    // The render thread makes this context current, and it was made on neither thread.
+    // The render thread makes current a context it did not make (a worker makes it).
     QCoreApplication::setAttribute(Qt::AA_DontCheckOpenGLContextThreadAffinity);
     auto *context = new QOpenGLContext;
     context->setFormat(format);

@@ -22,8 +22,8 @@ namespace brimla {
 //
 // Only for the OpenGL scene graph (Linux and Android); elsewhere nothing is done. The scene
 // graph does not make a lost context again when it did not make it (a phone's system may take
-// the contexts of an application in the background), so the application uses it on desktops. The render
-// thread makes current a context made on another thread, so this sets
+// the contexts of an application in the background), so the application uses it on desktops.
+// The render thread makes current a context made on another thread, so this sets
 // Qt::AA_DontCheckOpenGLContextThreadAffinity for the process. The helper is a child of the
 // window and frees the context after the window's scene graph is gone with it.
 class GraphicsContextAhead : public QObject
