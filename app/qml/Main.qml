@@ -26,10 +26,23 @@ ApplicationWindow {
         frame: window.frame
     }
 
-    // The window's one toast: it shows every notice asked of Toasts.
-    Toast {
-        objectName: "toast"
-        global: true
+    // The window's one toast: it shows every notice asked of Toasts. It is made when the first
+    // notice comes, so that a toast nobody sees is not built before the first frame.
+    Loader {
+        id: toastLoader
+        active: false
+        sourceComponent: Toast {
+            objectName: "toast"
+            global: true
+        }
+    }
+    Connections {
+        target: Toasts
+        enabled: !toastLoader.active
+        function onToast_requested(text, duration) {
+            toastLoader.active = true
+            toastLoader.item.show(text, duration)
+        }
     }
 
     Component {

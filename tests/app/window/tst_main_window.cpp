@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "app/app_qml_plugins.h"
+#include "uix/popup/toasts.h"
 #include "uix/qml_engine.h"
 
 
@@ -167,11 +168,16 @@ private slots:
         QVERIFY(shell.window);
         QVERIFY(QTest::qWaitForWindowExposed(shell.window));
         QTRY_VERIFY(shell.backend.last_session);
+        // The toast is made when the first notice comes, then shows every later one.
+        QVERIFY(!shell.window->findChild<QObject *>("toast"));
         shell.backend.last_session->failure({"error", 0, QStringLiteral("Connection refused"), {}});
         QObject *toast = shell.window->findChild<QObject *>("toast");
         QVERIFY(toast);
         QTRY_VERIFY(toast->property("opened").toBool());
         QCOMPARE(toast->property("text").toString(), QStringLiteral("Connection error, retrying to connect"));
+        Toasts::instance().toast(QStringLiteral("Preset saved"));
+        QCOMPARE(shell.window->findChildren<QObject *>("toast").size(), 1);
+        QCOMPARE(toast->property("text").toString(), QStringLiteral("Preset saved"));
         QTRY_VERIFY(!shell.window->icon().isNull()); // set once the first frame is shown
         // On a desktop the application draws in the whole window.
         QCOMPARE(shell.app.get_app_rendering_coords(), QRectF(0, 0, 1200, 675));
