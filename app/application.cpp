@@ -2,8 +2,6 @@
 
 #include "app/keystore/keychain_key_store.h"
 #include "app/signin/token_store.h"
-#include "core/platform/platform.h"
-#include "core/quick/graphics_context_ahead.h"
 #include "core/quick/window_patch.h"
 #include "core/util/logger.h"
 #include "uix/qml_engine.h"
@@ -78,13 +76,10 @@ bool Application::load()
         log_critical("BrimlaApp: The main window could not be loaded");
         return false;
     }
+    // Its graphics context is being made on a worker since the window itself was made
+    // (Main.qml's EarlyGraphicsContext), while the rest of it and the sign-in dialog (or the
+    // home screen) are built: the first frame does not wait for it.
     m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-    // On desktops its graphics context is made on a worker while the sign-in dialog (or the
-    // home screen) is built, so that the first frame does not wait for it. Not on phones: the
-    // system may take a context from an application in the background, and the scene graph
-    // makes a lost context again only when it made it itself.
-    if (!is_mobile_platform())
-        GraphicsContextAhead::start(m_window);
     // The drawing pause while the window is being resized by the user, installed once the
     // first frame is on the screen: the window system's resizes while it shows the window
     // would otherwise hold that frame back by the pause's quarter second.

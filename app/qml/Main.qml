@@ -19,6 +19,9 @@ ApplicationWindow {
     title: "Brimla"
     color: Theme.default_background_color
 
+    // First: the graphics context is made on a worker while the rest of the window is built.
+    EarlyGraphicsContext {}
+
     MainFrame {
         id: mainFrame
         objectName: "main_frame"

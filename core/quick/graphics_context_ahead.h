@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QSurfaceFormat>
 
+#include <atomic>
+
+class QOffscreenSurface;
 class QOpenGLContext;
 class QQuickWindow;
 
@@ -19,6 +22,12 @@ namespace brimla {
 // expose event the context is handed to it (QQuickWindow::setGraphicsDevice) and the scene
 // graph renders with it. A context that could not be made is dropped there, and the window
 // makes its own as it always does.
+//
+// Until the expose the worker also primes the context: it draws a triangle of each layout of
+// varyings the scene graph's shaders use into a small framebuffer of its own (a software
+// rasteriser builds the code that sets up a triangle for each layout at its first draw,
+// about 10 ms each, which the first frame would otherwise pay). When the expose comes first
+// the worker stops after the step it is in, and the first frame does what is left.
 //
 // Only for the OpenGL scene graph (Linux and Android); elsewhere nothing is done. The scene
 // graph does not make a lost context again when it did not make it (a phone's system may take
@@ -44,6 +53,10 @@ public:
     bool handed() const { return m_handed; }
     // The context handed to the window; null before the first expose or when it failed.
     QOpenGLContext *context() const { return m_handed ? m_context : nullptr; }
+    // Whether the context handed to the window had been primed with every layout.
+    bool primed() const { return m_handed && m_primed; }
+    // The worker's part: finished once the context is made and primed (or the priming stopped).
+    QFuture<void> made() const { return m_made; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -54,6 +67,9 @@ private:
 
     QPointer<QQuickWindow> m_window;
     QOpenGLContext *m_context = nullptr;
+    QOffscreenSurface *m_surface = nullptr;
+    std::atomic<bool> m_enough{false}; // the expose came: the worker stops priming
+    bool m_primed = false;             // written by the worker, read once it is done
     QFuture<void> m_made;
     bool m_handed = false;
 };

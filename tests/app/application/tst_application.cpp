@@ -225,8 +225,8 @@ private slots:
         QCOMPARE(frame->height(), 600.0);
     }
 
-    // The window's graphics context is made on a worker while the window is built, and the
-    // first frame renders with it.
+    // The window's graphics context is made on a worker from when the window exists, while
+    // the rest of it is built, and the first frame renders with it.
     void window_renders_with_the_context_made_ahead()
     {
         if (QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
@@ -236,6 +236,12 @@ private slots:
         QQuickWindow *window = running.application->window();
         auto *ahead = window->findChild<GraphicsContextAhead *>();
         QVERIFY(ahead);
+        // Started before the main frame was made (the window's children are in the order made).
+        QQuickItem *frame = tree_find_item(window->contentItem(), "objectName", QStringLiteral("main_frame"));
+        QVERIFY(frame);
+        const QObjectList children = window->children();
+        QVERIFY(children.contains(frame));
+        QVERIFY(children.indexOf(ahead) < children.indexOf(frame));
         QTRY_VERIFY(window->findChild<WindowResizePatch *>()); // the first frame is on the screen
         QVERIFY(ahead->handed());
         QCOMPARE(window->rendererInterface()->getResource(window, QSGRendererInterface::OpenGLContextResource),

@@ -10,11 +10,15 @@
 #include <QOpenGLContext>
 #include <QPainter>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickPaintedItem>
 #include <QQuickWindow>
 #include <QResizeEvent>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using namespace brimla;
 
@@ -350,6 +354,56 @@ private slots:
         QCOMPARE(window.grabWindow().pixelColor(100, 75), QColor(0, 0, 160));
         QCOMPARE(window.rendererInterface()->getResource(&window, QSGRendererInterface::OpenGLContextResource) == ahead->context(),
                  makeable);
+    }
+
+    // Primed on the worker, the context draws every kind of node the scene graph has as the
+    // window's own context draws them: the priming leaves nothing behind in it.
+    void primed_context_draws_as_the_windows_own()
+    {
+        if (QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
+            QSKIP("the scene graph does not render with OpenGL here");
+        QTemporaryDir dir;
+        QImage picture(16, 16, QImage::Format_ARGB32);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                picture.setPixelColor(x, y, QColor(x * 16, y * 16, 128, 255 - x * 8));
+        QVERIFY(picture.save(dir.filePath("picture.png")));
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(QStringLiteral(R"(
+            import QtQuick
+            Window {
+                width: 200; height: 120; color: "#2040a0"
+                Rectangle { width: 40; height: 40; color: "#c03020" }
+                Rectangle { x: 10; y: 10; width: 60; height: 30; color: "#8000ff00" }
+                Rectangle {
+                    x: 90; y: 10; width: 60; height: 40; radius: 12; antialiasing: true
+                    color: "#e0e0e0"; border.color: "#102030"; border.width: 2
+                }
+                Image { x: 10; y: 60; width: 48; height: 48; source: "%1" }
+                Text { x: 70; y: 70; text: "Lap 1:32.4"; color: "white"; font.pixelSize: 16 }
+            })").arg(QUrl::fromLocalFile(dir.filePath("picture.png")).toString()).toUtf8(), QUrl());
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+
+        const auto draw = [&component](bool ahead, bool *primed) {
+            std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
+            GraphicsContextAhead *made = ahead ? GraphicsContextAhead::start(window.get()) : nullptr;
+            if (made)
+                made->made().waitForFinished(); // primed before the expose
+            QSignalSpy swapped(window.get(), &QQuickWindow::frameSwapped);
+            window->show();
+            if (!QTest::qWaitForWindowExposed(window.get()) || !QTest::qWaitFor([&] { return swapped.count() > 0; }))
+                return QImage();
+            *primed = made && made->primed();
+            return window->grabWindow();
+        };
+        bool primed = false;
+        const QImage own = draw(false, &primed);
+        QVERIFY(!own.isNull());
+        QCOMPARE(own.pixelColor(5, 5), QColor("#c03020"));
+        const QImage made_ahead = draw(true, &primed);
+        QVERIFY(primed);
+        QCOMPARE(made_ahead, own);
     }
 
     void item_tree()
