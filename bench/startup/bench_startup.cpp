@@ -6,10 +6,14 @@
 // as a user starts it: the installed folder found from the executable, the development
 // profile, the platform's key store, no stored sign-in.
 //
-// Usage: bench_startup [runs]   (default 9 of each; run under an X server, e.g. xvfb-run)
-// With BENCH_STARTUP_WARM=1 every run shares one cache folder (the graphics driver's compiled
-// shaders stay, as on a user's later starts); by default each run starts as a first start.
-// The last line is "ratio: X", the median start-up of the application over the anchor's.
+// Two rounds: first starts, each run with a new cache folder (the graphics driver compiles
+// every shader the first frame draws with, as on the first start after installing), then
+// later starts, every run with one cache folder kept (the driver's compiled shaders stay, as
+// on a user's every start after the first).
+//
+// Usage: bench_startup [runs]   (default 9 of each kind a round; under an X server, e.g. xvfb-run)
+// Prints each run and the medians; the first starts' ratio, then on the last line the later
+// starts' as "ratio: X": the median start-up of the application over the anchor's.
 
 #include "app/application.h"
 #include "app/platform/startup_platform.h"
@@ -55,6 +59,9 @@ void trace(const char *step)
 // The child's one line on stdout when its picture is complete; the parent's clock stops there.
 void report_drawn()
 {
+    static std::atomic<bool> reported{false};
+    if (reported.exchange(true))
+        return;
     if (qEnvironmentVariableIsSet("BENCH_STARTUP_TRACE")) {
         // The processor time spent so far: less subject to the machine's load than the clock.
         timespec cpu{};
@@ -64,7 +71,13 @@ void report_drawn()
     trace("drawn");
     std::fputs("drawn\n", stdout);
     std::fflush(stdout);
-    std::_Exit(0); // the teardown is not measured
+    // The teardown is not measured. A run not counted ends as a user's does, so that what
+    // the graphics driver compiled reaches its cache folder (it writes it on a thread of its
+    // own, which an immediate exit cuts short).
+    if (qEnvironmentVariableIsSet("BENCH_STARTUP_NOT_COUNTED"))
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    else
+        std::_Exit(0);
 }
 
 // Set on the GUI thread before each synchronisation: whether the frame shows everything.
@@ -179,8 +192,9 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Milliseconds from starting the child to its "drawn" line; negative when it failed.
-double run_child(const QString &kind)
+// Milliseconds from starting the child to its "drawn" line; negative when it failed. The child's
+// cache folder is `cache`, or a new one in its home folder when empty.
+double run_child(const QString &kind, const QString &cache, bool counted = true)
 {
     QTemporaryDir home;
     QProcess child;
@@ -188,9 +202,9 @@ double run_child(const QString &kind)
     env.insert("HOME", home.path());
     env.insert("XDG_DATA_HOME", home.filePath("data"));
     env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    static QTemporaryDir shared_cache;
-    env.insert("XDG_CACHE_HOME", qEnvironmentVariableIsSet("BENCH_STARTUP_WARM") ? shared_cache.path()
-                                                                                 : home.filePath("cache"));
+    env.insert("XDG_CACHE_HOME", cache.isEmpty() ? home.filePath("cache") : cache);
+    if (!counted)
+        env.insert("BENCH_STARTUP_NOT_COUNTED", "1");
     env.insert("BRIMLA_PROFILE", "development1");
     env.remove("BRIMLA_API_URI");
     env.remove("BRIMLA_WEBSOCKET_URI");
@@ -215,6 +229,35 @@ double run_child(const QString &kind)
     return elapsed;
 }
 
+// One round of `runs` of each kind by turns, after one of the anchor and `warm_ups` of the
+// application not counted (the files are in the page cache for both from then on, and a kept
+// cache folder holds what they compiled). Answers the ratio of the medians, or a negative
+// number when a run did not draw.
+double measure_round(const char *title, int runs, const QString &cache, int warm_ups)
+{
+    std::printf("%s\n", title);
+    run_child(QStringLiteral("minimal"), cache, false);
+    for (int i = 0; i < warm_ups; ++i)
+        run_child(QStringLiteral("app"), cache, false);
+    std::vector<double> app, minimal;
+    std::printf("%-6s %14s %14s\n", "run", "minimal_ms", "app_ms");
+    for (int i = 0; i < runs; ++i) {
+        const double m = run_child(QStringLiteral("minimal"), cache);
+        const double a = run_child(QStringLiteral("app"), cache);
+        if (m < 0 || a < 0) {
+            std::fprintf(stderr, "bench_startup: a run did not draw (is there an X server?)\n");
+            return -1;
+        }
+        minimal.push_back(m);
+        app.push_back(a);
+        std::printf("%-6d %14.1f %14.1f\n", i + 1, m, a);
+    }
+    const double m = median(minimal), a = median(app);
+    std::printf("median %14.1f %14.1f\n", m, a);
+    std::fflush(stdout);
+    return a / m;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -224,24 +267,16 @@ int main(int argc, char **argv)
 
     QCoreApplication qapp(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    std::vector<double> app, minimal;
-    // One of each first, not counted: the files are in the page cache for both from then on.
-    run_child(QStringLiteral("minimal"));
-    run_child(QStringLiteral("app"));
-    std::printf("%-6s %14s %14s\n", "run", "minimal_ms", "app_ms");
-    for (int i = 0; i < runs; ++i) {
-        const double m = run_child(QStringLiteral("minimal"));
-        const double a = run_child(QStringLiteral("app"));
-        if (m < 0 || a < 0) {
-            std::fprintf(stderr, "bench_startup: a run did not draw (is there an X server?)\n");
-            return 1;
-        }
-        minimal.push_back(m);
-        app.push_back(a);
-        std::printf("%-6d %14.1f %14.1f\n", i + 1, m, a);
-    }
-    const double m = median(minimal), a = median(app);
-    std::printf("median %14.1f %14.1f\n", m, a);
-    std::printf("ratio: %.2f\n", a / m);
+    const double first = measure_round("first starts (a new cache folder each run)", runs, QString(), 1);
+    if (first < 0)
+        return 1;
+    std::printf("first starts ratio %.2f\n\n", first);
+    // The application's first starts compile all its first frame needs, and the shaders its
+    // graphics context is primed with for the most part; by the third everything is kept.
+    QTemporaryDir kept_cache;
+    const double later = measure_round("later starts (one cache folder kept)", runs, kept_cache.path(), 3);
+    if (later < 0)
+        return 1;
+    std::printf("ratio: %.2f\n", later);
     return 0;
 }
