@@ -1,15 +1,16 @@
 // Start-up speed: from starting the process to the sign-in dialog fully drawn (open, its
 // opening done, and the frame after that on the screen), against a minimal Qt Quick window
 // from starting the process to its first frame. Each run is a fresh process of this program
-// (`--child app` or `--child minimal`), in the same environment, a fresh home folder each; the
-// two kinds take turns so that the machine's load falls on both alike. The application runs
-// as a user starts it: the installed folder found from the executable, the development
-// profile, the platform's key store, no stored sign-in.
+// (`--child app` or `--child minimal`), in the same environment; the two kinds take turns
+// so that the machine's load falls on both alike. The application runs as a user starts it:
+// the installed folder found from the executable, the development profile, the platform's
+// key store, no stored sign-in.
 //
-// Two rounds: first starts, each run with a new cache folder (the graphics driver compiles
-// every shader the first frame draws with, as on the first start after installing), then
-// later starts, every run with one cache folder kept (the driver's compiled shaders stay, as
-// on a user's every start after the first).
+// Two rounds: first starts, each run with a new home folder (the application unpacks its
+// default tracks and presets, and the graphics driver compiles every shader the first frame
+// draws with, as on the first start after installing), then later starts, every run with one
+// home folder kept (what the first starts wrote and compiled stays, as on a user's every start
+// after the first; no sign-in is stored, so each run opens the sign-in dialog).
 //
 // Usage: bench_startup [runs]   (default 9 of each kind a round; under an X server, e.g. xvfb-run)
 // Prints each run and the medians; the first starts' ratio, then on the last line the later
@@ -23,6 +24,7 @@
 #include "core/util/logger.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
@@ -35,6 +37,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <cstdio>
 #include <cstdlib>
@@ -193,16 +196,19 @@ double median(std::vector<double> values)
 }
 
 // Milliseconds from starting the child to its "drawn" line; negative when it failed. The child's
-// cache folder is `cache`, or a new one in its home folder when empty.
-double run_child(const QString &kind, const QString &cache, bool counted = true)
+// home folder is `kept_home`, or a new one when empty.
+double run_child(const QString &kind, const QString &kept_home, bool counted = true)
 {
-    QTemporaryDir home;
+    std::optional<QTemporaryDir> new_home;
+    if (kept_home.isEmpty())
+        new_home.emplace();
+    const QDir home(kept_home.isEmpty() ? new_home->path() : kept_home);
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());
     env.insert("XDG_DATA_HOME", home.filePath("data"));
     env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_CACHE_HOME", cache.isEmpty() ? home.filePath("cache") : cache);
+    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
     if (!counted)
         env.insert("BENCH_STARTUP_NOT_COUNTED", "1");
     env.insert("BRIMLA_PROFILE", "development1");
@@ -231,19 +237,19 @@ double run_child(const QString &kind, const QString &cache, bool counted = true)
 
 // One round of `runs` of each kind by turns, after one of the anchor and `warm_ups` of the
 // application not counted (the files are in the page cache for both from then on, and a kept
-// cache folder holds what they compiled). Answers the ratio of the medians, or a negative
-// number when a run did not draw.
-double measure_round(const char *title, int runs, const QString &cache, int warm_ups)
+// home folder holds what they wrote and compiled). Answers the ratio of the medians, or a
+// negative number when a run did not draw.
+double measure_round(const char *title, int runs, const QString &kept_home, int warm_ups)
 {
     std::printf("%s\n", title);
-    run_child(QStringLiteral("minimal"), cache, false);
+    run_child(QStringLiteral("minimal"), kept_home, false);
     for (int i = 0; i < warm_ups; ++i)
-        run_child(QStringLiteral("app"), cache, false);
+        run_child(QStringLiteral("app"), kept_home, false);
     std::vector<double> app, minimal;
     std::printf("%-6s %14s %14s\n", "run", "minimal_ms", "app_ms");
     for (int i = 0; i < runs; ++i) {
-        const double m = run_child(QStringLiteral("minimal"), cache);
-        const double a = run_child(QStringLiteral("app"), cache);
+        const double m = run_child(QStringLiteral("minimal"), kept_home);
+        const double a = run_child(QStringLiteral("app"), kept_home);
         if (m < 0 || a < 0) {
             std::fprintf(stderr, "bench_startup: a run did not draw (is there an X server?)\n");
             return -1;
@@ -267,14 +273,15 @@ int main(int argc, char **argv)
 
     QCoreApplication qapp(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    const double first = measure_round("first starts (a new cache folder each run)", runs, QString(), 1);
+    const double first = measure_round("first starts (a new home folder each run)", runs, QString(), 1);
     if (first < 0)
         return 1;
     std::printf("first starts ratio %.2f\n\n", first);
-    // The application's first starts compile all its first frame needs, and the shaders its
-    // graphics context is primed with for the most part; by the third everything is kept.
-    QTemporaryDir kept_cache;
-    const double later = measure_round("later starts (one cache folder kept)", runs, kept_cache.path(), 3);
+    // The application's first starts unpack its defaults and compile all its first frame
+    // needs, and the shaders its graphics context is primed with for the most part; by the
+    // third everything is kept.
+    QTemporaryDir kept_home;
+    const double later = measure_round("later starts (one home folder kept)", runs, kept_home.path(), 3);
     if (later < 0)
         return 1;
     std::printf("ratio: %.2f\n", later);
