@@ -123,8 +123,10 @@ void watch_frames(QQuickWindow *window)
         if (!g_synced_complete)
             return;
         const QString shot = qEnvironmentVariable("BENCH_STARTUP_SHOT");
-        if (shot.isEmpty())
+        if (shot.isEmpty()) {
             report_drawn();
+            return;
+        }
         QMetaObject::invokeMethod(window, [window, shot] {
             window->grabWindow().save(shot);
             report_drawn();
@@ -277,11 +279,11 @@ int main(int argc, char **argv)
     if (first < 0)
         return 1;
     std::printf("first starts ratio %.2f\n\n", first);
-    // The application's first starts unpack its defaults and compile all its first frame
-    // needs, and the shaders its graphics context is primed with for the most part; by the
-    // third everything is kept.
+    // The application's first start unpacks its defaults and compiles all its first frame
+    // needs; the shaders its graphics context is primed with are compiled a layout a start
+    // (the priming stops at the expose), so by the fifth everything is kept.
     QTemporaryDir kept_home;
-    const double later = measure_round("later starts (one home folder kept)", runs, kept_home.path(), 3);
+    const double later = measure_round("later starts (one home folder kept)", runs, kept_home.path(), 5);
     if (later < 0)
         return 1;
     std::printf("ratio: %.2f\n", later);
