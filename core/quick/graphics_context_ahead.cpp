@@ -153,6 +153,7 @@ GraphicsContextAhead::GraphicsContextAhead(QQuickWindow *window, const QSurfaceF
 GraphicsContextAhead::~GraphicsContextAhead()
 {
     // A child of the window: the window's scene graph has let go of the context by now.
+    m_enough = true;
     m_made.waitForFinished();
     delete m_context;
     delete m_surface;
