@@ -7,6 +7,7 @@
 #include "uix/qml_engine.h"
 #include "views/signin/login_controller.h"
 
+#include <QQmlComponent>
 #include <QQuickWindow>
 
 namespace brimla {
@@ -28,6 +29,9 @@ Application::Application(Options options) : m_options(std::move(options))
     if (!m_refused.isEmpty())
         return;
     log_info("BrimlaApp: Connection profile {}: {}", m_options.profiles.selected_name(), params.api_uri);
+    // The graphics driver is set up on a worker while the shell is built and the window's
+    // types are loaded: the window's constructor would otherwise do it on this thread.
+    m_driver_ahead = std::make_unique<GraphicsDriverAhead>();
 
     KeyStore *key_store = m_options.key_store;
     if (!key_store) {
@@ -71,7 +75,14 @@ bool Application::load()
     m_engine = std::make_unique<QQmlApplicationEngine>();
     setup_qml_engine(m_engine.get());
     m_engine->addImportPath(m_options.base_dir);
-    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Brimla/App/qml/Main.qml")));
+    const QUrl main_url(QStringLiteral("qrc:/qt/qml/Brimla/App/qml/Main.qml"));
+    {
+        // The window's types first, while the driver's set-up goes on; the window is made
+        // once it is over, from the types loaded here.
+        const QQmlComponent types(m_engine.get(), main_url, QQmlComponent::PreferSynchronous);
+        m_driver_ahead.reset();
+        m_engine->load(main_url);
+    }
     if (m_engine->rootObjects().isEmpty()) {
         log_critical("BrimlaApp: The main window could not be loaded");
         return false;

@@ -6,6 +6,7 @@
 #include "app/keystore/prefetch_key_store.h"
 #include "app/main_frame/app_main_frame.h"
 #include "app/signin/service_sign_in_backend.h"
+#include "core/quick/graphics_driver_ahead.h"
 
 #include <QQmlApplicationEngine>
 
@@ -47,6 +48,8 @@ public:
 private:
     Options m_options;
     QString m_refused;
+    // Set up from the constructor until the window is made.
+    std::unique_ptr<GraphicsDriverAhead> m_driver_ahead;
     std::unique_ptr<KeyStore> m_own_key_store;
     std::unique_ptr<PrefetchKeyStore> m_key_store;
     std::unique_ptr<BrimlaApp> m_app;

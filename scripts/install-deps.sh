@@ -10,7 +10,7 @@ PACKAGES=(
   qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qt-labs-folderlistmodel
   qt6-websockets-dev qt6-httpserver-dev qtkeychain-qt6-dev qt6-quick3d-dev qt6-shadertools-dev
   libzip-dev zlib1g-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libavdevice-dev ffmpeg
-  xvfb xauth libgl1-mesa-dri libglx-mesa0 fonts-roboto fonts-roboto-unhinted
+  libglx-dev xvfb xauth libgl1-mesa-dri libglx-mesa0 fonts-roboto fonts-roboto-unhinted
   libbenchmark-dev libsimdjson-dev zip
 )
 

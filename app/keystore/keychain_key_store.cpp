@@ -4,6 +4,11 @@
 
 #include <qt6keychain/keychain.h>
 
+#ifdef BRIMLA_KEYCHAIN_OVER_DBUS
+#include <QDBusConnection>
+#include <QtConcurrent/QtConcurrentRun>
+#endif
+
 namespace brimla {
 
 namespace {
@@ -15,7 +20,21 @@ bool is_missing_keychain(QKeychain::Error error)
 }
 } // namespace
 
-KeychainKeyStore::KeychainKeyStore(QObject *parent) : QObject(parent) {}
+KeychainKeyStore::KeychainKeyStore(QObject *parent) : QObject(parent)
+{
+#ifdef BRIMLA_KEYCHAIN_OVER_DBUS
+    // The keychain speaks to its service over the session bus. Connected on a worker now,
+    // while the window is being built, the first read does not wait for the connection on
+    // the GUI thread, nor (where no session bus address is set) for the bus library starting
+    // a bus of its own, which begins with a copy of the whole process.
+    m_bus_ahead = QtConcurrent::run([] { QDBusConnection::sessionBus(); });
+#endif
+}
+
+KeychainKeyStore::~KeychainKeyStore()
+{
+    m_bus_ahead.waitForFinished();
+}
 
 void KeychainKeyStore::switch_to_session_store(int error, const QString &reason)
 {

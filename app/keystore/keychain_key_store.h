@@ -2,6 +2,7 @@
 
 #include "app/keystore/key_store.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 
@@ -17,6 +18,7 @@ class KeychainKeyStore : public QObject, public KeyStore
     Q_OBJECT
 public:
     explicit KeychainKeyStore(QObject *parent = nullptr);
+    ~KeychainKeyStore() override;
 
     void read(const QString &service, const QString &key, ReadCallback done) override;
     void write(const QString &service, const QString &key, const QString &value,
@@ -30,6 +32,8 @@ private:
 
     MemoryKeyStore m_session_store;
     bool m_session_only = false;
+    // The session bus connected ahead (where the keychain speaks over it).
+    QFuture<void> m_bus_ahead;
 };
 
 } // namespace brimla
