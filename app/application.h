@@ -39,6 +39,8 @@ public:
     // Empty when the chosen connection profile may be used; else why it is refused.
     const QString &refused() const { return m_refused; }
     // Builds the window and starts the application; false when the window cannot be loaded.
+    // Called before the event loop runs: the constructor starts setting the graphics driver up
+    // on a worker, which must be over before the window system's events are handled.
     bool load();
 
     BrimlaApp *app() const { return m_app.get(); }
