@@ -36,7 +36,8 @@ public:
     // Returns once the set-up is over (at once when none was started).
     void wait();
     // The platform's answer found on the worker: whether OpenGL renders on a thread of its
-    // own. Read after wait(); false when nothing was started.
+    // own. Read after wait(); false when nothing was started or the check was left to the
+    // window.
     bool threaded_opengl() const { return m_threaded; }
 
 private:
