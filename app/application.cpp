@@ -5,6 +5,7 @@
 #include "core/quick/window_patch.h"
 #include "core/util/logger.h"
 #include "uix/qml_engine.h"
+#include "uix/theme/fonts.h"
 #include "views/signin/login_controller.h"
 
 #include <QQmlComponent>
@@ -77,8 +78,13 @@ bool Application::load()
     m_engine->addImportPath(m_options.base_dir);
     const QUrl main_url(QStringLiteral("qrc:/qt/qml/Brimla/App/qml/Main.qml"));
     {
-        // The window's types first, while the driver's set-up goes on; the window is made
-        // once it is over, from the types loaded here.
+        // The window's types first, on the engine's loading thread while the driver's set-up
+        // goes on and this thread makes the engines of the fonts the window's first texts are
+        // laid out in; then the load started here is completed at once, the driver waited
+        // for, and the window made from these types.
+        QQmlComponent started(m_engine.get());
+        started.loadUrl(main_url, QQmlComponent::Asynchronous);
+        FontRegistry::prepare_engines();
         const QQmlComponent types(m_engine.get(), main_url, QQmlComponent::PreferSynchronous);
         m_driver_ahead.reset();
         m_engine->load(main_url);

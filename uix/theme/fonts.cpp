@@ -1,10 +1,12 @@
 #include "uix/theme/fonts.h"
 
 #include "core/util/logger.h"
+#include "uix/theme/icons.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QMutex>
 
@@ -118,6 +120,18 @@ QFont FontRegistry::text_font(const QString& weight_name, int pixel_size)
     font.setWeight(weight(weight_name));
     font.setPixelSize(pixel_size);
     return font;
+}
+
+void FontRegistry::prepare_engines()
+{
+    const Families& f = families();
+    QFontMetricsF(text_font(QStringLiteral("regular"), 14)).horizontalAdvance(QStringLiteral("Events"));
+    QFontMetricsF(text_font(QStringLiteral("bold"), 14)).horizontalAdvance(QStringLiteral("Events"));
+    if (const auto account = icons::mdi_code_point(QStringLiteral("account"))) {
+        QFont icon(f.mdi);
+        icon.setPixelSize(24);
+        QFontMetricsF(icon).horizontalAdvance(icons::glyph_text(*account));
+    }
 }
 
 Fonts::Fonts(QObject* parent) : QObject(parent) { FontRegistry::ensure_loaded(); }

@@ -32,6 +32,10 @@ public:
     static QFont::Weight weight(const QString& name);
     // A text font of the given weight name and pixel size.
     static QFont text_font(const QString& weight_name, int pixel_size);
+    // Lays out a word in the text font (regular and bold) and an icon in the Material Design
+    // font on the calling thread, whose font cache then holds their engines: the first text
+    // laid out in a font file otherwise reads the file (a few milliseconds each).
+    static void prepare_engines();
 };
 
 // Font families and weights for QML: `font.family: Fonts.fa_family`,
