@@ -124,11 +124,10 @@ QFont FontRegistry::text_font(const QString& weight_name, int pixel_size)
 
 void FontRegistry::prepare_engines()
 {
-    const Families& f = families();
-    QFontMetricsF(text_font(QStringLiteral("regular"), 14)).horizontalAdvance(QStringLiteral("Events"));
-    QFontMetricsF(text_font(QStringLiteral("bold"), 14)).horizontalAdvance(QStringLiteral("Events"));
+    for (const char* weight_name : {"regular", "bold"})
+        QFontMetricsF(text_font(QLatin1String(weight_name), 14)).horizontalAdvance(QStringLiteral("Events"));
     if (const auto account = icons::mdi_code_point(QStringLiteral("account"))) {
-        QFont icon(f.mdi);
+        QFont icon(families().mdi);
         icon.setPixelSize(24);
         QFontMetricsF(icon).horizontalAdvance(icons::glyph_text(*account));
     }
