@@ -7,6 +7,7 @@
 #include "app/main_frame/app_main_frame.h"
 #include "app/signin/service_sign_in_backend.h"
 #include "core/quick/graphics_driver_ahead.h"
+#include "core/quick/qml_plugins_ahead.h"
 
 #include <QQmlApplicationEngine>
 
@@ -52,6 +53,8 @@ private:
     QString m_refused;
     // Set up from the constructor until the window is made.
     std::unique_ptr<GraphicsDriverAhead> m_driver_ahead;
+    // The window's Qt modules' plugins, opened from the constructor until its types are loaded.
+    std::unique_ptr<QmlPluginsAhead> m_plugins_ahead;
     std::unique_ptr<KeyStore> m_own_key_store;
     std::unique_ptr<PrefetchKeyStore> m_key_store;
     std::unique_ptr<BrimlaApp> m_app;

@@ -22,11 +22,24 @@ ApplicationWindow {
     // First: the graphics context is made on a worker while the rest of the window is built.
     EarlyGraphicsContext {}
 
-    MainFrame {
-        id: mainFrame
-        objectName: "main_frame"
+    // The main frame: built by the application before the window (while the graphics driver
+    // is still being set up) and given here, else built here.
+    property MainFrame frame_view: null
+    Item {
+        id: frameSlot
         anchors.fill: parent
-        frame: window.frame
+        Component.onCompleted: {
+            const view = window.frame_view ? window.frame_view
+                                           : mainFrameComponent.createObject(window, { "frame": window.frame })
+            view.parent = frameSlot
+            view.anchors.fill = frameSlot
+        }
+    }
+    Component {
+        id: mainFrameComponent
+        MainFrame {
+            objectName: "main_frame"
+        }
     }
 
     // The window's one toast: it shows every notice asked of Toasts. It is made when the first

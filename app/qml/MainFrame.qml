@@ -143,12 +143,22 @@ Item {
             root._add_tab(row, 0)
         root._show_current()
         // The window's first frame (with the sign-in dialog on a first start) does not wait
-        // for the home screen: it is built once that frame is on the screen.
-        const window = root.Window.window
-        if (window)
-            window.frameSwapped.connect(root, root._build_home_once)
+        // for the home screen: it is built once that frame is on the screen. A frame built
+        // before its window waits for the window; one shown in no window builds it at once.
+        if (root.Window.window)
+            root.Window.window.frameSwapped.connect(root, root._build_home_once)
+        else if (!root.parent)
+            root.Window.windowChanged.connect(root, root._wait_first_frame)
         else
             root._build_screen("HOME")
+    }
+
+    function _wait_first_frame() {
+        const window = root.Window.window
+        if (!window)
+            return
+        root.Window.windowChanged.disconnect(root, root._wait_first_frame)
+        window.frameSwapped.connect(root, root._build_home_once)
     }
 
     function _build_home_once() {

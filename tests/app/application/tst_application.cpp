@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -236,7 +237,8 @@ private slots:
         QQuickWindow *window = running.application->window();
         auto *ahead = window->findChild<GraphicsContextAhead *>();
         QVERIFY(ahead);
-        // Started before the main frame was made (the window's children are in the order made).
+        // Started when the window was made, before the main frame built ahead was handed to it
+        // (the window's children are in the order they came).
         QQuickItem *frame = tree_find_item(window->contentItem(), "objectName", QStringLiteral("main_frame"));
         QVERIFY(frame);
         const QObjectList children = window->children();
@@ -307,6 +309,26 @@ private slots:
         std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(sign_up)));
         QTRY_VERIFY(reply->isFinished());
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    }
+
+    // The main frame is built before the window (while the graphics driver is being set up)
+    // and taken in by it: filling the window, under its content, and gone with the window.
+    void main_frame_is_built_before_the_window()
+    {
+        Running running;
+        QVERIFY(running.start());
+        QQuickWindow *window = running.application->window();
+        QPointer<QQuickItem> frame = running.find("main_frame");
+        QVERIFY(frame);
+        QCOMPARE(window->property("frame_view").value<QObject *>(), frame.data());
+        QCOMPARE(frame->parent(), window);
+        // ApplicationWindow's content item, under its header and above its footer.
+        auto *content = window->property("contentItem").value<QQuickItem *>();
+        QCOMPARE(frame->parentItem()->parentItem(), content);
+        QCOMPARE(frame->size(), content->size());
+        QCOMPARE(frame->property("frame").value<QObject *>(), static_cast<QObject *>(running.frame()));
+        running.application.reset();
+        QVERIFY(frame.isNull());
     }
 
     // The window's first frame does not wait for the home screen; it is built into its tab
