@@ -247,17 +247,16 @@ void DashboardScreen::on_enter()
     if (m_livestream)
         m_livestream->set_is_on_dashboard_page(true);
     _init_view();
-    if (m_current)
-        m_current->on_enter();
     forceActiveFocus();
 }
 
+// The pages are not told: a page stops being shown only when the arrows leave it. The main
+// frame sends this exit also when it shows the dashboard again (a second event device chosen),
+// after the tab change's entry, so a page left invisible here would get no live data.
 void DashboardScreen::on_exit()
 {
     if (m_livestream)
         m_livestream->set_is_on_dashboard_page(false);
-    if (m_current)
-        m_current->on_exit();
 }
 
 // ------------------------------------------------------------------ pages
