@@ -183,12 +183,16 @@ DashboardScreenBase {
         y: root.height - height
     }
 
-    // The alert bar, bottom centre above a 50 dp strip.
+    // The alert bar, bottom centre above a 50 dp strip. Its box fills the screen: the bar
+    // rises to a share of its parent's height, so the parent must be as high as the screen.
     Item {
-        anchors.left: parent.left; anchors.right: parent.right
-        anchors.bottom: parent.bottom; anchors.bottomMargin: 50
-        height: popup_alert.height
-        PopupAlertView { id: popup_alert }
+        objectName: "popup_alert_box"
+        anchors.fill: parent
+        PopupAlertView {
+            id: popup_alert
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 50
+        }
     }
 
     FlyinPanel {

@@ -1,13 +1,20 @@
 // The whole application against the dev service: a person signs in and the dashboard opens
 // the streaming car when it is chosen; its live stream is followed and feeds the page shown.
 // Also in the running application: two live cars chosen in turn from Events -> Live (one live
-// car kept, streaming, the other's laps gone, a recorded lap of a third device kept).
-// Screenshots are kept in the test's build folder (live_dashboard.png, two_live_cars_*.png).
+// car kept, streaming, the other's laps gone, a recorded lap of a third device kept) and the alert
+// bar raised over the dashboard by a popup rule on live samples.
+// Screenshots are kept in the test's build folder (live_dashboard.png, two_live_cars_*.png,
+// alert_bar.png).
 #include "tests/app/support/dev_app.h"
+#include "core/alerts/alert_action.h"
+#include "core/alerts/alert_rule.h"
+#include "core/alerts/alert_rule_collection.h"
+#include "core/settings/brimla_user_prefs.h"
 #include "dashboard/screen/dashboard_screen.h"
 #include "gauge/analog/analog_gauge.h"
 #include "gauge/host/channel_analysis_widget.h"
 #include "uix/popup/toasts.h"
+#include "views/alerts/alert_screen.h"
 
 #include <QFile>
 #include <QQuickItem>
@@ -23,6 +30,19 @@
 using namespace brimla;
 
 using testing::find_item;
+
+// An alert's source that keeps what the bar hands it.
+class ReplySink : public QObject
+{
+    Q_OBJECT
+public:
+    QVariantList messages;
+    Q_INVOKABLE QVariant send_api_msg(const QVariant &message)
+    {
+        messages.append(message);
+        return QVariant::fromValue(nullptr);
+    }
+};
 
 namespace {
 
@@ -331,6 +351,80 @@ private slots:
         QVERIFY(screen->sources()->is_selected(recorded_source));
         screen->set_laps_showing(false);
         app.shot(QStringLiteral("two_live_cars_3_first_again.png"));
+    }
+
+    void popup_rule_on_live_samples_raises_the_alert_bar()
+    {
+        RunningApp app;
+        QVERIFY(app.start(false));
+        app.sign_in();
+        QSignalSpy toasts(&Toasts::instance(), &Toasts::toast_requested);
+        app.application->frame()->on_eventdevice_selected(app.eventdevice_uri(1));
+        DashboardScreen *screen = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((screen = app.dashboard()), 10000);
+        const SourceRef live1 = SourceRef::live(1);
+        QTRY_VERIFY_WITH_TIMEOUT(column_of(screen, live1, "RPM") && column_of(screen, live1, "RPM")->values.size() > 5,
+                                 15000);
+        screen->set_laps_showing(false);
+
+        // A rule on RPM that is always on, with a popup action.
+        auto *prefs = static_cast<BrimlaUserPrefs *>(app.application->frame()->settings()->userPrefs());
+        auto popup = std::make_shared<PopupAlertAction>(QStringLiteral("Check engine"));
+        prefs->set_alertrules(QStringLiteral("RPM"),
+                              std::make_shared<AlertRuleCollection>(
+                                  QStringLiteral("RPM"),
+                                  QList<AlertRulePtr>{std::make_shared<AlertRule>(
+                                      true, AlertRule::RANGE_GREATHER_THAN_EQUAL, 0, QVariant(), 0, 0,
+                                      QList<AlertActionPtr>{popup})}));
+
+        // The bar rises to 80 % of the screen's height, at the bottom centre above 50 dp.
+        PopupAlertViewBase *bar = screen->popup_alert();
+        QTRY_COMPARE_WITH_TIMEOUT(bar->alert_count(), 1, 5000);
+        QTRY_VERIFY(!bar->is_animating() && bar->height() > 0);
+        QCOMPARE(bar->height(), 0.8 * screen->height());
+        QCOMPARE(bar->parentItem()->height(), screen->height());
+        const QRectF area = bar->mapRectToItem(screen, QRectF(0, 0, bar->width(), bar->height()));
+        QCOMPARE(area.bottom(), screen->height() - 50);
+        QCOMPARE(area.center().x(), screen->width() / 2);
+        AlertScreenBase *shown = bar->current_screen();
+        QVERIFY(shown && shown->isVisible());
+        QQuickItem *message = tree_find_item(shown, "objectName", QStringLiteral("alert_message"));
+        QVERIFY(message && message->isVisible() && message->height() > 100);
+        QCOMPARE(message->property("text").toString(), QStringLiteral("Check engine"));
+        // What the user sees: the bar in the action's red over most of its area.
+        QTest::qWait(300);
+        const QImage image = app.window->grabWindow();
+        const QRect pixels = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height())).toRect().intersected(image.rect());
+        int red = 0;
+        for (int y = pixels.top(); y <= pixels.bottom(); y += 2)
+            for (int x = pixels.left(); x <= pixels.right(); x += 2) {
+                const QColor c = image.pixelColor(x, y);
+                red += c.red() > 230 && c.green() < 30 && c.blue() < 30;
+            }
+        QVERIFY2(red > pixels.width() * pixels.height() / 4 / 3, qPrintable(QString::number(red)));
+        QVERIFY(image.save(QStringLiteral("alert_bar.png")));
+
+        // OK answers the alert: it goes, and stays away while the rule stays on.
+        click(app.window, tree_find_item(shown, "objectName", QStringLiteral("alert_ok_yes")));
+        QTRY_COMPARE(bar->alert_count(), 0);
+        QVERIFY(popup->is_squelched());
+        QTRY_COMPARE(bar->height(), 0.0);
+        QTest::qWait(500);
+        QCOMPARE(bar->alert_count(), 0);
+        QCOMPARE(toast_count(toasts, "Error sending alert ack") + toast_count(toasts, "Error sending alert reply"), 0);
+
+        // An alert of another source in the same bar gets its acknowledgement and the answer.
+        ReplySink sink;
+        bar->add_alert(QStringLiteral("pit"), std::make_shared<PopupAlertAction>(QStringLiteral("Box now")), &sink,
+                       false, 7);
+        QTRY_COMPARE(bar->alert_count(), 1);
+        QCOMPARE(sink.messages, (QVariantList{QVariantMap{{"alertmsgAck", QVariantMap{{"id", 7}}}}}));
+        QTRY_VERIFY(!bar->is_animating() && bar->height() == 0.8 * screen->height());
+        click(app.window, tree_find_item(bar->current_screen(), "objectName", QStringLiteral("alert_ok_yes")));
+        QTRY_COMPARE(sink.messages.size(), 2);
+        QCOMPARE(sink.messages.last(),
+                 QVariant(QVariantMap{{"alertmsgReply", QVariantMap{{"priority", 1}, {"message", "OK"}}}}));
+        QTRY_COMPARE(bar->alert_count(), 0);
     }
 
 };
