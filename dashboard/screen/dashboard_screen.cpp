@@ -177,6 +177,7 @@ void DashboardScreen::set_brimla_connection(BrimlaConnection *connection)
     for (const auto &c : m_live_connections)
         disconnect(c);
     m_live_connections.clear();
+    BrimlaLivestream *previous_live = m_connection ? m_connection->livestream() : nullptr;
     m_connection = connection;
     if (connection) {
         m_worker->set_service_token(connection->service_token());
@@ -204,6 +205,16 @@ void DashboardScreen::set_brimla_connection(BrimlaConnection *connection)
                                << connect(live, &BrimlaLivestream::connection_close, this,
                                           &DashboardScreen::_on_livestream_connection_close, Qt::QueuedConnection);
         }
+    } else {
+        // Signed out: nothing of the ended sign-in stays. The laps list empties (its listed
+        // devices are deleted, so every shown lap and live lap is deselected), the worker
+        // forgets the token and the ended sign-in's live client.
+        m_worker->set_service_token(ServiceToken());
+        m_worker->set_livestream(nullptr);
+        if (m_livestream && m_livestream == previous_live)
+            set_brimla_livestream(nullptr);
+        if (m_laps)
+            m_laps->set_brimla_connection(nullptr);
     }
     emit brimla_connection_changed();
 }

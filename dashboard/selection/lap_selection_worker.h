@@ -85,6 +85,8 @@ public:
     // The signed-in connection's token with the one origin it may go to
     // (`BrimlaConnection::service_token()`); set on the main thread before laps are ticked.
     void set_service_token(const ServiceToken &token);
+    // Any thread: the token the next download goes with.
+    ServiceToken service_token() const;
     // The live-stream client the register and unregister frames go to.
     void set_livestream(BrimlaLivestream *livestream);
     BrimlaLivestream *livestream() const { return m_livestream; }
@@ -131,7 +133,6 @@ private:
     // Runs the step on the main loop at the next frame, after every step handed before it.
     void hand_off(std::function<void()> step);
     void complete(quint64 sequence, const QString &text);
-    ServiceToken service_token() const;
 
     // Main-loop steps.
     void update_listed_livestream(const BrimlaEventDevice &eventdevice, bool selected);

@@ -1,8 +1,9 @@
 // The whole application against the dev service: a person signs in and the dashboard opens
 // the streaming car when it is chosen; its live stream is followed and feeds the page shown.
 // Also in the running application: two live cars chosen in turn from Events -> Live (one live
-// car kept, streaming, the other's laps gone, a recorded lap of a third device kept) and the alert
-// bar raised over the dashboard by a popup rule on live samples.
+// car kept, streaming, the other's laps gone, a recorded lap of a third device kept), the alert
+// bar raised over the dashboard by a popup rule on live samples and a sign-out that empties the
+// dashboard.
 // Screenshots are kept in the test's build folder (live_dashboard.png, two_live_cars_*.png,
 // alert_bar.png).
 #include "tests/app/support/dev_app.h"
@@ -425,6 +426,36 @@ private slots:
         QCOMPARE(sink.messages.last(),
                  QVariant(QVariantMap{{"alertmsgReply", QVariantMap{{"priority", 1}, {"message", "OK"}}}}));
         QTRY_COMPARE(bar->alert_count(), 0);
+    }
+
+    void sign_out_empties_the_dashboard()
+    {
+        RunningApp app;
+        QVERIFY(app.start(false));
+        app.sign_in();
+        app.application->frame()->on_eventdevice_selected(app.eventdevice_uri(1));
+        DashboardScreen *screen = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((screen = app.dashboard()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(lap_row(screen, 1, 12) >= 0 && !screen->laps_view()->laps_loading(), 10000);
+        tick_lap(app.window, screen, 1, 12);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->sources()->is_selected(SourceRef(12, 1)), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->sources()->is_selected(SourceRef::live(1)), 15000);
+        QVERIFY(!screen->worker()->service_token().token().isEmpty());
+
+        // Signed out: no row, no device, no shown lap and no token of the ended sign-in stay.
+        app.application->frame()->on_logout();
+        QVERIFY(!screen->brimla_connection());
+        QCOMPARE(screen->laps_view()->rows().rows().size(), 0);
+        QCOMPARE(screen->listed_count(), 0);
+        QVERIFY(screen->worker()->service_token().token().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(screen->sources()->selected_sources().isEmpty(), 10000);
+
+        // The next sign-in's connection and token are taken, and a device opens with it.
+        app.sign_in();
+        QTRY_VERIFY_WITH_TIMEOUT(screen->brimla_connection() == app.application->frame()->brimla_connection(), 10000);
+        QCOMPARE(screen->worker()->service_token().token(), screen->brimla_connection()->token().token);
+        app.application->frame()->on_eventdevice_selected(app.eventdevice_uri(1));
+        QTRY_VERIFY_WITH_TIMEOUT(lap_row(screen, 1, 12) >= 0, 10000);
     }
 
 };
