@@ -628,6 +628,10 @@ void DashboardScreen::_on_livestream_sensor_data(const SensorData &data)
         before = std::max(before, int(column->values.size()));
     const auto [length, room] = lap->append_lapdata(data.values());
     Q_UNUSED(room);
+    // A message whose samples all name channels the lap has no column for appends nothing
+    // (the length answered is 0): the pages, the markers and the alerts stay as they are.
+    if (length <= 0)
+        return;
     const int remove_count = before >= LapData::MAX_DATA_SAMPLES ? 1 : 0;
     m_collection.update_data(live, 1, remove_count);
     const int index = length - 1;

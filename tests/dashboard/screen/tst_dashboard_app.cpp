@@ -2,8 +2,8 @@
 // the streaming car when it is chosen; its live stream is followed and feeds the page shown.
 // Also in the running application: two live cars chosen in turn from Events -> Live (one live
 // car kept, streaming, the other's laps gone, a recorded lap of a third device kept), the alert
-// bar raised over the dashboard by a popup rule on live samples and a sign-out that empties the
-// dashboard.
+// bar raised over the dashboard by a popup rule on live samples, a sign-out that empties the
+// dashboard, and a sensor frame of unknown channels that changes nothing.
 // Screenshots are kept in the test's build folder (live_dashboard.png, two_live_cars_*.png,
 // alert_bar.png).
 #include "tests/app/support/dev_app.h"
@@ -11,8 +11,10 @@
 #include "core/alerts/alert_rule.h"
 #include "core/alerts/alert_rule_collection.h"
 #include "core/settings/brimla_user_prefs.h"
+#include "core/util/logger.h"
 #include "dashboard/screen/dashboard_screen.h"
 #include "gauge/analog/analog_gauge.h"
+#include "gauge/histogram/histogram_gauge.h"
 #include "gauge/host/channel_analysis_widget.h"
 #include "uix/popup/toasts.h"
 #include "views/alerts/alert_screen.h"
@@ -56,6 +58,14 @@ void click(QQuickWindow *window, QQuickItem *item)
 {
     QVERIFY(item);
     QTest::mouseClick(window, Qt::LeftButton, {}, center_of(item));
+}
+
+int log_count(const QString &text)
+{
+    int n = 0;
+    for (const QString &line : Logger::history())
+        n += line.contains(text);
+    return n;
 }
 
 int toast_count(const QSignalSpy &toasts, const QString &text)
@@ -458,6 +468,46 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(lap_row(screen, 1, 12) >= 0, 10000);
     }
 
+    void frame_of_unknown_channels_changes_nothing()
+    {
+        RunningApp app;
+        QVERIFY(app.start(false));
+        app.sign_in();
+        dev::LiveTelemetryServer &live = app.dev.live;
+        app.application->frame()->on_eventdevice_selected(app.eventdevice_uri(1));
+        DashboardScreen *screen = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((screen = app.dashboard()), 10000);
+        const SourceRef live1 = SourceRef::live(1);
+        QTRY_VERIFY_WITH_TIMEOUT(page_follows(screen, live1), 15000);
+        screen->set_laps_showing(false);
+        // The histogram of the page shown highlights the bar of the newest sample.
+        HistogramView *histogram = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const auto views = tree_find_item_class(screen->current_screen(), HistogramView::staticMetaObject);
+                histogram = views.isEmpty() ? nullptr : static_cast<HistogramView *>(views.first());
+                return histogram && histogram->highlighted_bar() >= 0 && !histogram->rebuild_pending();
+            }(),
+            10000);
+        // The car's frames stop; what was sent has arrived.
+        live.set_sample_rate(0.01);
+        QTest::qWait(500);
+        const int highlighted = histogram->highlighted_bar();
+        const QList<int> counts = histogram->counts();
+        const std::size_t samples = column_of(screen, live1, "RPM")->values.size();
+        QVERIFY(highlighted >= 0);
+
+        // A frame of the followed car naming a channel the lap has no column for, then one of
+        // a car not followed, whose warning tells that the first was handled.
+        live.send_raw_frame(R"({"address":"sensorData.1","body":{"eventDeviceId":1,"values":[{"name":"NoSuchChannel","value":5}]}})");
+        live.send_raw_frame(R"({"address":"sensorData.99","body":{"eventDeviceId":99,"values":[{"name":"RPM","value":5}]}})");
+        QTRY_COMPARE_WITH_TIMEOUT(log_count("DashboardScreen: No lap data available for source ref live_99"), 1, 5000);
+        QTest::qWait(200);
+        QCOMPARE(column_of(screen, live1, "RPM")->values.size(), samples);
+        QVERIFY(!histogram->rebuild_pending());
+        QCOMPARE(histogram->highlighted_bar(), highlighted);
+        QCOMPARE(histogram->counts(), counts);
+    }
 };
 
 QTEST_MAIN(TestDashboardApp)
