@@ -2,6 +2,7 @@
 
 // The set-up of the dashboard tests that show the laps list on a manual clock, and what
 // they do with its rows.
+#include "core/quick/item_tree.h"
 #include "core/timing/clock.h"
 #include "core/util/logger.h"
 #include "dashboard/laps/laps_list_view.h"
@@ -39,6 +40,18 @@ inline int row_of_lap(const LapsListRows &list_rows, int number)
         if (rows[i].lap && rows[i].lap->lap_number.toInt() == number)
             return i;
     return -1;
+}
+
+// The check box of a row of the laps list (its look LapsList.qml), scrolled into view first;
+// null while the row is not made.
+inline QQuickItem *lap_check_box(LapsListView *laps, int row)
+{
+    QQuickItem *list = tree_find_item(laps, "objectName", QStringLiteral("laps_list"));
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1 /* centre */));
+    for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems())
+        if (child->isVisible() && child->property("kind").isValid() && child->property("index").toInt() == row)
+            return tree_find_item(child, "objectName", QStringLiteral("selected_checkbox"));
+    return nullptr;
 }
 
 // A click at the middle of the item, as a person clicks.

@@ -16,6 +16,7 @@
 #include "gauge/analog/analog_gauge.h"
 #include "gauge/histogram/histogram_gauge.h"
 #include "gauge/host/channel_analysis_widget.h"
+#include "tests/dashboard/common/shown_laps_support.h"
 #include "uix/popup/toasts.h"
 #include "views/alerts/alert_screen.h"
 
@@ -32,6 +33,7 @@
 
 using namespace brimla;
 
+using dashboard_testing::click_middle;
 using testing::find_item;
 
 // An alert's source that keeps what the bar hands it.
@@ -52,12 +54,6 @@ namespace {
 QPoint center_of(QQuickItem *item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
-void click(QQuickWindow *window, QQuickItem *item)
-{
-    QVERIFY(item);
-    QTest::mouseClick(window, Qt::LeftButton, {}, center_of(item));
 }
 
 int log_count(const QString &text)
@@ -167,17 +163,6 @@ int lap_row(DashboardScreen *screen, qint64 eventdevice_id, int number)
     return -1;
 }
 
-// The check box of a row of the laps list in the fly-in, scrolled into view.
-QQuickItem *lap_box(DashboardScreen *screen, int row)
-{
-    QQuickItem *list = tree_find_item(screen->laps_view(), "objectName", QStringLiteral("laps_list"));
-    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1 /* centre */));
-    for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems())
-        if (child->isVisible() && child->property("kind").isValid() && child->property("index").toInt() == row)
-            return tree_find_item(child, "objectName", QStringLiteral("selected_checkbox"));
-    return nullptr;
-}
-
 // Ticks the lap's box in the laps fly-in as a person does, once the fly-in has slid in.
 void tick_lap(QQuickWindow *window, DashboardScreen *screen, qint64 eventdevice_id, int number)
 {
@@ -190,13 +175,13 @@ void tick_lap(QQuickWindow *window, DashboardScreen *screen, qint64 eventdevice_
     QQuickItem *box = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-            box = lap_box(screen, lap_row(screen, eventdevice_id, number));
+            box = dashboard_testing::lap_check_box(screen->laps_view(), lap_row(screen, eventdevice_id, number));
             return box && box->isEnabled() && QRectF(0, 0, window->width(), window->height()).contains(center_of(box));
         }(),
         5000);
     // Slid in and settled.
     QTest::qWait(800);
-    click(window, lap_box(screen, lap_row(screen, eventdevice_id, number)));
+    click_middle(window, dashboard_testing::lap_check_box(screen->laps_view(), lap_row(screen, eventdevice_id, number)));
 }
 
 bool listed(DashboardScreen *screen, qint64 eventdevice_id)
@@ -210,7 +195,7 @@ bool listed(DashboardScreen *screen, qint64 eventdevice_id)
 // The Live page of the Events tab: the row of the event device named so, tapped.
 void choose_live_car(RunningApp &app, const QString &name)
 {
-    click(app.window, find_item(app.root(), "tab_EVENTS"));
+    click_middle(app.window, find_item(app.root(), "tab_EVENTS"));
     QQuickItem *events = nullptr;
     QTRY_VERIFY((events = find_item(app.root(), "events_screen")) && events->isVisible());
     QQuickItem *live_list = find_item(events, "live_event_list");
@@ -237,7 +222,7 @@ void choose_live_car(RunningApp &app, const QString &name)
             QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
             return row && row->isVisible();
         }());
-        click(app.window, row);
+        click_middle(app.window, row);
         if (QTest::qWaitFor([&] { return frame->tabs()->name_at(frame->current_index()) == "DASHBOARD"; }, 1000))
             return;
     }
@@ -416,7 +401,7 @@ private slots:
         QVERIFY(image.save(QStringLiteral("alert_bar.png")));
 
         // OK answers the alert: it goes, and stays away while the rule stays on.
-        click(app.window, tree_find_item(shown, "objectName", QStringLiteral("alert_ok_yes")));
+        click_middle(app.window, tree_find_item(shown, "objectName", QStringLiteral("alert_ok_yes")));
         QTRY_COMPARE(bar->alert_count(), 0);
         QVERIFY(popup->is_squelched());
         QTRY_COMPARE(bar->height(), 0.0);
@@ -431,7 +416,7 @@ private slots:
         QTRY_COMPARE(bar->alert_count(), 1);
         QCOMPARE(sink.messages, (QVariantList{QVariantMap{{"alertmsgAck", QVariantMap{{"id", 7}}}}}));
         QTRY_VERIFY(!bar->is_animating() && bar->height() == 0.8 * screen->height());
-        click(app.window, tree_find_item(bar->current_screen(), "objectName", QStringLiteral("alert_ok_yes")));
+        click_middle(app.window, tree_find_item(bar->current_screen(), "objectName", QStringLiteral("alert_ok_yes")));
         QTRY_COMPARE(sink.messages.size(), 2);
         QCOMPARE(sink.messages.last(),
                  QVariant(QVariantMap{{"alertmsgReply", QVariantMap{{"priority", 1}, {"message", "OK"}}}}));

@@ -84,15 +84,7 @@ struct ShownScreen
     QObject *menu() const { return screen->property("customization_popup").value<QObject *>(); }
 
     // The laps list in the fly-in: a row's check box, scrolled into view first.
-    QQuickItem *lap_box(int row) const
-    {
-        QQuickItem *list = tree_find_item(screen->laps_view(), "objectName", QStringLiteral("laps_list"));
-        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1 /* centre */));
-        for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems())
-            if (child->isVisible() && child->property("kind").isValid() && child->property("index").toInt() == row)
-                return tree_find_item(child, "objectName", QStringLiteral("selected_checkbox"));
-        return nullptr;
-    }
+    QQuickItem *lap_box(int row) const { return lap_check_box(screen->laps_view(), row); }
     int row_of_lap(int number) const { return dashboard_testing::row_of_lap(screen->laps_view()->rows(), number); }
     // Ticks or unticks the lap's box as the user does, once the box can take it.
     bool toggle_lap(int number)
