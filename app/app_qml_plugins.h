@@ -2,9 +2,10 @@
 
 // Include once in each executable that runs the shell's QML (the application, its tests and
 // benchmarks): the modules are static plugins. Screens may host anything of these modules,
-// gauges included.
+// gauges of every kind included.
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "gauge_kinds/import_gauge_kinds_plugin.h"
 #include "uix/import_qml_plugins.h"
 
 Q_IMPORT_QML_PLUGIN(Brimla_ViewsPlugin)

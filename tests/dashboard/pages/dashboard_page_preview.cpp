@@ -10,6 +10,7 @@
 #include "core/util/config_map.h"
 #include "dashboard/dashboard_color_sequence.h"
 #include "dashboard/pages/analysis_view_factory.h"
+#include "gauge_kinds/import_gauge_kinds_plugin.h"
 #include "generated_lap_source.h"
 #include "page_fixtures.h"
 #include "uix/import_qml_plugins.h"

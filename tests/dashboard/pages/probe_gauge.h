@@ -4,9 +4,10 @@
 
 #include <QList>
 
-// A gauge that notes what reaches it, standing in for a chart kind that is not built yet: the
-// test registers it under that kind's QML name, so the registry makes it for that type. Like a
-// chart gauge it can report a marker moved by the user (`user_moves_marker`).
+// A gauge that notes what reaches it, standing in for a chart kind: the test, which does not
+// import Brimla.GaugeKinds, registers it under that kind's QML name, so the registry makes it
+// for that type. Like a chart gauge it can report a marker moved by the user
+// (`user_moves_marker`).
 class ProbeGauge : public brimla::BaseGauge
 {
     Q_OBJECT

@@ -214,7 +214,7 @@ private slots:
         m_settings = std::make_unique<SystemSettings>(m_dir.path(), QStringLiteral(BRIMLA_BASE_DIR),
                                                       &BrimlaUserPrefs::create_instance);
         prefs()->wait_until_loaded();
-        // The line chart is not built yet: the probe takes its place.
+        // This test does not import Brimla.GaugeKinds: the probe stands in for the line chart.
         qmlRegisterType<ProbeGauge>("Brimla.GaugeKinds", 1, 0, "LineChartGauge");
     }
 

@@ -5,8 +5,9 @@
 #include <QList>
 #include <QStringList>
 
-// A gauge that records what its host calls. Tests register it under the QML names of kinds that
-// are not built yet, so the registry makes it wherever a host asks for such a kind.
+// A gauge that records what its host calls. The host tests, which do not import
+// Brimla.GaugeKinds, register it under the QML names of those kinds, so the registry makes it
+// wherever a host asks for such a kind.
 class RecordingGauge : public brimla::BaseGauge
 {
     Q_OBJECT
