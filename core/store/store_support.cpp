@@ -14,6 +14,8 @@
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
+#include <QUrl>
 
 #include <cmath>
 
@@ -208,7 +210,24 @@ QJsonArray fetch_catalogue_list(const CatalogueList &list, bool full_response,
         url += QStringLiteral("&expand=1");
     QJsonArray items;
     std::optional<qint64> total;
+    // Pages are followed only on the catalogue's own origin, each at most once, and only so
+    // many: a page naming itself or another host must not keep the store's lock for ever.
+    const QUrl origin(list.url);
+    QSet<QString> pages;
     while (!url.isEmpty()) {
+        const QUrl page_url(url);
+        if (!page_url.isValid() || !same_origin(page_url, origin))
+            throw StoreError(brimla::format(name + QStringLiteral(": the {} list's next page {} is not on the catalogue's "
+                                                                  "origin {}"),
+                                            list.noun, url, origin.adjusted(QUrl::RemovePath).toString()));
+        const QString key = page_url.toString(QUrl::FullyEncoded);
+        if (pages.contains(key))
+            throw StoreError(brimla::format(name + QStringLiteral(": the {} list names the page {} twice"), list.noun,
+                                            url));
+        if (pages.size() >= MAX_CATALOGUE_PAGES)
+            throw StoreError(brimla::format(name + QStringLiteral(": the {} list has more than {} pages"), list.noun,
+                                            MAX_CATALOGUE_PAGES));
+        pages.insert(key);
         log_info(name + QStringLiteral(": Fetching {} data: {}"), list.noun, url);
         const QJsonValue page_value = load_json(url);
         const QJsonObject page = page_value.toObject();
