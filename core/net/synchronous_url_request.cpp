@@ -28,39 +28,51 @@ constexpr int MAX_REDIRECTS = 30;
     throw UrlRequestError(format("Error fetching URL {}: {}", url, cause).toStdString());
 }
 
-// Undoes a gzip or deflate content encoding. "deflate" is sent both as a zlib stream
-// and as a bare deflate stream in the wild, so a failed zlib read is retried bare.
-QByteArray inflate_body(const QByteArray &data, bool allow_raw_retry, bool *ok)
+// Undoes a gzip or deflate content encoding, up to MAX_INFLATED_BYTES. "deflate" is sent
+// both as a zlib stream and as a bare deflate stream in the wild, so a failed zlib read is
+// retried bare. Answers the failure's cause in `error`.
+QByteArray inflate_body(const QByteArray &data, bool allow_raw_retry, QString *error)
 {
-    *ok = false;
+    error->clear();
     z_stream stream{};
     // 15 + 32: zlib or gzip header, detected; -15: bare deflate.
     const int window = allow_raw_retry ? 15 + 32 : -15;
-    if (inflateInit2(&stream, window) != Z_OK)
+    if (inflateInit2(&stream, window) != Z_OK) {
+        *error = QStringLiteral("zlib could not start");
         return {};
+    }
     QByteArray out;
-    out.reserve(data.size() * 4);
+    out.reserve(qMin<qsizetype>(data.size() * 4, 64 * 1024 * 1024));
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
     stream.avail_in = uInt(data.size());
     char chunk[64 * 1024];
     int rc = Z_OK;
+    bool too_large = false;
     while (rc != Z_STREAM_END) {
         stream.next_out = reinterpret_cast<Bytef *>(chunk);
         stream.avail_out = sizeof(chunk);
         rc = inflate(&stream, Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END)
             break;
-        out.append(chunk, qsizetype(sizeof(chunk) - stream.avail_out));
+        const qsizetype produced = qsizetype(sizeof(chunk) - stream.avail_out);
+        if (out.size() + produced > MAX_INFLATED_BYTES) {
+            too_large = true;
+            break;
+        }
+        out.append(chunk, produced);
         if (rc == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)
             break; // truncated stream
     }
     inflateEnd(&stream);
-    if (rc == Z_STREAM_END) {
-        *ok = true;
-        return out;
+    if (too_large) {
+        *error = format("the body inflates to more than {} MiB", MAX_INFLATED_BYTES / (1024 * 1024));
+        return {};
     }
+    if (rc == Z_STREAM_END)
+        return out;
     if (allow_raw_retry)
-        return inflate_body(data, false, ok);
+        return inflate_body(data, false, error);
+    *error = QStringLiteral("damaged data");
     return {};
 }
 
@@ -194,10 +206,10 @@ UrlResponse fetch_url(const QString &url, const HeaderMap &headers, double timeo
             fail(url, QStringLiteral("No HTTP answer"));
 
         if (caller_encoding && (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate")) {
-            bool ok = false;
-            body = inflate_body(body, true, &ok);
-            if (!ok)
-                fail(url, format("Could not decode the {} content encoding", encoding));
+            QString error;
+            body = inflate_body(body, true, &error);
+            if (!error.isEmpty())
+                fail(url, format("Could not decode the {} content encoding: {}", encoding, error));
         }
         return UrlResponse{current, status, content_type, body};
     }

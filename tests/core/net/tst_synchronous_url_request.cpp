@@ -54,6 +54,8 @@ private slots:
     void json_that_is_not_utf8_fails();
     void decompresses_data();
     void decompresses();
+    void inflating_beyond_the_limit_fails_data();
+    void inflating_beyond_the_limit_fails();
     void follows_redirects_and_keeps_authorization_on_its_origin();
     void too_many_redirects_fail();
     void works_on_a_worker_thread();
@@ -214,6 +216,72 @@ void tst_SynchronousUrlRequest::decompresses()
     const QStringList lines = brimla::synchronous_url_request(server.url("/z"), headers).toStringList();
     QCOMPARE(lines.size(), 2000);
     QCOMPARE(lines.last(), QString("{\"values\":[{\"name\":\"RPM\",\"value\":1999}]}"));
+}
+
+// `size` zero bytes, gzip-compressed a piece at a time (about a thousandth of the size).
+QByteArray gzip_of_zeros(qsizetype size)
+{
+    z_stream s{};
+    deflateInit2(&s, 9, Z_DEFLATED, 15 + 16, 9, Z_RLE);
+    const QByteArray zeros(1024 * 1024, '\0');
+    QByteArray out;
+    char buffer[64 * 1024];
+    qsizetype left = size;
+    int flush = Z_NO_FLUSH;
+    while (flush != Z_FINISH) {
+        const qsizetype piece = qMin(left, zeros.size());
+        left -= piece;
+        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        s.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+        s.avail_in = uInt(piece);
+        do {
+            s.next_out = reinterpret_cast<Bytef *>(buffer);
+            s.avail_out = sizeof(buffer);
+            deflate(&s, flush);
+            out.append(buffer, qsizetype(sizeof(buffer) - s.avail_out));
+        } while (s.avail_out == 0);
+    }
+    deflateEnd(&s);
+    return out;
+}
+
+void tst_SynchronousUrlRequest::inflating_beyond_the_limit_fails_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<bool>("caller_sets_accept_encoding");
+    QTest::newRow("at the limit") << brimla::MAX_INFLATED_BYTES << true;
+    // Found by fuzzing: 326 kB of gzip became 320 MiB.
+    QTest::newRow("beyond the limit") << brimla::MAX_INFLATED_BYTES + 1 << true;
+    QTest::newRow("320 MiB, client chooses") << qsizetype(320) * 1024 * 1024 << false;
+}
+
+void tst_SynchronousUrlRequest::inflating_beyond_the_limit_fails()
+{
+    QFETCH(qsizetype, size);
+    QFETCH(bool, caller_sets_accept_encoding);
+    const QByteArray compressed = gzip_of_zeros(size);
+    QVERIFY(compressed.size() < 1024 * 1024);
+    RawHttpServer server([&](const RawHttpRequest &) {
+        RawHttpResponse r = RawHttpResponse::with(200, "OK", "application/octet-stream", compressed);
+        r.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+        return r;
+    });
+    brimla::HeaderMap headers;
+    if (caller_sets_accept_encoding)
+        headers.insert("Accept-encoding", "gzip");
+    const QString url = server.url("/bomb");
+    QByteArray body;
+    const QString error = error_of([&] { body = brimla::fetch_url(url, headers).body; });
+    if (size <= brimla::MAX_INFLATED_BYTES) {
+        QCOMPARE(error, QString());
+        QCOMPARE(body.size(), size);
+        QCOMPARE(body.count('\0'), size);
+        return;
+    }
+    QVERIFY2(error.startsWith("Error fetching URL " + url + ": "), qPrintable(error));
+    if (caller_sets_accept_encoding)
+        QVERIFY2(error.contains("inflates to more than 256 MiB"), qPrintable(error));
+    QVERIFY(body.isEmpty());
 }
 
 void tst_SynchronousUrlRequest::follows_redirects_and_keeps_authorization_on_its_origin()
