@@ -3,6 +3,7 @@
 #include "core/net/extract_zipfile.h"
 #include "core/net/synchronous_url_request.h"
 #include "core/util/json.h"
+#include "core/util/checked_integer.h"
 #include "core/util/logger.h"
 
 #include <QDir>
@@ -271,11 +272,11 @@ QJsonValue load_catalogue_json(const QString &class_name, const QString &url, in
 
 std::optional<qint64> catalogue_integer(const QJsonValue &value)
 {
-    bool ok = value.isDouble();
-    qint64 n = value.toInteger();
-    if (value.isString())
-        n = value.toString().trimmed().toLongLong(&ok);
-    if (!ok)
+    if (value.isDouble())
+        return checked_integer<qint64>(value.toDouble());
+    bool ok = false;
+    const qint64 n = value.toString().trimmed().toLongLong(&ok);
+    if (!value.isString() || !ok)
         return std::nullopt;
     return n;
 }

@@ -123,6 +123,41 @@ private slots:
         QCOMPARE(store->get_presets_by_type("analog_gauge").size(), 2);
     }
 
+    // Found by fuzzing: ids beyond a whole number's range all converted to one id, so such
+    // presets counted as equal and shared one preview file. Now the record is refused.
+    void ids_beyond_a_whole_number_are_refused_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("number");       // of one preset
+        QTest::addColumn<QByteArray>("other_number"); // of another
+        QTest::newRow("id 1e300") << "id" << QByteArray("1e300") << QByteArray("2e300");
+        QTest::newRow("id -1e300") << "id" << QByteArray("-1e300") << QByteArray("-2e300");
+        QTest::newRow("id 2^63") << "id" << QByteArray("9223372036854775808") << QByteArray("9223372036854777856");
+        QTest::newRow("mapping_type_id 1e300") << "mapping_type_id" << QByteArray("1e300") << QByteArray("2e300");
+    }
+
+    void ids_beyond_a_whole_number_are_refused()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, number);
+        QFETCH(QByteArray, other_number);
+        const auto record = [&](qint64 id, const QByteArray &value) {
+            QByteArray text = QJsonDocument(preset_record(id, "analog_gauge", "http://x/p.png")).toJson(QJsonDocument::Compact);
+            const QByteArray field = "\"" + key.toUtf8() + "\":";
+            const qsizetype at = text.indexOf(field) + field.size();
+            return text.left(at) + value + text.mid(text.indexOf(',', at));
+        };
+        write_file(preset_file("a.json"), record(1, number));
+        write_file(preset_file("b.json"), record(2, other_number));
+        write_file(preset_file("7.json"), QJsonDocument(preset_record(7, "analog_gauge")).toJson());
+        auto store = make_store();
+        store->_load_presets();
+        QCOMPARE(store->preset_ids(), (QList<qint64>{7}));
+        QVERIFY(logged("PresetManager: failed to read preset file a.json;\n"));
+        QVERIFY(logged("PresetManager: failed to read preset file b.json;\n"));
+        QVERIFY_THROWS_EXCEPTION(PresetError, Preset::from_dict(QJsonDocument::fromJson(record(3, number)).object()));
+    }
+
     void refresh_of_an_empty_store_downloads_records_and_previews()
     {
         m_catalogue->put_mapping(preset_record(2001, "digital_gauge", m_base + "/images/mappings/2001"));
