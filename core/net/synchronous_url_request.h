@@ -39,8 +39,11 @@ struct UrlResponse
 
 // Blocking GET with the given headers. Redirects are followed (at most 30); the
 // "Authorization" header is dropped as soon as a redirect leaves the origin of `url`.
-// `timeout` (seconds) bounds the connection and every wait for data. A gzip or deflate body
-// is inflated up to MAX_INFLATED_BYTES, beyond which the request fails. HTTPS is verified
+// `timeout` (seconds) bounds the connection and every wait for data. Each hop is one
+// HTTP/1.1 exchange of our own (http_get): an answer whose framing is malformed (a chunk size
+// that is not hexadecimal or beyond 1 GiB, a chunk without its line end, a connection closed
+// early) fails. A caller that sends no "Accept-Encoding" asks for "gzip, deflate". A gzip or
+// deflate body is inflated up to MAX_INFLATED_BYTES, beyond which the request fails. HTTPS is verified
 // against `ca_file` when given, else against the system's certificate authorities.
 // Runs a local event loop, so it can be called on any thread. Throws UrlRequestError.
 UrlResponse fetch_url(const QString &url, const HeaderMap &headers = {}, double timeout = DEFAULT_TIMEOUT,

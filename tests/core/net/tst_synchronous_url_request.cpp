@@ -56,6 +56,8 @@ private slots:
     void decompresses();
     void inflating_beyond_the_limit_fails_data();
     void inflating_beyond_the_limit_fails();
+    void chunked_answers_data();
+    void chunked_answers();
     void follows_redirects_and_keeps_authorization_on_its_origin();
     void too_many_redirects_fail();
     void works_on_a_worker_thread();
@@ -282,6 +284,45 @@ void tst_SynchronousUrlRequest::inflating_beyond_the_limit_fails()
     if (caller_sets_accept_encoding)
         QVERIFY2(error.contains("inflates to more than 256 MiB"), qPrintable(error));
     QVERIFY(body.isEmpty());
+}
+
+void tst_SynchronousUrlRequest::chunked_answers_data()
+{
+    QTest::addColumn<QByteArray>("chunks"); // everything after the answer's head
+    QTest::addColumn<QString>("answer");    // the body, or "fails"
+    QTest::newRow("chunks, an extension and a trailer")
+        << QByteArray("4;x=1\r\na\nb\n\r\n3\r\nc\n\n\r\n0\r\nX-Trailer: t\r\n\r\n") << "a|b|c";
+    QTest::newRow("upper-case size") << QByteArray("0000A \r\n0123456789\r\n0\r\n\r\n") << "0123456789";
+    // Found by fuzzing: the size overflowed the chunk counter and the framing became the body.
+    QTest::newRow("size at the counter's limit") << QByteArray("7fffffffffffffff\r\n0\r\n\r\n") << "fails";
+    QTest::newRow("size of 64 bits") << QByteArray("ffffffffffffffff\r\nab\r\n0\r\n\r\n") << "fails";
+    QTest::newRow("size beyond 64 bits") << QByteArray("10000000000000002\r\nab\r\n0\r\n\r\n") << "fails";
+    QTest::newRow("negative size") << QByteArray("-2\r\nab\r\n0\r\n\r\n") << "fails";
+    QTest::newRow("size with a prefix") << QByteArray("0x2\r\nab\r\n0\r\n\r\n") << "fails";
+    QTest::newRow("no line end after the data") << QByteArray("2\r\nabXX0\r\n\r\n") << "fails";
+    QTest::newRow("no last chunk") << QByteArray("2\r\nab\r\n") << "fails";
+}
+
+void tst_SynchronousUrlRequest::chunked_answers()
+{
+    QFETCH(QByteArray, chunks);
+    QFETCH(QString, answer);
+    RawHttpServer server([&](const RawHttpRequest &) {
+        return RawHttpResponse::bytes("HTTP/1.1 200 OK\r\nContent-Type: application/x-json-stream\r\n"
+                                      "Transfer-Encoding: chunked\r\n\r\n"
+                                      + chunks);
+    });
+    const QString url = server.url("/chunked");
+    QStringList lines;
+    const QString error = error_of([&] { lines = brimla::synchronous_url_request(url).toStringList(); });
+    if (answer == "fails") {
+        QVERIFY2(error.startsWith("Error fetching URL " + url + ": "), qPrintable(error));
+        QVERIFY2(error.contains("chunk") || error.contains("closed"), qPrintable(error));
+        QVERIFY(lines.isEmpty());
+        return;
+    }
+    QCOMPARE(error, QString());
+    QCOMPARE(lines.join('|'), answer);
 }
 
 void tst_SynchronousUrlRequest::follows_redirects_and_keeps_authorization_on_its_origin()
