@@ -1,7 +1,10 @@
 #include "core/net/synchronous_url_request.h"
 #include "tests/core/net/raw_http_server.h"
 
+#include <QFile>
 #include <QJsonValue>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTest>
 #include <QThread>
 
@@ -58,6 +61,8 @@ private slots:
     void inflating_beyond_the_limit_fails();
     void chunked_answers_data();
     void chunked_answers();
+    void tls_peer_is_verified_data();
+    void tls_peer_is_verified();
     void follows_redirects_and_keeps_authorization_on_its_origin();
     void too_many_redirects_fail();
     void works_on_a_worker_thread();
@@ -323,6 +328,72 @@ void tst_SynchronousUrlRequest::chunked_answers()
     }
     QCOMPARE(error, QString());
     QCOMPARE(lines.join('|'), answer);
+}
+
+void tst_SynchronousUrlRequest::tls_peer_is_verified_data()
+{
+    QTest::addColumn<QString>("certificate"); // the server's
+    QTest::addColumn<bool>("trusted");        // given as the request's certificate authority
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("unknown authority") << "tls_127.0.0.1" << false << false;
+    QTest::newRow("trusted, names this host") << "tls_127.0.0.1" << true << true;
+    QTest::newRow("trusted, names another host") << "tls_127.0.0.2" << true << false;
+}
+
+void tst_SynchronousUrlRequest::tls_peer_is_verified()
+{
+    QFETCH(QString, certificate);
+    QFETCH(bool, trusted);
+    QFETCH(bool, accepted);
+    if (!QSslSocket::supportsSsl())
+        QSKIP("No TLS backend");
+    const QString stem = QStringLiteral(TLS_DATA_DIR "/") + certificate;
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(stem + ".crt");
+    QCOMPARE(certificates.size(), 1);
+    QFile key_file(stem + ".key");
+    QVERIFY(key_file.open(QIODevice::ReadOnly));
+    // A TLS server that answers every request it reads whole, and keeps what it read.
+    QSslServer server;
+    QSslConfiguration server_tls = QSslConfiguration::defaultConfiguration();
+    server_tls.setLocalCertificate(certificates.first());
+    server_tls.setPrivateKey(QSslKey(&key_file, QSsl::Rsa));
+    server_tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    server.setSslConfiguration(server_tls);
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    QList<QByteArray> requests;
+    connect(&server, &QTcpServer::pendingConnectionAvailable, this, [&] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            const auto serve = [socket, &requests] {
+                static QByteArray buffer;
+                buffer += socket->readAll();
+                if (!buffer.contains("\r\n\r\n"))
+                    return;
+                requests << buffer;
+                buffer.clear();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 8\r\n\r\n{\"ok\":1}");
+                socket->disconnectFromHost();
+            };
+            connect(socket, &QTcpSocket::readyRead, this, serve);
+            if (socket->bytesAvailable() > 0)
+                serve();
+        }
+    });
+    const QString url = QStringLiteral("https://127.0.0.1:%1/secure").arg(server.serverPort());
+    // Trusted through the request's own authority file; the system's know nothing of it.
+    const QString ca_file = trusted ? stem + ".crt" : QString();
+    QVariant answer;
+    const QString error = error_of([&] {
+        answer = brimla::synchronous_url_request(url, {{"Authorization", "Bearer secret"}}, 5.0, ca_file);
+    });
+    if (accepted) {
+        QCOMPARE(error, QString());
+        QCOMPARE(answer.toMap().value("ok").toInt(), 1);
+        QCOMPARE(requests.size(), 1);
+        QVERIFY(requests.first().contains("Authorization: Bearer secret\r\n"));
+    } else {
+        QVERIFY2(error.startsWith("Error fetching URL " + url + ": "), qPrintable(error));
+        QVERIFY(requests.isEmpty()); // nothing, the token least of all, reached the peer
+    }
 }
 
 void tst_SynchronousUrlRequest::follows_redirects_and_keeps_authorization_on_its_origin()
