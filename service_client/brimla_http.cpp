@@ -10,6 +10,37 @@ namespace {
 
 int g_transfer_timeout_msec = 60000;
 
+// The largest chunk taken (real servers send a few kilobytes at a time) and the longest size
+// line or trailer section waited for.
+constexpr qint64 MAX_CHUNK_SIZE = qint64(1) << 30;
+constexpr qsizetype MAX_CHUNK_LINE = 16 * 1024;
+
+// The size of a chunk from its size line: hexadecimal digits, then blanks or an extension
+// after ";". Nothing for anything else; counting stops past MAX_CHUNK_SIZE, so a larger size
+// answers some number beyond it.
+std::optional<qint64> chunk_size(const QByteArray &line)
+{
+    const qsizetype ext = line.indexOf(';');
+    const QByteArray digits = (ext < 0 ? line : line.left(ext)).trimmed();
+    if (digits.isEmpty())
+        return std::nullopt;
+    qint64 size = 0;
+    for (const char c : digits) {
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            return std::nullopt;
+        if (size <= MAX_CHUNK_SIZE)
+            size = size * 16 + digit;
+    }
+    return size;
+}
+
 bool is_https(const QUrl &url)
 {
     return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
@@ -249,24 +280,32 @@ bool BrimlaHttpRequest::parse_chunks()
 {
     while (true) {
         if (m_chunk_left < 0) {
-            const int eol = m_buffer.indexOf("\r\n");
-            if (eol < 0)
+            const qsizetype eol = m_buffer.indexOf("\r\n");
+            if (eol < 0) {
+                if (m_buffer.size() > MAX_CHUNK_LINE)
+                    finish(Error::Protocol, QStringLiteral("Malformed chunk: the size line is too long"));
                 return false;
-            QByteArray size_text = m_buffer.left(eol);
-            const int ext = size_text.indexOf(';');
-            if (ext >= 0)
-                size_text.truncate(ext);
-            bool ok = false;
-            const qint64 size = size_text.trimmed().toLongLong(&ok, 16);
-            if (!ok || size < 0) {
-                finish(Error::Protocol, QStringLiteral("Malformed chunk"));
+            }
+            const std::optional<qint64> size = chunk_size(m_buffer.left(eol));
+            if (!size) {
+                finish(Error::Protocol, QStringLiteral("Malformed chunk size"));
+                return false;
+            }
+            if (*size > MAX_CHUNK_SIZE) {
+                finish(Error::Protocol, QStringLiteral("Malformed chunk: the size %1 exceeds the limit of %2 bytes")
+                                            .arg(QString::fromLatin1(m_buffer.left(qMin<qsizetype>(eol, 64))))
+                                            .arg(MAX_CHUNK_SIZE));
                 return false;
             }
             m_buffer.remove(0, eol + 2);
-            if (size == 0) {
+            if (*size == 0) {
                 // Trailer section ends with an empty line.
-                const int trailer_end = m_buffer.startsWith("\r\n") ? 0 : m_buffer.indexOf("\r\n\r\n");
+                const qsizetype trailer_end = m_buffer.startsWith("\r\n") ? 0 : m_buffer.indexOf("\r\n\r\n");
                 if (trailer_end < 0) {
+                    if (m_buffer.size() > MAX_CHUNK_LINE) {
+                        finish(Error::Protocol, QStringLiteral("Malformed chunk: the trailer is too long"));
+                        return false;
+                    }
                     m_chunk_left = -1;
                     m_buffer.prepend("0\r\n");
                     return false;
@@ -274,10 +313,14 @@ bool BrimlaHttpRequest::parse_chunks()
                 finish(Error::None, {});
                 return true;
             }
-            m_chunk_left = size;
+            m_chunk_left = *size;
         }
         if (m_buffer.size() < m_chunk_left + 2)
             return false;
+        if (m_buffer.at(m_chunk_left) != '\r' || m_buffer.at(m_chunk_left + 1) != '\n') {
+            finish(Error::Protocol, QStringLiteral("Malformed chunk: no line end after its data"));
+            return false;
+        }
         m_body += m_buffer.left(m_chunk_left);
         m_buffer.remove(0, m_chunk_left + 2);
         m_chunk_left = -1;

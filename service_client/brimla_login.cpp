@@ -21,7 +21,7 @@ BrimlaToken get_token_from_json(const QVariant &json)
     BrimlaToken token;
     token.token = reader.required(QStringLiteral("access_token")).toString();
     token.token_type = reader.required(QStringLiteral("token_type")).toString();
-    token.created = reader.required(QStringLiteral("created_at")).toLongLong();
+    token.created = reader.required_whole(QStringLiteral("created_at"));
     return token;
 }
 

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
 #include <optional>
 
 namespace brimla {
@@ -50,6 +51,20 @@ QVariant JsonObjectReader::required(const QString &key) const
     if (it == m_map.constEnd())
         throw BrimlaRecordError(QStringLiteral("%1: missing key \"%2\"").arg(m_what, key));
     return it.value();
+}
+
+qint64 JsonObjectReader::required_whole(const QString &key) const
+{
+    const QVariant value = required(key);
+    if (value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float)
+        return value.toLongLong();
+    // The service client's own checked conversion (it links nothing of the core): a double
+    // beyond qint64 has no integer, and a plain conversion of it is undefined.
+    const double whole = std::trunc(value.toDouble());
+    constexpr double beyond = 9223372036854775808.0; // 2^63
+    if (!(whole >= -beyond && whole < beyond))
+        throw BrimlaRecordError(QStringLiteral("%1: \"%2\" is not a whole number of 64 bits").arg(m_what, key));
+    return qint64(whole);
 }
 
 QVariant JsonObjectReader::optional(const QString &key) const
@@ -307,7 +322,7 @@ BrimlaPagedResponse get_paged_response_from_json(const QVariant &json, const QSt
     BrimlaPagedResponse page;
     for (const QVariant &element : list.toList())
         page.payload.append(reader_it.value()(element));
-    page.total = reader.required(QStringLiteral("total")).toLongLong();
+    page.total = reader.required_whole(QStringLiteral("total"));
     page.next_uri = reader.optional(QStringLiteral("nextURI")).toString();
     page.prev_uri = reader.optional(QStringLiteral("prevURI")).toString();
     page.payload_name = payload_name;

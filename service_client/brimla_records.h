@@ -33,6 +33,10 @@ public:
     QVariant required(const QString &key) const;
     // The value under the key; nothing when absent or null.
     QVariant optional(const QString &key) const;
+    // The whole number under the key (a number is cut toward zero, a text read as decimal, 0
+    // for anything else); raises BrimlaRecordError when absent or for a number beyond 64 bits,
+    // NaN or an infinity.
+    qint64 required_whole(const QString &key) const;
     const QVariantMap &map() const { return m_map; }
 
 private:

@@ -31,8 +31,11 @@ Flickable {
     // The upgrade prompt's message when the account may not keep private events.
     property string private_upgrade_message: "Upgrade your account to create private events"
 
-    readonly property string start_datetime: EventTimes.to_utc_text(root.start_date, root.start_time)
-    readonly property string end_datetime: EventTimes.to_utc_text(root.end_date, root.end_time)
+    readonly property string start_datetime: EventTimes.to_utc_text(root.start_date, root.start_time, root._start_original)
+    readonly property string end_datetime: EventTimes.to_utc_text(root.end_date, root.end_time, root._end_original)
+    // The event's own instants: sent as they were while their fields are left unchanged.
+    property string _start_original: ""
+    property string _end_original: ""
     readonly property bool adjust_track_name: root.width - 180 < 100 + 48
 
     property var date_picker: null
@@ -58,6 +61,8 @@ Flickable {
 
     function _defaults() {
         const d = EventTimes.defaults()
+        root._start_original = ""
+        root._end_original = ""
         root.title = ""
         root.private_ = false
         root.venue_id = null
@@ -76,8 +81,10 @@ Flickable {
         root.title = (event.title === null || event.title === undefined) ? "" : String(event.title)
         const flag = event.private_ !== undefined ? event.private_ : event["private"]
         root.private_ = flag === true || flag === 1 || flag === "true"
-        const start = EventTimes.from_utc_text(event.start_time ? String(event.start_time) : "")
-        const end = EventTimes.from_utc_text(event.end_time ? String(event.end_time) : "")
+        root._start_original = event.start_time ? String(event.start_time) : ""
+        root._end_original = event.end_time ? String(event.end_time) : ""
+        const start = EventTimes.from_utc_text(root._start_original)
+        const end = EventTimes.from_utc_text(root._end_original)
         root.start_date = start["date"]
         root.start_time = start["time"]
         root.end_date = end["date"]

@@ -69,8 +69,17 @@ QVariant EventTimes::time_parts(const QString &text)
     return QVariantMap{{QStringLiteral("hour"), time.hour()}, {QStringLiteral("minute"), time.minute()}};
 }
 
-QString EventTimes::to_utc_text(const QString &date_text, const QString &time_text)
+QString EventTimes::to_utc_text(const QString &date_text, const QString &time_text, const QString &original)
 {
+    if (!original.isEmpty()) {
+        QDateTime instant = QDateTime::fromString(original, utc_datetime_format());
+        if (instant.isValid()) {
+            instant.setTimeSpec(Qt::UTC);
+            const QDateTime local = instant.toLocalTime();
+            if (format_date(local.date()) == date_text && format_time(local.time()) == time_text)
+                return instant.toString(utc_datetime_format());
+        }
+    }
     const QDate date = parse_date(date_text);
     const QTime time = parse_time(time_text);
     if (!date.isValid() || !time.isValid())

@@ -18,7 +18,9 @@ namespace brimla {
 // The form shows local wall-clock dates and times; the service keeps UTC instants. A time
 // read from an event is shown in local time, and the form's fields are sent as the UTC instant
 // of that local date and time, so an event made at 10:00 local time is sent as the UTC
-// instant of 10:00 local.
+// instant of 10:00 local. Fields the user left as they were filled send the event's own
+// instant: a wall-clock reading without seconds, or one in the repeated hour of a change to
+// winter time, names more than one instant.
 class EventTimes : public QObject
 {
     Q_OBJECT
@@ -52,8 +54,10 @@ public:
     Q_INVOKABLE static QVariant time_parts(const QString &text);
 
     // The UTC text of a local date and time given in the field forms; empty when either
-    // cannot be read.
-    Q_INVOKABLE static QString to_utc_text(const QString &date_text, const QString &time_text);
+    // cannot be read. When the fields still read as `original` (the service time they were
+    // filled from) does, the instant of `original` itself.
+    Q_INVOKABLE static QString to_utc_text(const QString &date_text, const QString &time_text,
+                                           const QString &original = QString());
     // A service time ("%Y-%m-%dT%H:%M:%SZ", UTC) as local {"date", "time"} field texts; empty
     // texts for an unreadable one.
     Q_INVOKABLE static QVariant from_utc_text(const QString &utc_text);

@@ -1,4 +1,5 @@
 #include "app/events/event_lists.h"
+#include "core/util/checked_integer.h"
 
 #include "core/connection/brimla_service.h"
 #include "core/util/logger.h"
@@ -312,8 +313,13 @@ QString EventListController::delete_message(const QVariant &event)
 QList<qint64> streaming_eventdevice_ids(const QJsonObject &body)
 {
     QList<qint64> ids;
-    for (const QJsonValue &value : body.value(QStringLiteral("values")).toArray())
-        ids.append(value.toVariant().toLongLong());
+    for (const QJsonValue &value : body.value(QStringLiteral("values")).toArray()) {
+        // A number beyond qint64 names no event device.
+        const std::optional<qint64> id =
+            value.isString() ? std::optional<qint64>(value.toString().toLongLong()) : checked_integer<qint64>(value.toDouble());
+        if (id)
+            ids.append(*id);
+    }
     std::sort(ids.begin(), ids.end());
     return ids;
 }

@@ -1,4 +1,5 @@
 #include "core/alerts/alert_action.h"
+#include "core/util/checked_integer.h"
 
 #include "core/util/json.h"
 
@@ -26,7 +27,10 @@ int read_flash_rate(const ConfigMap &fields)
         return 0;
     if (!is_json_number(v))
         throw AlertFormatError("flash_rate is not a number");
-    return int(std::trunc(v.toDouble()));
+    const std::optional<int> rate = checked_integer<int>(v.toDouble());
+    if (!rate)
+        throw AlertFormatError("flash_rate is beyond the range of a whole number");
+    return *rate;
 }
 
 } // namespace

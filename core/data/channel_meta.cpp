@@ -1,4 +1,5 @@
 #include "core/data/channel_meta.h"
+#include "core/util/checked_integer.h"
 
 #include "core/util/config_map.h"
 #include "core/util/logger.h"
@@ -27,9 +28,8 @@ int to_whole_number(const QVariant &value, const char *what)
     }
     case QMetaType::Double:
     case QMetaType::Float: {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && std::abs(d) < 2147483648.0)
-            return int(std::trunc(d));
+        if (const std::optional<int> whole = checked_integer<int>(value.toDouble()))
+            return *whole;
         break;
     }
     case QMetaType::QString: {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace brimla {
@@ -36,10 +37,16 @@ public:
     const T *begin() const { return data(); }
     const T *end() const { return m_data.data() + m_data.size(); }
 
+    // `value` may be an element of this buffer (`push_back(back())`): it is copied before
+    // the storage is compacted or replaced, as std::vector does.
     void push_back(const T &value)
     {
-        if (m_data.size() == m_data.capacity())
+        if (m_data.size() == m_data.capacity()) {
+            T copy(value);
             make_room();
+            m_data.push_back(std::move(copy));
+            return;
+        }
         m_data.push_back(value);
     }
 
@@ -51,8 +58,12 @@ public:
     {
         if (size() >= window && !empty())
             ++m_offset;
-        if (m_data.size() == m_data.capacity())
+        if (m_data.size() == m_data.capacity()) {
+            T copy(value);
             make_room();
+            m_data.push_back(std::move(copy));
+            return;
+        }
         m_data.push_back(value);
     }
 

@@ -1,4 +1,5 @@
 #include "core/live/brimla_livestream.h"
+#include "core/util/checked_integer.h"
 
 #include "core/live/sensor_frame_reader.h"
 
@@ -178,10 +179,10 @@ std::optional<QVariant> checked_eventdevice_id(const QVariant &id)
     case QMetaType::Float: {
         // Only whole numbers inside the range of qint64 convert; 2^63 itself is outside.
         const double d = id.toDouble();
-        constexpr double limit = 9223372036854775808.0; // 2^63
-        if (!std::isfinite(d) || d != std::trunc(d) || d < -limit || d >= limit)
+        const std::optional<qint64> whole = checked_integer<qint64>(d);
+        if (!whole || double(*whole) != d)
             return std::nullopt;
-        return QVariant(qint64(d));
+        return QVariant(*whole);
     }
     case QMetaType::ULongLong:
     case QMetaType::ULong:

@@ -23,6 +23,54 @@ namespace od = simdjson::ondemand;
 // Members nested deeper than this are left to the full reader.
 constexpr int MAX_SKIP_DEPTH = 32;
 
+// A number as the full reader (QJsonDocument) takes it: every JSON number is a double there,
+// an integer through its 64-bit value, any other number rounded to the nearest double, and a
+// zero never negative. False for what it refuses (a number beyond a double's range, one that
+// is not zero but rounds to zero) and for integers beyond 64 bits, which it rounds itself.
+// Each kind is read by its own getter: simdjson's get_number() answers 0 for a number of 20
+// or more significant digits.
+bool read_number(od::value value, double *out)
+{
+    od::number_type type;
+    if (value.get_number_type().get(type))
+        return false;
+    switch (type) {
+    case od::number_type::signed_integer: {
+        std::int64_t n = 0;
+        if (value.get_int64().get(n))
+            return false;
+        *out = double(n);
+        return true;
+    }
+    case od::number_type::unsigned_integer: {
+        std::uint64_t n = 0;
+        if (value.get_uint64().get(n))
+            return false;
+        *out = double(n);
+        return true;
+    }
+    case od::number_type::floating_point_number: {
+        const std::string_view token = value.raw_json_token();
+        double d = 0;
+        if (value.get_double().get(d))
+            return false;
+        if (d == 0) {
+            // Zero only when every digit of the mantissa is.
+            for (const char c : token) {
+                if (c == 'e' || c == 'E')
+                    break;
+                if (c >= '1' && c <= '9')
+                    return false;
+            }
+            d = 0.0;
+        }
+        *out = d;
+        return true;
+    }
+    }
+    return false;
+}
+
 // Reads a value this reader does not use, so that only a frame that is JSON throughout is
 // taken here: On-Demand does not look inside values it is not asked for.
 bool skip_checked(od::value value, int depth)
@@ -57,7 +105,7 @@ bool skip_checked(od::value value, int depth)
     }
     case od::json_type::number: {
         double d = 0;
-        return !value.get_double().get(d);
+        return read_number(value, &d);
     }
     case od::json_type::string: {
         std::string_view text;
@@ -136,17 +184,6 @@ bool unknown_member(od::raw_json_string key, od::value value)
     return plain_text(key, &text, &text_key) && skip_checked(value, 0);
 }
 
-// A number as the full reader takes it: every JSON number is a double there (an integer
-// through its 64-bit value, so -0 is 0).
-bool read_number(od::number number, double *out)
-{
-    switch (number.get_number_type()) {
-    case od::number_type::signed_integer: *out = double(number.get_int64()); return true;
-    case od::number_type::unsigned_integer: *out = double(number.get_uint64()); return true;
-    case od::number_type::floating_point_number: *out = number.get_double(); return true;
-    }
-    return false;
-}
 
 // One member of a sample that holds a number.
 struct NumberMember
@@ -168,8 +205,7 @@ bool read_member(od::value value, NumberMember *out)
         out->kind = NumberMember::Null;
         return true;
     }
-    od::number number;
-    if (type != od::json_type::number || value.get_number().get(number) || !read_number(number, &out->value))
+    if (type != od::json_type::number || !read_number(value, &out->value))
         return false;
     out->kind = NumberMember::Number;
     return true;
@@ -295,15 +331,18 @@ private:
             *out = QString::fromUtf8(text.data(), qsizetype(text.size()));
             return true;
         }
-        od::number number;
-        if (type != od::json_type::number || value.get_number().get(number))
+        od::number_type number_type;
+        if (type != od::json_type::number || value.get_number_type().get(number_type))
             return false;
-        if (number.get_number_type() == od::number_type::signed_integer) {
-            *out = qint64(number.get_int64());
+        if (number_type == od::number_type::signed_integer) {
+            std::int64_t n = 0;
+            if (value.get_int64().get(n))
+                return false;
+            *out = qint64(n);
             return true;
         }
         double d = 0;
-        if (!read_number(number, &d))
+        if (!read_number(value, &d))
             return false;
         *out = d;
         return true;

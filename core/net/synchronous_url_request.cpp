@@ -1,19 +1,14 @@
 #include "core/net/synchronous_url_request.h"
 
+#include "core/net/http_exchange.h"
+
 #include "core/util/logger.h"
 
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QStringDecoder>
-#include <QTimer>
 
 #include <zlib.h>
 
@@ -28,55 +23,52 @@ constexpr int MAX_REDIRECTS = 30;
     throw UrlRequestError(format("Error fetching URL {}: {}", url, cause).toStdString());
 }
 
-// Undoes a gzip or deflate content encoding. "deflate" is sent both as a zlib stream
-// and as a bare deflate stream in the wild, so a failed zlib read is retried bare.
-QByteArray inflate_body(const QByteArray &data, bool allow_raw_retry, bool *ok)
+// Undoes a gzip or deflate content encoding, up to MAX_INFLATED_BYTES. "deflate" is sent
+// both as a zlib stream and as a bare deflate stream in the wild, so a failed zlib read is
+// retried bare. Answers the failure's cause in `error`.
+QByteArray inflate_body(const QByteArray &data, bool allow_raw_retry, QString *error)
 {
-    *ok = false;
+    error->clear();
     z_stream stream{};
     // 15 + 32: zlib or gzip header, detected; -15: bare deflate.
     const int window = allow_raw_retry ? 15 + 32 : -15;
-    if (inflateInit2(&stream, window) != Z_OK)
+    if (inflateInit2(&stream, window) != Z_OK) {
+        *error = QStringLiteral("zlib could not start");
         return {};
+    }
     QByteArray out;
-    out.reserve(data.size() * 4);
+    out.reserve(qMin<qsizetype>(data.size() * 4, 64 * 1024 * 1024));
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
     stream.avail_in = uInt(data.size());
     char chunk[64 * 1024];
     int rc = Z_OK;
+    bool too_large = false;
     while (rc != Z_STREAM_END) {
         stream.next_out = reinterpret_cast<Bytef *>(chunk);
         stream.avail_out = sizeof(chunk);
         rc = inflate(&stream, Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END)
             break;
-        out.append(chunk, qsizetype(sizeof(chunk) - stream.avail_out));
+        const qsizetype produced = qsizetype(sizeof(chunk) - stream.avail_out);
+        if (out.size() + produced > MAX_INFLATED_BYTES) {
+            too_large = true;
+            break;
+        }
+        out.append(chunk, produced);
         if (rc == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)
             break; // truncated stream
     }
     inflateEnd(&stream);
-    if (rc == Z_STREAM_END) {
-        *ok = true;
+    if (too_large) {
+        *error = format("the body inflates to more than {} MiB", MAX_INFLATED_BYTES / (1024 * 1024));
+        return {};
+    }
+    if (rc == Z_STREAM_END)
         return out;
-    }
     if (allow_raw_retry)
-        return inflate_body(data, false, ok);
+        return inflate_body(data, false, error);
+    *error = QStringLiteral("damaged data");
     return {};
-}
-
-QNetworkRequest make_request(const QUrl &url, const HeaderMap &headers, const QString &ca_file)
-{
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
-        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
-    if (!ca_file.isEmpty()) {
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.setCaCertificates(QSslCertificate::fromPath(ca_file));
-        ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        request.setSslConfiguration(ssl);
-    }
-    return request;
 }
 
 bool has_header(const HeaderMap &headers, const QString &name)
@@ -133,48 +125,27 @@ UrlResponse fetch_url(const QString &url, const HeaderMap &headers, double timeo
     if (!first_url.isValid() || first_url.scheme().isEmpty())
         fail(url, QStringLiteral("Invalid URL"));
 
-    QNetworkAccessManager manager;
-    manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    const int timeout_ms = qMax(1, int(timeout * 1000.0));
-
-    // Qt decodes gzip and deflate itself only while it chooses the Accept-Encoding.
-    const bool caller_encoding = has_header(headers, QStringLiteral("Accept-Encoding"));
+    const int timeout_ms = qMax(1, int(qMin(timeout, 86400.0) * 1000.0));
+    // A caller that chooses no encoding gets gzip or deflate, undone here.
+    HeaderMap hop_headers = headers;
+    if (!has_header(headers, QStringLiteral("Accept-Encoding")))
+        hop_headers.insert(QStringLiteral("Accept-Encoding"), QStringLiteral("gzip, deflate"));
 
     QUrl current = first_url;
-    HeaderMap hop_headers = headers;
     for (int hop = 0;; ++hop) {
-        QNetworkReply *reply = manager.get(make_request(current, hop_headers, ca_file));
-        QEventLoop loop;
-        QTimer idle;
-        idle.setSingleShot(true);
-        idle.setInterval(timeout_ms);
-        bool timed_out = false;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, &idle, qOverload<>(&QTimer::start));
-        QObject::connect(reply, &QNetworkReply::readyRead, &idle, qOverload<>(&QTimer::start));
-        QObject::connect(&idle, &QTimer::timeout, reply, [&] {
-            timed_out = true;
-            reply->abort();
-        });
-        idle.start();
-        if (!reply->isFinished())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-        idle.stop();
-
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        const QNetworkReply::NetworkError error = reply->error();
-        const QString error_text = reply->errorString();
-        const QByteArray location = reply->rawHeader("Location");
-        const QByteArray content_type = reply->rawHeader("Content-Type");
-        const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-        if (timed_out) {
-            delete reply;
-            fail(url, format("Read timed out (timeout={} s)", timeout));
+        HttpHeaders wire;
+        for (auto it = hop_headers.cbegin(); it != hop_headers.cend(); ++it)
+            wire.append({it.key().toUtf8(), it.value().toUtf8()});
+        HttpAnswer answer;
+        try {
+            answer = http_get(current, wire, timeout_ms, ca_file);
+        } catch (const HttpExchangeError &e) {
+            if (e.timed_out())
+                fail(url, format("Read timed out (timeout={} s)", timeout));
+            fail(url, QString::fromUtf8(e.what()));
         }
-        QByteArray body = reply->readAll();
-        delete reply;
-
+        const int status = answer.status;
+        const QByteArray location = answer.header("Location");
         if (status >= 300 && status < 400 && !location.isEmpty()) {
             if (hop >= MAX_REDIRECTS)
                 fail(url, format("Exceeded {} redirects.", MAX_REDIRECTS));
@@ -187,19 +158,17 @@ UrlResponse fetch_url(const QString &url, const HeaderMap &headers, double timeo
             continue;
         }
         if (status >= 400)
-            fail(url, format("{} {} for url: {}", status, reason, current.toString()));
-        if (error != QNetworkReply::NoError)
-            fail(url, error_text);
-        if (status == 0)
-            fail(url, QStringLiteral("No HTTP answer"));
+            fail(url, format("{} {} for url: {}", status, answer.reason, current.toString()));
 
-        if (caller_encoding && (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate")) {
-            bool ok = false;
-            body = inflate_body(body, true, &ok);
-            if (!ok)
-                fail(url, format("Could not decode the {} content encoding", encoding));
+        QByteArray body = std::move(answer.body);
+        const QByteArray encoding = answer.header("Content-Encoding").trimmed().toLower();
+        if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate") {
+            QString error;
+            body = inflate_body(body, true, &error);
+            if (!error.isEmpty())
+                fail(url, format("Could not decode the {} content encoding: {}", encoding, error));
         }
-        return UrlResponse{current, status, content_type, body};
+        return UrlResponse{current, status, answer.header("Content-Type"), body};
     }
 }
 

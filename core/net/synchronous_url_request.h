@@ -13,6 +13,10 @@ namespace brimla {
 // Seconds a blocking request waits for the connection and for each piece of data.
 inline constexpr double DEFAULT_TIMEOUT = 10.0;
 
+// The most bytes a gzip or deflate body is inflated to (recorded laps and catalogue pages
+// stay far below); a larger one fails the request.
+inline constexpr qsizetype MAX_INFLATED_BYTES = qsizetype(256) * 1024 * 1024;
+
 // Request header name to value, sent as given.
 using HeaderMap = QMap<QString, QString>;
 
@@ -35,7 +39,11 @@ struct UrlResponse
 
 // Blocking GET with the given headers. Redirects are followed (at most 30); the
 // "Authorization" header is dropped as soon as a redirect leaves the origin of `url`.
-// `timeout` (seconds) bounds the connection and every wait for data. HTTPS is verified
+// `timeout` (seconds) bounds the connection and every wait for data. Each hop is one
+// HTTP/1.1 exchange of our own (http_get): an answer whose framing is malformed (a chunk size
+// that is not hexadecimal or beyond 1 GiB, a chunk without its line end, a connection closed
+// early) fails. A caller that sends no "Accept-Encoding" asks for "gzip, deflate". A gzip or
+// deflate body is inflated up to MAX_INFLATED_BYTES, beyond which the request fails. HTTPS is verified
 // against `ca_file` when given, else against the system's certificate authorities.
 // Runs a local event loop, so it can be called on any thread. Throws UrlRequestError.
 UrlResponse fetch_url(const QString &url, const HeaderMap &headers = {}, double timeout = DEFAULT_TIMEOUT,

@@ -1,4 +1,5 @@
 #include "core/platform/color_util.h"
+#include "core/util/checked_integer.h"
 
 #include "core/util/logger.h"
 
@@ -34,8 +35,8 @@ std::optional<QString> adjust_brightness_hex(const QString &hex, double percenta
             return std::nullopt;
         }
         const int channel = pair.toInt(nullptr, 16);
-        const double scaled = std::trunc(channel * factor);
-        const int value = int(std::clamp(scaled, 0.0, 255.0));
+        // A factor of NaN gives 0; beyond the range the channel saturates.
+        const int value = checked_integer<int>(std::clamp(channel * factor, 0.0, 255.0)).value_or(0);
         out += QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0'));
     }
     return out + QStringLiteral("ff");

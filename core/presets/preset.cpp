@@ -1,6 +1,7 @@
 #include "core/presets/preset.h"
 
 #include "core/util/logger.h"
+#include "core/util/checked_integer.h"
 
 #include <QJsonValue>
 
@@ -23,12 +24,9 @@ QString text_of(const QJsonObject &map, const char *key)
 // A whole number the way the service may send it: a number or a numeric text.
 std::optional<qint64> whole_number(const QJsonValue &v)
 {
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (!std::isfinite(d))
-            return std::nullopt;
-        return qint64(std::trunc(d));
-    }
+    if (v.isDouble())
+        return checked_integer<qint64>(v.toDouble()); // nothing beyond qint64: no shared id
+
     if (v.isString()) {
         bool ok = false;
         const qint64 n = v.toString().trimmed().toLongLong(&ok);

@@ -3,6 +3,7 @@
 #include "core/net/extract_zipfile.h"
 #include "core/net/synchronous_url_request.h"
 #include "core/util/json.h"
+#include "core/util/checked_integer.h"
 #include "core/util/logger.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
+#include <QUrl>
 
 #include <cmath>
 
@@ -208,7 +211,24 @@ QJsonArray fetch_catalogue_list(const CatalogueList &list, bool full_response,
         url += QStringLiteral("&expand=1");
     QJsonArray items;
     std::optional<qint64> total;
+    // Pages are followed only on the catalogue's own origin, each at most once, and only so
+    // many: a page naming itself or another host must not keep the store's lock for ever.
+    const QUrl origin(list.url);
+    QSet<QString> pages;
     while (!url.isEmpty()) {
+        const QUrl page_url(url);
+        if (!page_url.isValid() || !same_origin(page_url, origin))
+            throw StoreError(brimla::format(name + QStringLiteral(": the {} list's next page {} is not on the catalogue's "
+                                                                  "origin {}"),
+                                            list.noun, url, origin.adjusted(QUrl::RemovePath).toString()));
+        const QString key = page_url.toString(QUrl::FullyEncoded);
+        if (pages.contains(key))
+            throw StoreError(brimla::format(name + QStringLiteral(": the {} list names the page {} twice"), list.noun,
+                                            url));
+        if (pages.size() >= MAX_CATALOGUE_PAGES)
+            throw StoreError(brimla::format(name + QStringLiteral(": the {} list has more than {} pages"), list.noun,
+                                            MAX_CATALOGUE_PAGES));
+        pages.insert(key);
         log_info(name + QStringLiteral(": Fetching {} data: {}"), list.noun, url);
         const QJsonValue page_value = load_json(url);
         const QJsonObject page = page_value.toObject();
@@ -252,11 +272,11 @@ QJsonValue load_catalogue_json(const QString &class_name, const QString &url, in
 
 std::optional<qint64> catalogue_integer(const QJsonValue &value)
 {
-    bool ok = value.isDouble();
-    qint64 n = value.toInteger();
-    if (value.isString())
-        n = value.toString().trimmed().toLongLong(&ok);
-    if (!ok)
+    if (value.isDouble())
+        return checked_integer<qint64>(value.toDouble());
+    bool ok = false;
+    const qint64 n = value.toString().trimmed().toLongLong(&ok);
+    if (!value.isString() || !ok)
         return std::nullopt;
     return n;
 }

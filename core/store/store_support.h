@@ -243,9 +243,14 @@ struct CatalogueList
     QString count_warning;  // logged when the total differs, with the total and the count
 };
 
+// The most pages one catalogue list is read from (100 records a page).
+inline constexpr int MAX_CATALOGUE_PAGES = 1000;
+
 // Every element of the list, following each page's "nextURI" from the first page
 // (100 a page; full records when `full_response`). The total is taken from the first
 // page and a page without the list ends the read. `load_json` reads one page.
+// A next page on another origin (scheme, host, port) than `list.url`, a page named a second
+// time, or more than MAX_CATALOGUE_PAGES pages throw StoreError.
 QJsonArray fetch_catalogue_list(const CatalogueList &list, bool full_response,
                                 const std::function<QJsonValue(const QString &url)> &load_json);
 

@@ -1,4 +1,5 @@
 #include "core/timing/clock.h"
+#include "core/util/checked_integer.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -63,7 +64,9 @@ Clock::Id SystemClock::schedule(double delay, QObject* context, std::function<vo
         fn();
     });
     m_impl->timers.insert(id, timer);
-    timer->start(std::max(0, int(std::lround(delay * 1000.0))));
+    // Milliseconds within an int: no delay (NaN, negative) is 0, an endless one the longest.
+    const double ms = delay * 1000.0;
+    timer->start(ms > 0 ? checked_integer<int>(std::round(ms)).value_or(std::numeric_limits<int>::max()) : 0);
     return id;
 }
 

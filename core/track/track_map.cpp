@@ -1,4 +1,5 @@
 #include "core/track/track_map.h"
+#include "core/util/checked_integer.h"
 
 #include "core/util/logger.h"
 #include "core/util/time_format.h"
@@ -16,8 +17,12 @@ QString text_of(const QJsonValue &v, const QString &key)
 {
     if (v.isString())
         return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toInteger(), 10);
+    if (v.isDouble()) {
+        const std::optional<qint64> number = checked_integer<qint64>(v.toDouble());
+        if (!number)
+            throw TrackMapError(brimla::format("TrackMap: \"{}\" is not a text or a whole number", key));
+        return QString::number(*number, 10);
+    }
     if (v.isNull() || v.isUndefined())
         return QString();
     throw TrackMapError(brimla::format("TrackMap: \"{}\" is not a text", key));

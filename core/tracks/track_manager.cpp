@@ -1,4 +1,5 @@
 #include "core/tracks/track_manager.h"
+#include "core/util/checked_integer.h"
 
 #include "core/util/logger.h"
 
@@ -169,7 +170,13 @@ void TrackManager::refresh_now(const ProgressCallback &progress)
         if (!venue.contains(QLatin1String("id")))
             throw StoreError(QStringLiteral("TrackManager: a listed venue has no id"));
         const QJsonValue id_value = venue.value(QLatin1String("id"));
-        const QString id = id_value.isDouble() ? QString::number(id_value.toInteger()) : id_value.toString();
+        QString id = id_value.toString();
+        if (id_value.isDouble()) {
+            const std::optional<qint64> number = checked_integer<qint64>(id_value.toDouble());
+            if (!number)
+                throw StoreError(brimla::format("TrackManager: a listed venue has the id {}", json_text(id_value)));
+            id = QString::number(*number);
+        }
         const std::optional<TrackMap> stored = get_track_by_id(id);
         bool needs_update = false;
         if (!stored) {

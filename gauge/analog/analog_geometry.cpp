@@ -1,10 +1,13 @@
 #include "gauge/analog/analog_geometry.h"
+#include "core/util/checked_integer.h"
 
 #include "uix/geometry/geometry.h"
 
+#include <QLocale>
 #include <QSize>
 
 #include <cmath>
+#include <optional>
 
 namespace brimla::analog {
 
@@ -15,8 +18,12 @@ constexpr double EPS = 1e-9;
 
 double radians(double degrees) { return degrees * PI / 180.0; }
 
-// floor(x), forgiving the rounding of a quotient such as 0.3 / 0.1.
-long long whole_steps(double x) { return (long long)std::floor(x + EPS * qMax(1.0, std::abs(x))); }
+// floor(x), forgiving the rounding of a quotient such as 0.3 / 0.1; nothing beyond the range
+// of a long long (more steps than any scale shows).
+std::optional<long long> whole_steps(double x)
+{
+    return checked_integer<long long>(std::floor(x + EPS * qMax(1.0, std::abs(x))));
+}
 
 bool is_whole(double x) { return std::abs(x - std::round(x)) < 1e-6 * qMax(1.0, std::abs(x)); }
 
@@ -43,6 +50,14 @@ int step_decimals(double step)
 
 } // namespace
 
+QString whole_label(double value)
+{
+    if (const std::optional<long long> whole = checked_integer<long long>(std::round(value)))
+        return QString::number(*whole);
+    // Beyond a long long (or not finite): the number's shortest text.
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
 QSizeF drawing_size(QSizeF item_size)
 {
     return QSizeF(qMax(MIN_GAUGE_SIZE, item_size.width()), qMax(MIN_GAUGE_SIZE, item_size.height()));
@@ -68,12 +83,13 @@ double effective_interval(double min, double max, double interval)
     const double range = max - min;
     if (!(range > 0) || !std::isfinite(range))
         return step;
-    const long long k = whole_steps(range / step);
-    if (k + 1 <= MAX_MAJOR_TICKS_COUNT)
+    const std::optional<long long> k = whole_steps(range / step);
+    if (k && *k + 1 <= MAX_MAJOR_TICKS_COUNT)
         return step;
     // Too many ticks: widen to a multiple of the step that divides the range, when it is one.
-    if (is_whole(range / step)) {
-        const long long total = std::llround(range / step);
+    const std::optional<long long> steps = checked_integer<long long>(std::round(range / step));
+    if (steps && is_whole(range / step)) {
+        const long long total = *steps;
         long long fallback = 0;
         for (long long d = MAX_MAJOR_TICKS_COUNT - 1; d >= 2; --d) {
             if (total % d != 0)
@@ -93,7 +109,8 @@ int major_tick_count(double min, double max, double interval)
 {
     const double step = effective_interval(min, max, interval);
     const double range = max - min;
-    const long long k = std::isfinite(range) ? whole_steps(range / step) : 0;
+    // Steps beyond counting are more than the most ticks.
+    const long long k = std::isfinite(range) ? whole_steps(range / step).value_or(MAX_MAJOR_TICKS_COUNT) : 0;
     const long long n = k >= 2 ? k + 1 : 2;
     return int(qMin<long long>(n, MAX_MAJOR_TICKS_COUNT));
 }
@@ -126,8 +143,9 @@ QList<double> scale_values(double min, double max, double interval)
     const double range = max - min;
     if (!std::isfinite(range) || range < 0)
         return {min};
-    const long long k = whole_steps(range / step);
-    for (long long i = 0; i <= k && i <= 100000; ++i) {
+    constexpr long long MOST_VALUES = 100000;
+    const long long k = whole_steps(range / step).value_or(MOST_VALUES);
+    for (long long i = 0; i <= k && i <= MOST_VALUES; ++i) {
         double v = min + double(i) * step;
         if (std::abs(v - max) < EPS * qMax(1.0, std::abs(max)) * 1e3)
             v = max; // the widened steps land exactly on max
@@ -145,7 +163,7 @@ QString label_text(double value, double multiplier, int precision, double interv
         step /= multiplier;
     }
     if (is_whole(shown))
-        return QString::number(std::llround(shown));
+        return whole_label(shown);
     return QString::number(shown, 'f', qBound(0, qMax(precision, step_decimals(step)), 15));
 }
 

@@ -64,6 +64,9 @@ QList<ScaleLabel> scale_labels(const QList<double> &values, const QList<double> 
 // decimals, any other with `precision` decimals, but never fewer than the (divided) interval
 // needs, so 0.1 steps never all read "0".
 QString label_text(double value, double multiplier, int precision, double interval);
+// The text of a whole scale value: its digits, or for one beyond a long long its shortest
+// number text ("1e+19").
+QString whole_label(double value);
 
 // The top of the scale: max when neither ticks nor labels are shown, else the (n - 1)-th kept
 // scale value (max when the list is shorter).

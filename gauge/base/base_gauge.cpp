@@ -1,4 +1,5 @@
 #include "gauge/base/base_gauge.h"
+#include "core/util/checked_integer.h"
 
 #include "core/timing/clock.h"
 #include "gauge/base/gauge_images.h"
@@ -301,8 +302,11 @@ void BaseGauge::set_precision_variant(const QVariant &precision)
 {
     if (is_json_null(precision))
         set_precision(std::nullopt);
+    else if (const std::optional<int> whole = is_json_number(precision) ? checked_integer<int>(precision.toDouble())
+                                                                          : std::nullopt)
+        set_precision(*whole);
     else if (is_json_number(precision))
-        set_precision(int(std::trunc(precision.toDouble())));
+        log_warning("BaseGauge: Ignoring a precision beyond the range of a whole number");
     else
         log_warning("BaseGauge: Ignoring a precision that is not a number");
 }

@@ -108,10 +108,15 @@ std::optional<QImage> decode_image(const QString &encoded, QString *error)
     const auto bytes = decode_base64(encoded, MAX_IMAGE_BYTES);
     if (!bytes)
         return fail(QStringLiteral("not base64 of at most %1 bytes").arg(MAX_IMAGE_BYTES));
+    // Gauge settings carry PNG pictures only: no other decoder sees a shared preset's bytes.
+    static const QByteArray png_signature("\x89PNG\r\n\x1a\n", 8);
+    if (!bytes->startsWith(png_signature))
+        return fail(QStringLiteral("not a PNG picture; gauge settings carry PNG pictures only"));
     QByteArray data = *bytes;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(int(4LL * MAX_IMAGE_SIDE * MAX_IMAGE_SIDE / (1024 * 1024)) + 1);
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > MAX_IMAGE_SIDE || size.height() > MAX_IMAGE_SIDE))

@@ -28,8 +28,9 @@ std::optional<QString> remove_outer_layer(const QString &stored, qsizetype max_b
 // Adds the outer layer (what an editor writes into the map).
 QString add_outer_layer(const QString &encoded);
 
-// The picture of a one-layer base64 PNG text: nothing for the empty text, undecodable bytes,
-// or a picture above MAX_IMAGE_SIDE on either side. ARGB32 premultiplied.
+// The picture of a one-layer base64 PNG text: nothing for the empty text, bytes that are not
+// a PNG file (only the PNG decoder ever reads them: no other format is guessed), undecodable
+// bytes, or a picture above MAX_IMAGE_SIDE on either side. ARGB32 premultiplied.
 std::optional<QImage> decode_image(const QString &encoded, QString *error = nullptr);
 
 // The image resampled to `size` with a Lanczos (a = 3) filter, alpha kept premultiplied.

@@ -1,4 +1,5 @@
 #include "gauge/base/setting_readers.h"
+#include "core/util/checked_integer.h"
 
 #include <cmath>
 
@@ -27,9 +28,10 @@ bool read_whole(const QVariant &v, int lo, int hi, int &out, Reason reason)
     double d = 0;
     if (!read_number(v, lo, hi, d, reason))
         return false;
-    if (d != std::trunc(d))
+    const std::optional<int> whole = checked_integer<int>(d);
+    if (!whole || double(*whole) != d)
         return refuse(reason, QStringLiteral("not a whole number"));
-    out = int(d);
+    out = *whole;
     return true;
 }
 

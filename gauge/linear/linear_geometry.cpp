@@ -90,7 +90,7 @@ QString label_text(double value, double multiplier, int precision)
     if (!std::isfinite(shown))
         return QString::number(shown);
     if (is_whole(shown))
-        return QString::number(std::llround(shown));
+        return analog::whole_label(shown);
     // At least `precision` decimals, and as many as the value needs (2.5 reads "2.5", never "2").
     return QString::number(shown, 'f', qBound(0, qMax(precision, decimals_needed(shown, 6)), 15));
 }

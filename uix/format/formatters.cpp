@@ -1,6 +1,7 @@
 #include "uix/format/formatters.h"
 
 #include "core/timing/clock.h"
+#include "core/util/checked_integer.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -25,7 +26,11 @@ QString format_laptime(std::optional<double> minutes, bool pad_with_figure_space
         if (secs.startsWith(QLatin1Char('-')))
             secs = QStringLiteral("00.00");
     }
-    QString mins = QString::number(qint64(whole));
+    // A time beyond the minutes a whole number holds (1e300, infinity) is no lap time.
+    const std::optional<qint64> whole_minutes = checked_integer<qint64>(whole);
+    if (!whole_minutes)
+        return NULL_LAP_TIME;
+    QString mins = QString::number(*whole_minutes);
     if (pad_with_figure_space && mins.size() < 2)
         mins.prepend(QString(2 - mins.size(), QChar(0x2007)));
     return mins + QLatin1Char(':') + secs;

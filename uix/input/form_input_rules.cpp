@@ -1,4 +1,5 @@
 #include "uix/input/form_input_rules.h"
+#include "core/util/checked_integer.h"
 
 #include "uix/input/value_field_logic.h"
 
@@ -46,7 +47,8 @@ QString format_value(const QString& format, double value)
     if (f.hasMatch())
         text = QString::number(value, 'f', f.captured(1).toInt());
     else if (spec == QLatin1String("d"))
-        text = QString::number(qint64(std::trunc(value)));
+        text = checked_integer<qint64>(value) ? QString::number(*checked_integer<qint64>(value))
+                                              : QString::number(std::trunc(value), 'f', 0);
     else
         text = QString::number(value, 'g', spec == QLatin1String("g") ? 6 : 15);
     return format.left(m.capturedStart()) + text + format.mid(m.capturedEnd());

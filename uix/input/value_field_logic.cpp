@@ -1,4 +1,5 @@
 #include "uix/input/value_field_logic.h"
+#include "core/util/checked_integer.h"
 
 #include "uix/format/formatters.h"
 
@@ -157,8 +158,11 @@ QString number_text(double value, bool as_int)
         return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
     if (std::isnan(value))
         return QStringLiteral("nan");
-    if (as_int)
-        return QString::number(static_cast<long long>(std::trunc(value)));
+    if (as_int) {
+        if (const std::optional<long long> whole = checked_integer<long long>(value))
+            return QString::number(*whole);
+        return QString::number(std::trunc(value), 'f', 0); // beyond a long long: its digits
+    }
     QString s = shortest(value);
     if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')))
         s += QStringLiteral(".0");

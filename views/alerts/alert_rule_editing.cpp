@@ -1,4 +1,5 @@
 #include "views/alerts/alert_rule_editing.h"
+#include "core/util/checked_integer.h"
 
 #include "core/alerts/alert_action_controller.h"
 #include "core/util/config_map.h"
@@ -331,10 +332,16 @@ void AlertEditorRules::set_rule_value(QObject *rule, const QString &field, doubl
         r->set_low_threshold(value);
     else if (field == QLatin1String("high"))
         r->set_high_threshold(value);
-    else if (field == QLatin1String("activate"))
-        r->set_activate_sec(int(std::trunc(value)));
-    else if (field == QLatin1String("deactivate"))
-        r->set_deactivate_sec(int(std::trunc(value)));
+    else if (field == QLatin1String("activate") || field == QLatin1String("deactivate")) {
+        // Seconds beyond an int are no delay: the field keeps its value.
+        const std::optional<int> seconds = checked_integer<int>(value);
+        if (!seconds)
+            return;
+        if (field == QLatin1String("activate"))
+            r->set_activate_sec(*seconds);
+        else
+            r->set_deactivate_sec(*seconds);
+    }
 }
 
 QObject *AlertEditorRules::add_rule(QObject *collection, double min_value) const

@@ -13,6 +13,7 @@
 #include "uix/testing/render_harness.h"
 
 #include <QQuickStyle>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -289,6 +290,60 @@ private slots:
         QCOMPARE(editor->property("title").toString(), QStringLiteral("Upcoming"));
         clock.advance(0.5);
         QCOMPARE(editor->property("title").toString(), QString());
+    }
+
+    // In a zone with summer time (Berlin's rules), an event opened and saved unchanged is sent
+    // with its own instants: in the repeated hour of the last Sunday of October one local
+    // reading names two instants, and the form shows no seconds. A changed field sends the
+    // instant of what it shows.
+    void unchanged_fields_keep_the_instant_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("shown"); // the start and end times the form shows
+        QTest::newRow("02:30 of summer time") << "2026-10-25T00:30:00Z" << "2026-10-25T01:59:59Z" << "02:30 AM 02:59 AM";
+        QTest::newRow("02:30 of winter time, the repeated hour")
+            << "2026-10-25T01:30:00Z" << "2026-10-25T01:59:59Z" << "02:30 AM 02:59 AM";
+        QTest::newRow("seconds") << "2026-10-25T08:15:45Z" << "2026-10-25T10:00:30Z" << "09:15 AM 11:00 AM";
+    }
+    void unchanged_fields_keep_the_instant()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, shown);
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            qputenv("TZ", zone);
+            tzset();
+        });
+        Service s;
+        auto dialog = show(s);
+        QVERIFY(dialog->top);
+        BrimlaEvent event;
+        event.uri = s.uri("/api/v1/events/21");
+        event.title = QStringLiteral("Night of the clock change");
+        event.start_time = start;
+        event.end_time = end;
+        event.private_ = false;
+        QMetaObject::invokeMethod(dialog->dialog, "open_edit_event_dialog", Q_ARG(QVariant, QVariant::fromValue(event)));
+        clock.advance(0.6);
+        QObject *editor = dialog->editor;
+        QCOMPARE(editor->property("start_date").toString(), EventTimes::format_date(QDate(2026, 10, 25)));
+        QCOMPARE(editor->property("start_time").toString() + " " + editor->property("end_time").toString(), shown);
+        press(*dialog, "SAVE");
+        QTRY_COMPARE(dialog->top->property("updated").toList().size(), 1);
+        const QMap<QString, QString> form = s.last_form("PUT");
+        QCOMPARE(decoded(form, "event[start_time]"), start);
+        QCOMPARE(decoded(form, "event[end_time]"), end);
+
+        // A field the user changes sends what it shows, as local time; the other keeps its own.
+        QMetaObject::invokeMethod(dialog->dialog, "open_edit_event_dialog", Q_ARG(QVariant, QVariant::fromValue(event)));
+        clock.advance(0.6);
+        editor->setProperty("start_time", "01:00 AM");
+        QCOMPARE(editor->property("start_datetime").toString(), QStringLiteral("2026-10-24T23:00:00Z"));
+        QCOMPARE(editor->property("end_datetime").toString(), end);
     }
 
     // Ticking "Private Event": with the feature it ticks, without it the upgrade prompt opens

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <deque>
+#include <string>
 #include <type_traits>
 
 using namespace brimla;
@@ -307,6 +308,42 @@ private slots:
             QCOMPARE(buffer[std::size_t(k)].value, double(20000 - window + k));
         const std::size_t bound = std::max<std::size_t>(16, std::size_t(window) * 3 / 2 + 1) * sizeof(ChannelValue);
         QVERIFY2(most_held <= bound, qPrintable(QString::number(most_held)));
+    }
+
+    // Padding a live column appends a copy of its own newest element; the storage it lies in
+    // may be compacted or replaced by that very append. Long texts show a stale copy: a moved
+    // or freed text does not hold its characters any more.
+    void sample_buffer_appends_its_own_element_data()
+    {
+        QTest::addColumn<int>("pops");    // oldest elements dropped before the append
+        QTest::addColumn<bool>("sliding"); // push_back_sliding instead of push_back
+        QTest::newRow("storage grows") << 0 << false;
+        QTest::newRow("storage compacted") << 2 << false;
+        QTest::newRow("sliding, storage grows") << 0 << true;
+        QTest::newRow("sliding, storage compacted") << 2 << true;
+    }
+
+    void sample_buffer_appends_its_own_element()
+    {
+        QFETCH(int, pops);
+        QFETCH(bool, sliding);
+        const auto text = [](int i) { return std::string(48, char('a' + i % 26)) + std::to_string(i); };
+        SampleBuffer<std::string> buffer;
+        int n = 0;
+        buffer.push_back(text(n++));
+        while (buffer.capacity_bytes() > (std::size_t(n) * sizeof(std::string)))
+            buffer.push_back(text(n++));
+        for (int k = 0; k < pops; ++k)
+            buffer.pop_front();
+        const std::size_t held = buffer.size();
+        if (sliding)
+            buffer.push_back_sliding(buffer.back(), held + 1);
+        else
+            buffer.push_back(buffer.back());
+        QCOMPARE(buffer.size(), held + 1);
+        QCOMPARE(buffer.back(), text(n - 1));
+        QCOMPARE(buffer[held - 1], text(n - 1));
+        QCOMPARE(buffer.front(), text(pops));
     }
 
     void gauge_config_names_the_standard_channels()

@@ -1,5 +1,6 @@
 #include "core/platform/aspect_ratio.h"
 #include "core/platform/ordered_set.h"
+#include "core/util/checked_integer.h"
 #include "core/util/histogram.h"
 #include "core/util/series_util.h"
 #include "core/util/time_format.h"
@@ -8,6 +9,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimeZone>
+
+#include <limits>
 
 using namespace brimla;
 
@@ -20,6 +23,51 @@ class TestDataHelpers : public QObject
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    // The integer a double names in each type, or "none": cut toward zero, refused outside the
+    // type's range and for NaN and infinities.
+    void checked_integer_table_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("int64");
+        QTest::addColumn<QString>("int32");
+        QTest::addColumn<QString>("uint64");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("zero") << 0.0 << "0" << "0" << "0";
+        QTest::newRow("minus zero") << -0.0 << "0" << "0" << "0";
+        QTest::newRow("fraction cut toward zero") << 41.9 << "41" << "41" << "41";
+        QTest::newRow("negative fraction") << -41.9 << "-41" << "-41" << "none";
+        QTest::newRow("just below zero") << -0.5 << "0" << "0" << "0";
+        QTest::newRow("largest int32") << 2147483647.0 << "2147483647" << "2147483647" << "2147483647";
+        QTest::newRow("2^31") << 2147483648.0 << "2147483648" << "none" << "2147483648";
+        QTest::newRow("smallest int32") << -2147483648.0 << "-2147483648" << "-2147483648" << "none";
+        QTest::newRow("below int32") << -2147483649.0 << "-2147483649" << "none" << "none";
+        QTest::newRow("2^53 + 2") << 9007199254740994.0 << "9007199254740994" << "none" << "9007199254740994";
+        QTest::newRow("largest double below 2^63") << 9223372036854774784.0 << "9223372036854774784" << "none"
+                                                    << "9223372036854774784";
+        QTest::newRow("2^63") << 9223372036854775808.0 << "none" << "none" << "9223372036854775808";
+        QTest::newRow("-2^63") << -9223372036854775808.0 << "-9223372036854775808" << "none" << "none";
+        QTest::newRow("below -2^63") << -9223372036854777856.0 << "none" << "none" << "none";
+        QTest::newRow("2^64") << 18446744073709551616.0 << "none" << "none" << "none";
+        QTest::newRow("1e300") << 1e300 << "none" << "none" << "none";
+        QTest::newRow("-1e300") << -1e300 << "none" << "none" << "none";
+        QTest::newRow("infinity") << inf << "none" << "none" << "none";
+        QTest::newRow("minus infinity") << -inf << "none" << "none" << "none";
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << "none" << "none" << "none";
+        QTest::newRow("smallest subnormal") << std::numeric_limits<double>::denorm_min() << "0" << "0" << "0";
+    }
+
+    void checked_integer_table()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, int64);
+        QFETCH(QString, int32);
+        QFETCH(QString, uint64);
+        const auto text = [](const auto &n) { return n ? QString::number(*n) : QStringLiteral("none"); };
+        QCOMPARE(text(checked_integer<qint64>(value)), int64);
+        QCOMPARE(text(checked_integer<int>(value)), int32);
+        QCOMPARE(text(checked_integer<quint64>(value)), uint64);
+    }
 
     void ema_filter_table_data()
     {

@@ -420,6 +420,17 @@ void tst_LapData::live_padding()
     // Two samples of one channel in one message.
     QCOMPARE(lap.append_lapdata(samples({{"RPM", 1300}, {"RPM", 1400}})), std::make_pair(5, 5995));
     QCOMPARE(numbers(*lap.channel_data().value("Speed")), QList<double>({50, 55, 55, 55, 55}));
+    // Messages that do not all carry the same channels: the padding appends a copy of the
+    // column's own newest value, also when that append grows or compacts the column's storage.
+    LapData mixed(meta_of({"RPM", "Speed"}), SourceRef::live(1));
+    for (int i = 0; i < 200; ++i) {
+        if (i % 3 == 2)
+            mixed.append_lapdata(samples({{"RPM", double(i)}}));
+        else
+            mixed.append_lapdata(samples({{"RPM", double(i)}, {"Speed", 1000.0 + i}}));
+        QCOMPARE(mixed.get_len("Speed"), std::optional<int>(i + 1));
+        QCOMPARE(mixed.get_last_value("Speed")->value, 1000.0 + (i % 3 == 2 ? i - 1 : i));
+    }
     // A Position sample is a pair; one without its coordinates is skipped.
     LapData positions(meta_of({"Position"}), SourceRef::live(1));
     positions.append_lapdata(QJsonArray{QJsonObject{{"name", "Position"}, {"latitude", 45.1}, {"longitude", -122.2}},

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <bit>
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -107,6 +109,8 @@ private slots:
     void both_frame_readers_agree_on_repeated_keys();
     void fast_reader_gives_the_full_readers_samples_data();
     void fast_reader_gives_the_full_readers_samples();
+    void both_frame_readers_read_numbers_alike_data();
+    void both_frame_readers_read_numbers_alike();
     void malformed_and_non_json_frames_keep_the_connection_data();
     void malformed_and_non_json_frames_keep_the_connection();
     void dropped_connection_reconnects_and_registers_again();
@@ -650,6 +654,87 @@ void tst_BrimlaLivestream::fast_reader_gives_the_full_readers_samples()
     QCOMPARE(describe_samples(kept), kept_text);
     if (fast)
         QCOMPARE(kept.body(), body);
+}
+
+void tst_BrimlaLivestream::both_frame_readers_read_numbers_alike_data()
+{
+    QTest::addColumn<QString>("number");   // as it stands in the frame
+    QTest::addColumn<double>("expected");  // NaN: the full reader refuses the frame
+    QTest::addColumn<bool>("fast");        // the fast reader must take the frame itself
+    const double refused = std::numeric_limits<double>::quiet_NaN();
+    // Found by fuzzing: 20 or more significant digits read as 0 by the fast reader.
+    QTest::newRow("latitude with 19 decimals") << "45.12345678901234567" << 45.12345678901234567 << true;
+    QTest::newRow("long mantissa") << "45.123456789012345678901234" << 45.123456789012345678901234 << true;
+    QTest::newRow("negative long mantissa") << "-122.98765432109876543210" << -122.98765432109876543210 << true;
+    QTest::newRow("20 digits before the point") << "12345678901234567890.5" << 12345678901234567890.5 << true;
+    QTest::newRow("long mantissa and exponent") << "1.23456789012345678901e300" << 1.23456789012345678901e300 << true;
+    QTest::newRow("long tiny mantissa") << "0.0000000000000000000000000000001234567890123456789"
+                                        << 1.234567890123456789e-31 << true;
+    QTest::newRow("exponent") << "1E+2" << 100.0 << true;
+    QTest::newRow("negative exponent") << "-2.5e-3" << -2.5e-3 << true;
+    QTest::newRow("minus zero") << "-0" << 0.0 << true;
+    QTest::newRow("minus zero with a point") << "-0.0" << 0.0 << true;
+    QTest::newRow("minus zero with an exponent") << "-0e5" << 0.0 << true;
+    QTest::newRow("zero with a huge exponent") << "0e400" << 0.0 << false;
+    QTest::newRow("largest double") << "1.7976931348623157e308" << std::numeric_limits<double>::max() << true;
+    QTest::newRow("beyond the largest double") << "1.7976931348623159e308" << refused << false;
+    QTest::newRow("huge") << "1e400" << refused << false;
+    QTest::newRow("smallest normal") << "2.2250738585072014e-308" << std::numeric_limits<double>::min() << true;
+    QTest::newRow("smallest subnormal") << "4.9e-324" << std::numeric_limits<double>::denorm_min() << true;
+    QTest::newRow("rounds to zero") << "2.4e-324" << refused << false;
+    QTest::newRow("tiny") << "-1e-400" << refused << false;
+    QTest::newRow("2^53 + 1") << "9007199254740993" << 9007199254740992.0 << true;
+    QTest::newRow("2^53 + 1 with a point") << "9007199254740993.0" << 9007199254740992.0 << true;
+    QTest::newRow("largest int64") << "9223372036854775807" << 9223372036854775807.0 << true;
+    QTest::newRow("2^63") << "9223372036854775808" << 9223372036854775808.0 << true;
+    QTest::newRow("largest uint64") << "18446744073709551615" << 18446744073709551615.0 << true;
+    QTest::newRow("2^64") << "18446744073709551616" << 18446744073709551616.0 << false;
+    QTest::newRow("integer of 30 digits") << "123456789012345678901234567890" << 1.2345678901234568e29 << false;
+    QTest::newRow("below the smallest int64") << "-9223372036854775809" << -9223372036854775808.0 << false;
+}
+
+void tst_BrimlaLivestream::both_frame_readers_read_numbers_alike()
+{
+    QFETCH(QString, number);
+    QFETCH(double, expected);
+    QFETCH(bool, fast);
+    // The number as a value, as both coordinates of a position, and in a member nobody reads.
+    const QString frame = sensor_frame(R"({"eventDeviceId":1,"values":[{"name":"A","value":)" + number
+                                       + R"(,"unit":)" + number + R"(},{"name":"Position","latitude":)" + number
+                                       + R"(,"longitude":)" + number + "}]}");
+    const auto bits = [](double v) { return std::bit_cast<quint64>(v); };
+    const auto numbers_of = [](const brimla::SensorData &data) {
+        QList<double> out;
+        for (const brimla::LiveSample &sample : data.values()) {
+            out << sample.value.value;
+            if (sample.value.is_position())
+                out << sample.value.longitude;
+        }
+        return out;
+    };
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(frame.toUtf8(), &error);
+    brimla::SensorFrameReader reader;
+    brimla::SensorData data;
+    const bool taken = reader.read_sensor_frame(frame, &data);
+    if (std::isnan(expected)) {
+        QVERIFY(error.error != QJsonParseError::NoError);
+        QVERIFY(!taken);
+        return;
+    }
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QList<double> full = numbers_of(brimla::SensorData(document.object().value("body").toObject()));
+    QCOMPARE(full.size(), 3);
+    for (double v : full)
+        QCOMPARE(bits(v), bits(expected)); // the same double, the sign of zero included
+    if (fast)
+        QVERIFY(taken);
+    if (taken) {
+        const QList<double> read = numbers_of(data);
+        QCOMPARE(read.size(), 3);
+        for (double v : read)
+            QCOMPARE(bits(v), bits(expected));
+    }
 }
 
 void tst_BrimlaLivestream::malformed_and_non_json_frames_keep_the_connection_data()

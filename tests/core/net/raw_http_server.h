@@ -47,6 +47,14 @@ struct RawHttpResponse
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     bool stall = false; // accept the request and never answer
+    QByteArray raw;     // when set, sent as it stands instead of the answer above
+
+    static RawHttpResponse bytes(const QByteArray &raw)
+    {
+        RawHttpResponse r;
+        r.raw = raw;
+        return r;
+    }
 
     static RawHttpResponse with(int status, const QByteArray &reason, const QByteArray &content_type,
                                 const QByteArray &body)
@@ -118,6 +126,11 @@ private:
         const RawHttpResponse response = m_handler(request);
         if (response.stall)
             return;
+        if (!response.raw.isEmpty()) {
+            socket->write(response.raw);
+            socket->disconnectFromHost();
+            return;
+        }
         QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
         for (const auto &h : response.headers)
             out += h.first + ": " + h.second + "\r\n";

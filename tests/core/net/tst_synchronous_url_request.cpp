@@ -1,7 +1,10 @@
 #include "core/net/synchronous_url_request.h"
 #include "tests/core/net/raw_http_server.h"
 
+#include <QFile>
 #include <QJsonValue>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTest>
 #include <QThread>
 
@@ -54,6 +57,12 @@ private slots:
     void json_that_is_not_utf8_fails();
     void decompresses_data();
     void decompresses();
+    void inflating_beyond_the_limit_fails_data();
+    void inflating_beyond_the_limit_fails();
+    void chunked_answers_data();
+    void chunked_answers();
+    void tls_peer_is_verified_data();
+    void tls_peer_is_verified();
     void follows_redirects_and_keeps_authorization_on_its_origin();
     void too_many_redirects_fail();
     void works_on_a_worker_thread();
@@ -214,6 +223,177 @@ void tst_SynchronousUrlRequest::decompresses()
     const QStringList lines = brimla::synchronous_url_request(server.url("/z"), headers).toStringList();
     QCOMPARE(lines.size(), 2000);
     QCOMPARE(lines.last(), QString("{\"values\":[{\"name\":\"RPM\",\"value\":1999}]}"));
+}
+
+// `size` zero bytes, gzip-compressed a piece at a time (about a thousandth of the size).
+QByteArray gzip_of_zeros(qsizetype size)
+{
+    z_stream s{};
+    deflateInit2(&s, 9, Z_DEFLATED, 15 + 16, 9, Z_RLE);
+    const QByteArray zeros(1024 * 1024, '\0');
+    QByteArray out;
+    char buffer[64 * 1024];
+    qsizetype left = size;
+    int flush = Z_NO_FLUSH;
+    while (flush != Z_FINISH) {
+        const qsizetype piece = qMin(left, zeros.size());
+        left -= piece;
+        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        s.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+        s.avail_in = uInt(piece);
+        do {
+            s.next_out = reinterpret_cast<Bytef *>(buffer);
+            s.avail_out = sizeof(buffer);
+            deflate(&s, flush);
+            out.append(buffer, qsizetype(sizeof(buffer) - s.avail_out));
+        } while (s.avail_out == 0);
+    }
+    deflateEnd(&s);
+    return out;
+}
+
+void tst_SynchronousUrlRequest::inflating_beyond_the_limit_fails_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<bool>("caller_sets_accept_encoding");
+    QTest::newRow("at the limit") << brimla::MAX_INFLATED_BYTES << true;
+    // Found by fuzzing: 326 kB of gzip became 320 MiB.
+    QTest::newRow("beyond the limit") << brimla::MAX_INFLATED_BYTES + 1 << true;
+    QTest::newRow("320 MiB, client chooses") << qsizetype(320) * 1024 * 1024 << false;
+}
+
+void tst_SynchronousUrlRequest::inflating_beyond_the_limit_fails()
+{
+    QFETCH(qsizetype, size);
+    QFETCH(bool, caller_sets_accept_encoding);
+    const QByteArray compressed = gzip_of_zeros(size);
+    QVERIFY(compressed.size() < 1024 * 1024);
+    RawHttpServer server([&](const RawHttpRequest &) {
+        RawHttpResponse r = RawHttpResponse::with(200, "OK", "application/octet-stream", compressed);
+        r.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+        return r;
+    });
+    brimla::HeaderMap headers;
+    if (caller_sets_accept_encoding)
+        headers.insert("Accept-encoding", "gzip");
+    const QString url = server.url("/bomb");
+    QByteArray body;
+    const QString error = error_of([&] { body = brimla::fetch_url(url, headers).body; });
+    if (size <= brimla::MAX_INFLATED_BYTES) {
+        QCOMPARE(error, QString());
+        QCOMPARE(body.size(), size);
+        QCOMPARE(body.count('\0'), size);
+        return;
+    }
+    QVERIFY2(error.startsWith("Error fetching URL " + url + ": "), qPrintable(error));
+    if (caller_sets_accept_encoding)
+        QVERIFY2(error.contains("inflates to more than 256 MiB"), qPrintable(error));
+    QVERIFY(body.isEmpty());
+}
+
+void tst_SynchronousUrlRequest::chunked_answers_data()
+{
+    QTest::addColumn<QByteArray>("chunks"); // everything after the answer's head
+    QTest::addColumn<QString>("answer");    // the body, or "fails"
+    QTest::newRow("chunks, an extension and a trailer")
+        << QByteArray("4;x=1\r\na\nb\n\r\n3\r\nc\n\n\r\n0\r\nX-Trailer: t\r\n\r\n") << "a|b|c";
+    QTest::newRow("upper-case size") << QByteArray("0000A \r\n0123456789\r\n0\r\n\r\n") << "0123456789";
+    // Found by fuzzing: the size overflowed the chunk counter and the framing became the body.
+    QTest::newRow("size at the counter's limit") << QByteArray("7fffffffffffffff\r\n0\r\n\r\n") << "fails";
+    QTest::newRow("size of 64 bits") << QByteArray("ffffffffffffffff\r\nab\r\n0\r\n\r\n") << "fails";
+    QTest::newRow("size beyond 64 bits") << QByteArray("10000000000000002\r\nab\r\n0\r\n\r\n") << "fails";
+    QTest::newRow("negative size") << QByteArray("-2\r\nab\r\n0\r\n\r\n") << "fails";
+    QTest::newRow("size with a prefix") << QByteArray("0x2\r\nab\r\n0\r\n\r\n") << "fails";
+    QTest::newRow("no line end after the data") << QByteArray("2\r\nabXX0\r\n\r\n") << "fails";
+    QTest::newRow("no last chunk") << QByteArray("2\r\nab\r\n") << "fails";
+}
+
+void tst_SynchronousUrlRequest::chunked_answers()
+{
+    QFETCH(QByteArray, chunks);
+    QFETCH(QString, answer);
+    RawHttpServer server([&](const RawHttpRequest &) {
+        return RawHttpResponse::bytes("HTTP/1.1 200 OK\r\nContent-Type: application/x-json-stream\r\n"
+                                      "Transfer-Encoding: chunked\r\n\r\n"
+                                      + chunks);
+    });
+    const QString url = server.url("/chunked");
+    QStringList lines;
+    const QString error = error_of([&] { lines = brimla::synchronous_url_request(url).toStringList(); });
+    if (answer == "fails") {
+        QVERIFY2(error.startsWith("Error fetching URL " + url + ": "), qPrintable(error));
+        QVERIFY2(error.contains("chunk") || error.contains("closed"), qPrintable(error));
+        QVERIFY(lines.isEmpty());
+        return;
+    }
+    QCOMPARE(error, QString());
+    QCOMPARE(lines.join('|'), answer);
+}
+
+void tst_SynchronousUrlRequest::tls_peer_is_verified_data()
+{
+    QTest::addColumn<QString>("certificate"); // the server's
+    QTest::addColumn<bool>("trusted");        // given as the request's certificate authority
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("unknown authority") << "tls_127.0.0.1" << false << false;
+    QTest::newRow("trusted, names this host") << "tls_127.0.0.1" << true << true;
+    QTest::newRow("trusted, names another host") << "tls_127.0.0.2" << true << false;
+}
+
+void tst_SynchronousUrlRequest::tls_peer_is_verified()
+{
+    QFETCH(QString, certificate);
+    QFETCH(bool, trusted);
+    QFETCH(bool, accepted);
+    if (!QSslSocket::supportsSsl())
+        QSKIP("No TLS backend");
+    const QString stem = QStringLiteral(TLS_DATA_DIR "/") + certificate;
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(stem + ".crt");
+    QCOMPARE(certificates.size(), 1);
+    QFile key_file(stem + ".key");
+    QVERIFY(key_file.open(QIODevice::ReadOnly));
+    // A TLS server that answers every request it reads whole, and keeps what it read.
+    QSslServer server;
+    QSslConfiguration server_tls = QSslConfiguration::defaultConfiguration();
+    server_tls.setLocalCertificate(certificates.first());
+    server_tls.setPrivateKey(QSslKey(&key_file, QSsl::Rsa));
+    server_tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    server.setSslConfiguration(server_tls);
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    QList<QByteArray> requests;
+    connect(&server, &QTcpServer::pendingConnectionAvailable, this, [&] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            const auto serve = [socket, &requests] {
+                static QByteArray buffer;
+                buffer += socket->readAll();
+                if (!buffer.contains("\r\n\r\n"))
+                    return;
+                requests << buffer;
+                buffer.clear();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 8\r\n\r\n{\"ok\":1}");
+                socket->disconnectFromHost();
+            };
+            connect(socket, &QTcpSocket::readyRead, this, serve);
+            if (socket->bytesAvailable() > 0)
+                serve();
+        }
+    });
+    const QString url = QStringLiteral("https://127.0.0.1:%1/secure").arg(server.serverPort());
+    // Trusted through the request's own authority file; the system's know nothing of it.
+    const QString ca_file = trusted ? stem + ".crt" : QString();
+    QVariant answer;
+    const QString error = error_of([&] {
+        answer = brimla::synchronous_url_request(url, {{"Authorization", "Bearer secret"}}, 5.0, ca_file);
+    });
+    if (accepted) {
+        QCOMPARE(error, QString());
+        QCOMPARE(answer.toMap().value("ok").toInt(), 1);
+        QCOMPARE(requests.size(), 1);
+        QVERIFY(requests.first().contains("Authorization: Bearer secret\r\n"));
+    } else {
+        QVERIFY2(error.startsWith("Error fetching URL " + url + ": "), qPrintable(error));
+        QVERIFY(requests.isEmpty()); // nothing, the token least of all, reached the peer
+    }
 }
 
 void tst_SynchronousUrlRequest::follows_redirects_and_keeps_authorization_on_its_origin()

@@ -2,6 +2,7 @@
 #include "core/util/logger.h"
 #include "tests/core/common/catalogue_fixture.h"
 #include "tests/core/common/store_outcome.h"
+#include "tests/core/net/raw_http_server.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,6 +123,41 @@ private slots:
         QCOMPARE(store->get_presets_by_type("analog_gauge").size(), 2);
     }
 
+    // Found by fuzzing: ids beyond a whole number's range all converted to one id, so such
+    // presets counted as equal and shared one preview file. Now the record is refused.
+    void ids_beyond_a_whole_number_are_refused_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("number");       // of one preset
+        QTest::addColumn<QByteArray>("other_number"); // of another
+        QTest::newRow("id 1e300") << "id" << QByteArray("1e300") << QByteArray("2e300");
+        QTest::newRow("id -1e300") << "id" << QByteArray("-1e300") << QByteArray("-2e300");
+        QTest::newRow("id 2^63") << "id" << QByteArray("9223372036854775808") << QByteArray("9223372036854777856");
+        QTest::newRow("mapping_type_id 1e300") << "mapping_type_id" << QByteArray("1e300") << QByteArray("2e300");
+    }
+
+    void ids_beyond_a_whole_number_are_refused()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, number);
+        QFETCH(QByteArray, other_number);
+        const auto record = [&](qint64 id, const QByteArray &value) {
+            QByteArray text = QJsonDocument(preset_record(id, "analog_gauge", "http://x/p.png")).toJson(QJsonDocument::Compact);
+            const QByteArray field = "\"" + key.toUtf8() + "\":";
+            const qsizetype at = text.indexOf(field) + field.size();
+            return text.left(at) + value + text.mid(text.indexOf(',', at));
+        };
+        write_file(preset_file("a.json"), record(1, number));
+        write_file(preset_file("b.json"), record(2, other_number));
+        write_file(preset_file("7.json"), QJsonDocument(preset_record(7, "analog_gauge")).toJson());
+        auto store = make_store();
+        store->_load_presets();
+        QCOMPARE(store->preset_ids(), (QList<qint64>{7}));
+        QVERIFY(logged("PresetManager: failed to read preset file a.json;\n"));
+        QVERIFY(logged("PresetManager: failed to read preset file b.json;\n"));
+        QVERIFY_THROWS_EXCEPTION(PresetError, Preset::from_dict(QJsonDocument::fromJson(record(3, number)).object()));
+    }
+
     void refresh_of_an_empty_store_downloads_records_and_previews()
     {
         m_catalogue->put_mapping(preset_record(2001, "digital_gauge", m_base + "/images/mappings/2001"));
@@ -237,6 +273,72 @@ private slots:
                        + "/api/v1/mappings?start=2&per_page=100; json =  {"));
         QVERIFY(logged("Mapping list JSON: could not get preset list"));
         QVERIFY(logged("PresetManager: mappings list count does not reflect downloaded size 4/2"));
+    }
+
+    // The catalogue's pages name their successors; the store follows them only on the
+    // catalogue's origin, each once, and only so many, and the refresh fails with the reason.
+    void next_pages_are_bounded_data()
+    {
+        // The "nextURI" of each page in turn (the last one for every later page); {asked}: the
+        // address of the page asked for, {port}: the catalogue's port, {other}: another
+        // server's port, {n}: a new start index with every page.
+        QTest::addColumn<QStringList>("next");
+        QTest::addColumn<int>("pages"); // pages read before the list is refused
+        QTest::addColumn<QString>("error");
+        const QString first = "http://127.0.0.1:{port}/api/v1/mappings?start=0&per_page=100&expand=1";
+        QTest::newRow("a page naming itself") << QStringList{"{asked}"} << 1 << "names the page " + first + " twice";
+        QTest::newRow("a page naming the first again")
+            << QStringList{"http://127.0.0.1:{port}/api/v1/mappings?start=100", first} << 2
+            << "names the page " + first + " twice";
+        QTest::newRow("another host") << QStringList{"http://localhost:{port}/api/v1/mappings?start=100"} << 1
+                                      << "page http://localhost:{port}/api/v1/mappings?start=100 is not on the "
+                                         "catalogue's origin http://127.0.0.1:{port}";
+        QTest::newRow("another port") << QStringList{"http://127.0.0.1:{other}/api/v1/mappings?start=100"} << 1
+                                      << "is not on the catalogue's origin";
+        QTest::newRow("another scheme") << QStringList{"https://127.0.0.1:{port}/api/v1/mappings?start=100"} << 1
+                                        << "is not on the catalogue's origin";
+        QTest::newRow("a relative address") << QStringList{"/api/v1/mappings?start=100"} << 1
+                                            << "is not on the catalogue's origin";
+        QTest::newRow("pages without end") << QStringList{"http://127.0.0.1:{port}/api/v1/mappings?start={n}"}
+                                           << MAX_CATALOGUE_PAGES << "has more than 1000 pages";
+    }
+
+    void next_pages_are_bounded()
+    {
+        QFETCH(QStringList, next);
+        QFETCH(int, pages);
+        QFETCH(QString, error);
+        RawHttpServer other([](const RawHttpRequest &) {
+            return RawHttpResponse::with(200, "OK", "application/json", R"({"total":0,"mappings":[]})");
+        });
+        quint16 port = 0;
+        int served = 0;
+        const auto fill = [&](QString text, const QString &asked) {
+            return text.replace("{asked}", asked)
+                .replace("{port}", QString::number(port))
+                .replace("{other}", QString::number(other.port()))
+                .replace("{n}", QString::number(served * 100));
+        };
+        RawHttpServer server([&](const RawHttpRequest &request) {
+            ++served;
+            const QString asked = QStringLiteral("http://127.0.0.1:%1").arg(port) + QString::fromUtf8(request.target);
+            const QJsonObject page{{"total", 100000},
+                                   {"mappings", QJsonArray{preset_record(served, "analog_gauge")}},
+                                   {"nextURI", fill(next.value(served - 1, next.last()), asked)}};
+            return RawHttpResponse::with(200, "OK", "application/json", QJsonDocument(page).toJson());
+        });
+        port = server.port();
+        auto store = std::make_unique<PresetManager>(m_dir->path(), QStringLiteral(BRIMLA_BASE_DIR));
+        store->set_catalogue_base_url(server.url(""));
+        store->set_retry_delay(0.05);
+        Outcome o;
+        run_refresh(*store, o);
+        QVERIFY(!o.ok);
+        QVERIFY2(o.error.startsWith("PresetManager: the preset list"), qPrintable(o.error));
+        QVERIFY2(o.error.contains(fill(error, QString())), qPrintable(o.error));
+        QCOMPARE(served, pages);
+        QVERIFY(other.requests().isEmpty());
+        QVERIFY(store->preset_ids().isEmpty());
     }
 
     void a_running_refresh_never_blocks_lookups()

@@ -178,6 +178,11 @@ void TestRecords::token_reads_three_keys()
     QCOMPARE(token.token_type, QStringLiteral("bearer"));
     QCOMPARE(token.created, qint64(17));
     QVERIFY_THROWS_EXCEPTION(BrimlaRecordError, get_token_from_json(json(R"({"access_token": "a", "token_type": "b"})")));
+    // A time beyond 64 bits is refused rather than converted without a check.
+    QCOMPARE(get_token_from_json(json(R"({"access_token": "a", "token_type": "b", "created_at": 1.7e9})")).created,
+             qint64(1700000000));
+    QVERIFY_THROWS_EXCEPTION(BrimlaRecordError,
+                             get_token_from_json(json(R"({"access_token": "a", "token_type": "b", "created_at": 1e300})")));
 }
 
 void TestRecords::pages()
@@ -205,6 +210,12 @@ void TestRecords::pages()
     QVERIFY_THROWS_EXCEPTION(BrimlaRecordError, get_paged_response_from_json(json(R"({"total": 0})"), QStringLiteral("laps")));
     QVERIFY_THROWS_EXCEPTION(BrimlaRecordError, get_paged_response_from_json(json(R"({"laps": []})"), QStringLiteral("laps")));
     QVERIFY_THROWS_EXCEPTION(BrimlaRecordError, get_paged_response_from_json(json(R"({"laps": [{"URI": "x"}], "total": 1})"), QStringLiteral("laps")));
+    QCOMPARE(get_paged_response_from_json(json(R"({"laps": [], "total": 9007199254740992})"), QStringLiteral("laps")).total,
+             qint64(9007199254740992));
+    QVERIFY_THROWS_EXCEPTION(BrimlaRecordError,
+                             get_paged_response_from_json(json(R"({"laps": [], "total": 1e300})"), QStringLiteral("laps")));
+    QVERIFY_THROWS_EXCEPTION(BrimlaRecordError,
+                             get_paged_response_from_json(json(R"({"laps": [], "total": -9.3e18})"), QStringLiteral("laps")));
 }
 
 void TestRecords::page_names()

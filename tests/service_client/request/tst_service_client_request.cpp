@@ -90,6 +90,8 @@ private slots:
     void fault_in_caller_callback_is_not_a_failure();
     void failure_results_data();
     void failure_results();
+    void chunked_answers_data();
+    void chunked_answers();
     void params_after_question_mark();
     void authorization_only_to_registered_origin();
     void ordered_body_repeats_keys();
@@ -428,6 +430,61 @@ void TestRequestLayer::failure_results()
     QCOMPARE(failure.kind, QStringLiteral("failure"));
     QCOMPARE(failure.status, status);
     QCOMPARE(failure.result, result);
+}
+
+void TestRequestLayer::chunked_answers_data()
+{
+    QTest::addColumn<QByteArray>("chunks"); // everything after the answer's head
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<QByteArray>("body");   // the body of a complete answer
+    QTest::newRow("chunks, an extension and a trailer")
+        << QByteArray("2;name=x\r\n{\"\r\nB\r\na\":[1,2,3]}\r\n0\r\nX-Trailer: t\r\n\r\n") << true
+        << QByteArray("{\"a\":[1,2,3]}");
+    QTest::newRow("upper-case hex digits and blanks") << QByteArray("0000D \r\n{\"a\":\"bcdef\"}\r\n0\r\n\r\n") << true
+                                                    << QByteArray("{\"a\":\"bcdef\"}");
+    // Found by fuzzing: the size overflowed the counter and the framing became the body.
+    QTest::newRow("size at the counter's limit") << QByteArray("7fffffffffffffff\r\n0\r\n\r\n") << false << QByteArray();
+    QTest::newRow("size of 64 bits") << QByteArray("ffffffffffffffff\r\n{}\r\n0\r\n\r\n") << false << QByteArray();
+    QTest::newRow("size beyond 64 bits") << QByteArray("10000000000000002\r\n{}\r\n0\r\n\r\n") << false << QByteArray();
+    QTest::newRow("size beyond the limit") << QByteArray("40000001\r\n{}\r\n0\r\n\r\n") << false << QByteArray();
+    QTest::newRow("negative size") << QByteArray("-2\r\n{}\r\n0\r\n\r\n") << false << QByteArray();
+    QTest::newRow("size with a prefix") << QByteArray("0x2\r\n{}\r\n0\r\n\r\n") << false << QByteArray();
+    QTest::newRow("size with a sign") << QByteArray("+2\r\n{}\r\n0\r\n\r\n") << false << QByteArray();
+    QTest::newRow("no size") << QByteArray("\r\n{}\r\n0\r\n\r\n") << false << QByteArray();
+    QTest::newRow("no line end after the data") << QByteArray("2\r\n{}XX0\r\n\r\n") << false << QByteArray();
+    QTest::newRow("cut short") << QByteArray("2\r\n{}\r\n") << false << QByteArray();
+}
+
+void TestRequestLayer::chunked_answers()
+{
+    QFETCH(QByteArray, chunks);
+    QFETCH(bool, complete);
+    QFETCH(QByteArray, body);
+    RawHttpServer raw;
+    raw.reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks;
+    BrimlaHttpRequest request("GET", QUrl(raw.base_url() + "/api/v1/events"), {}, std::nullopt);
+    QSignalSpy finished(&request, &BrimlaHttpRequest::finished);
+    request.start();
+    QTRY_COMPARE(finished.size(), 1);
+    if (complete) {
+        QCOMPARE(request.error(), BrimlaHttpRequest::Error::None);
+        QCOMPARE(request.body(), body);
+        return;
+    }
+    QVERIFY(request.error() != BrimlaHttpRequest::Error::None);
+    QVERIFY2(request.error_string().contains("chunk") || request.error_string().contains("closed"),
+             qPrintable(request.error_string()));
+
+    // Through the request layer: an error, never a success.
+    register_brimla_application(APP_ID, QString(), raw.base_url());
+    Failure failure;
+    bool succeeded = false;
+    make_events_get(BrimlaToken{QStringLiteral("t"), QString(), 0},
+                    {.success_callback = [&](const BrimlaPagedResponse &) { succeeded = true; },
+                     .failure_callback = record_failure(failure)});
+    QTRY_COMPARE(failure.count, 1);
+    QVERIFY(!succeeded);
+    QCOMPARE(failure.kind, QStringLiteral("error"));
 }
 
 void TestRequestLayer::params_after_question_mark()

@@ -37,6 +37,13 @@ private slots:
         QTest::newRow("no carry 1:59.994") << QVariant(1.0 + 59.994 / 60.0) << false << "1:59.99";
         QTest::newRow("figure space") << QVariant(1.5) << true << QString(QChar(0x2007)) + "1:30.00";
         QTest::newRow("two digits padded") << QVariant(12.5) << true << "12:30.00";
+        // Found by fuzzing: minutes beyond a whole number's range were converted without a check.
+        QTest::newRow("1e300") << QVariant(1e300) << false << "--:--.---";
+        QTest::newRow("-1e300") << QVariant(-1e300) << false << "--:--.---";
+        QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << false << "--:--.---";
+        QTest::newRow("minus infinity") << QVariant(-std::numeric_limits<double>::infinity()) << true << "--:--.---";
+        QTest::newRow("2^63 minutes") << QVariant(9223372036854775808.0) << false << "--:--.---";
+        QTest::newRow("largest minutes") << QVariant(9223372036854774784.0) << false << "9223372036854774784:00.00";
     }
     void laptime()
     {
