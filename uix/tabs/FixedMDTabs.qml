@@ -119,13 +119,14 @@ ColumnLayout {
             font.pixelSize: label.font_size
             font.family: Fonts.text_family
             font.weight: Fonts.weight("regular")
-            contentItem: Label {
+            // A title too long for its label (an event's) shrinks a little, then is cut with
+            // the whole title in a tooltip.
+            contentItem: FittedFieldLabel {
                 text: label.text
                 font: label.font
-                textFormat: Text.PlainText
+                minimum_font_size: 10
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
                 color: label.checked ? label.active_color : label.normal_color
             }
         }

@@ -1,7 +1,7 @@
 // Texts of the running application's screens against the dev service, at the window sizes of a
 // desktop and a phone: the sign-in dialog's error after a refused sign-in (the service's own
 // message, and a long one), and the header of an event's page (its title, date and venue above
-// "Competitors"). Every text stays inside its room or is cut with the whole text in a tooltip,
+// "Competitors", and its tab's title). Every text stays inside its room or is cut with the whole text in a tooltip,
 // and none is drawn over another. Screenshots: screen_texts_*.png in the test's build folder.
 #include "tests/app/support/dev_app.h"
 #include "uix/testing/text_fit.h"
@@ -175,7 +175,9 @@ private slots:
         QQuickItem *date = find_item(page, "event_date_label");
         QVERIFY(name && date);
         QVERIFY(date->property("text").toString().endsWith(page->property("venue_name").toString()));
-        const QStringList problems = testing::text_fit_problems(texts);
+        QStringList problems = testing::text_fit_problems(texts);
+        // The page's tab carries the title too: shrunk or cut with the whole title in a tooltip.
+        problems << testing::text_fit_problems(testing::drawn_texts(find_item(root, "tab_bar")));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         // Both lines are laid out inside the band, line spacing included: the venue line keeps
         // its room above "Competitors".
