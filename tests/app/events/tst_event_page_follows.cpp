@@ -60,37 +60,26 @@ QString tab_text(QQuickItem *root, const QString &name)
     return tab ? tab->property("text").toString() : QString();
 }
 
-// The running application, signed in as the demo racer, with its home tab's list loaded.
+// The running application on the dev service, signed in as the demo racer, with its home tab's
+// list of the user's own events loaded.
 struct SignedIn
 {
     testing::DevServices dev;
-    MemoryKeyStore store;
-    std::unique_ptr<Application> application;
+    testing::ShownApp shown; // goes before the service it talks to
     QQuickWindow *window = nullptr;
     QQuickItem *root = nullptr;
     QQuickItem *my_events = nullptr;
 
     bool start()
     {
-        if (!dev.start(testing::DevServices::Plain))
+        if (!dev.start(testing::DevServices::Plain) || !shown.open(dev.options(&shown.store)) || !shown.sign_in())
             return false;
-        application = std::make_unique<Application>(dev.options(&store));
-        if (!application->load())
-            return false;
-        window = application->window();
-        if (!QTest::qWaitForWindowExposed(window))
-            return false;
-        root = window->contentItem();
-        testing::type_sign_in(window, testing::DEMO_EMAIL, testing::DEMO_PASSWORD);
-        if (!QTest::qWaitFor([this] { return application->frame()->signed_in(); }, 10000))
-            return false;
-        // The sign-in dialog has faded out (it takes the clicks while it shows).
-        if (!QTest::qWaitFor([this] { return !find_item(root, "login_content") || !find_item(root, "login_content")->isVisible(); }))
-            return false;
+        window = shown.window;
+        root = shown.root;
         return QTest::qWaitFor([this] { return (my_events = find_item(root, "my_event_list")) && !rows_of(my_events).isEmpty(); },
                                10000);
     }
-    AppMainFrame *frame() const { return application->frame(); }
+    AppMainFrame *frame() const { return shown.frame(); }
 };
 
 } // namespace

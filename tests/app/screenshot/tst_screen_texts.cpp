@@ -90,12 +90,10 @@ private slots:
         testing::DevServices dev;
         QVERIFY(dev.start(testing::DevServices::Plain));
         RefusingServer refusing(LONG_REFUSAL);
-        MemoryKeyStore store;
-        Application application(long_message ? testing::dev_app_options(refusing.base(), dev.live.url().toString(), &store)
-                                             : dev.options(&store));
-        QVERIFY(application.load());
-        QQuickWindow *window = application.window();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        testing::ShownApp app;
+        QVERIFY(app.open(long_message ? testing::dev_app_options(refusing.base(), dev.live.url().toString(), &app.store)
+                                      : dev.options(&app.store)));
+        QQuickWindow *window = app.window;
         QCOMPARE(window->size(), phone ? QSize(500, 888) : QSize(1200, 675));
 
         testing::type_sign_in(window, testing::DEMO_EMAIL, QStringLiteral("not-the-password"));
@@ -147,16 +145,12 @@ private slots:
         QVERIFY(id > 0);
         if (!title.isEmpty())
             dev.service.data().events[id].title = title;
-        MemoryKeyStore store;
-        Application application(dev.options(&store));
-        QVERIFY(application.load());
-        QQuickWindow *window = application.window();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QQuickItem *root = window->contentItem();
-        testing::type_sign_in(window, testing::DEMO_EMAIL, testing::DEMO_PASSWORD);
-        QTRY_VERIFY(application.frame()->signed_in());
-
-        application.frame()->on_event_selected(dev.service.base_url() + QStringLiteral("/api/v1/events/%1").arg(id));
+        testing::ShownApp app;
+        QVERIFY(app.open(dev.options(&app.store)));
+        QVERIFY(app.sign_in());
+        QQuickWindow *window = app.window;
+        QQuickItem *root = app.root;
+        app.frame()->on_event_selected(dev.service.base_url() + QStringLiteral("/api/v1/events/%1").arg(id));
         QQuickItem *page = nullptr;
         QTRY_VERIFY((page = find_item(root, "event_screen")) && page->isVisible());
         QTRY_COMPARE(page->property("event_name").toString(), title.isEmpty() ? QStringLiteral("Season Finale") : title);

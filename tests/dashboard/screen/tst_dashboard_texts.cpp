@@ -115,18 +115,15 @@ private slots:
 
         testing::DevServices dev;
         QVERIFY(dev.start(testing::DevServices::LapStreams | testing::DevServices::LiveFeed));
-        MemoryKeyStore store;
-        Application application(dev.options(&store));
-        QVERIFY(application.load());
-        QQuickWindow *window = application.window();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        testing::ShownApp app;
+        QVERIFY(app.open(dev.options(&app.store)));
+        QQuickWindow *window = app.window;
+        QQuickItem *root = app.root;
         QCOMPARE(window->size(), phone ? QSize(500, 888) : QSize(1200, 675));
-        QQuickItem *root = window->contentItem();
-        testing::type_sign_in(window, testing::DEMO_EMAIL, testing::DEMO_PASSWORD);
-        QTRY_VERIFY(application.frame()->signed_in());
+        QVERIFY(app.sign_in());
 
         // The streaming car, as its row on the event page chooses it.
-        application.frame()->on_eventdevice_selected(dev.service.base_url() + "/api/v1/eventdevices/1");
+        app.frame()->on_eventdevice_selected(dev.service.base_url() + "/api/v1/eventdevices/1");
         DashboardScreen *screen = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((screen = qobject_cast<DashboardScreen *>(find_item(root, "dashboard_screen"))), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(screen->listed_count(), 1, 10000);
