@@ -15,7 +15,7 @@ set(BRIMLA_UIX_WIDGET_SOURCES
   icons/live_pulse.h icons/live_pulse.cpp)
 set(BRIMLA_UIX_WIDGET_QML
   label/BaseFieldLabel.qml label/FieldLabel.qml label/ClickFieldLabel.qml label/AutoShrinkFieldLabel.qml
-  label/TextWidget.qml
+  label/TextWidget.qml label/FittedFieldLabel.qml
   layout/ButtonBoxLayout.qml layout/SelectableRecycleBoxLayout.qml layout/ClickAnchorLayout.qml
   layout/SectionBoxLayout.qml layout/HeaderSectionBoxLayout.qml layout/HLineSeparator.qml layout/HSeparator.qml
   layout/HSeparatorMinor.qml layout/VSeparator.qml layout/LeftSectionSeparator.qml

@@ -92,6 +92,8 @@ ResponsiveDialog {
         onUpdated: function(uri) {
             root.dismiss()
             root.updated(uri)
+            // A page showing the event reads it again.
+            EventNotices.notify_updated(uri)
         }
         onFailed: function(action, message) {
             Toasts.toast((action === "create" ? "Error creating Event - " : "Error updating Event - ") + message)

@@ -8,7 +8,8 @@ import Brimla.Views
 
 // The page of one event: the owner's picture, the title, start date and venue with the track
 // thumbnail, the competitors with their live state, and "Join Event" for entering one of the
-// user's devices. A competitor opens the dashboard (through the main frame).
+// user's devices. A competitor opens the dashboard (through the main frame). The tab's title
+// follows the event, also after an edit elsewhere; deleting the event closes the page.
 Item {
     id: root
     objectName: "event_screen"
@@ -37,6 +38,8 @@ Item {
     signal eventdevice_selected(string uri)
     signal user_selected(string uri)
     signal venue_selected(string uri)
+    // The event was deleted: the main frame closes the page's tab.
+    signal closed()
 
     // The tab's label follows the event's title.
     function _follow_tab_title() {
@@ -90,6 +93,7 @@ Item {
         onJoined: { competitors.reload(); join_dialog.dismiss() }
         onEdited: { competitors.reload(); edit_dialog.dismiss() }
         onWithdrawn: competitors.reload()
+        onEvent_deleted: root.closed()
         onUser_devices_listChanged: {
             join_editor.user_devices_list = controller.user_devices_list
             edit_editor.user_devices_list = controller.user_devices_list
@@ -131,28 +135,33 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: 100
             color: ColorScheme.get_primary()
-            Label {
+            // Both lines stay in the band, left of the track thumbnail: a long title or venue
+            // is drawn smaller, then cut with the whole text in a tooltip.
+            FittedFieldLabel {
                 id: name_label
                 objectName: "event_name_label"
                 x: 10
-                width: band.width * 0.7
+                width: Math.min(band.width * 0.7, thumbnail.x - 20)
                 height: band.height * 0.8
                 text: root.event_name
-                textFormat: Text.PlainText
-                font.pixelSize: height * 0.35
+                weight: "regular"
+                font.pixelSize: Math.max(1, height * 0.35)
+                minimum_font_size: 14
                 verticalAlignment: Text.AlignVCenter
                 color: "white"
             }
-            Label {
+            FittedFieldLabel {
                 objectName: "event_date_label"
                 x: 10
                 y: name_label.height
-                width: band.width * 0.7
+                width: name_label.width
                 height: band.height * 0.2
                 text: root.event_date + "   " + root.venue_name
-                textFormat: Text.PlainText
-                font.pixelSize: Math.max(1, height)
-                // The line is a little taller than the font: centred, its letters stay in the band.
+                weight: "regular"
+                // A line of this font is as tall as the label: its letters stay in the band,
+                // clear of the "Competitors" strip below it.
+                font.pixelSize: Math.max(1, Math.floor(height * 0.8))
+                minimum_font_size: 10
                 verticalAlignment: Text.AlignVCenter
                 color: "white"
             }

@@ -1,4 +1,5 @@
 #include "app/events/event_lists.h"
+#include "app/events/event_notices.h"
 #include "core/util/checked_integer.h"
 
 #include "core/connection/brimla_service.h"
@@ -7,6 +8,7 @@
 #include "service_client/brimla_api.h"
 #include "uix/popup/toasts.h"
 #include "uix/text/markup.h"
+#include "views/signin/service_messages.h"
 
 #include <QJsonArray>
 #include <QTimeZone>
@@ -255,7 +257,7 @@ bool EventListController::create_event(const QString &title, const QString &star
     });
     args.failure_callback = guarded(this, [](const QString &kind, const QVariant &result, const BrimlaRequestData &) {
         log_error("EventListView: Events failure {} {}", kind, result);
-        toast(QStringLiteral("Error creating Event - ") + BrimlaAPI::extract_api_error(result));
+        toast(QStringLiteral("Error creating Event - ") + failure_text(result));
     });
     make_event_create(m_connection->token(), std::move(args));
     return true;
@@ -274,13 +276,14 @@ bool EventListController::update_event(const QString &event_uri, const QString &
     args.private_ = is_private;
     // An update without a venue sends an empty one, which clears it.
     args.venue_id = text_of(venue_id).isEmpty() ? QVariant(QString()) : venue_id;
-    args.success_callback = guarded(this, [this](const QVariant &, const QString &) {
+    args.success_callback = guarded(this, [this, event_uri](const QVariant &, const QString &) {
         emit event_saved();
         reload();
+        EventNotices::instance()->notify_updated(event_uri);
     });
     args.failure_callback = guarded(this, [](const QString &kind, const QVariant &result, const BrimlaRequestData &) {
         log_error("EventListView: Events failure {} {}", kind, result);
-        toast(QStringLiteral("Error updating Event - ") + BrimlaAPI::extract_api_error(result));
+        toast(QStringLiteral("Error updating Event - ") + failure_text(result));
     });
     make_event_update(m_connection->token(), std::move(args));
     return true;
@@ -292,9 +295,11 @@ void EventListController::delete_event(const QString &event_uri)
         return;
     EventDeleteArgs args;
     args.event_uri = event_uri;
-    args.success_callback = guarded(this, [this](const QString &) {
+    args.success_callback = guarded(this, [this, event_uri](const QString &) {
         emit event_deleted();
         reload();
+        // A page showing the event closes.
+        EventNotices::instance()->notify_deleted(event_uri);
     });
     args.failure_callback = guarded(this, [](const QString &kind, const QVariant &result, const BrimlaRequestData &) {
         log_error("EventListView: Events failure {} {}", kind, result);

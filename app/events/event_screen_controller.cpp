@@ -1,11 +1,13 @@
 #include "app/events/event_screen_controller.h"
 
 #include "app/events/event_lists.h"
+#include "app/events/event_notices.h"
 #include "core/connection/brimla_service.h"
 #include "core/util/logger.h"
 #include "core/util/time_format.h"
 #include "service_client/brimla_api.h"
 #include "uix/popup/toasts.h"
+#include "views/signin/service_messages.h"
 
 #include <QJsonArray>
 #include <QLocale>
@@ -193,7 +195,25 @@ void EventdeviceListController::set_loading(bool loading, bool error)
 
 // ---------------------------------------------------------------- EventScreenController
 
-EventScreenController::EventScreenController(QObject *parent) : QObject(parent) {}
+EventScreenController::EventScreenController(QObject *parent) : QObject(parent)
+{
+    // The event shown was edited or deleted elsewhere in the application: read it again, or
+    // ask for the page to close.
+    EventNotices *notices = EventNotices::instance();
+    connect(notices, &EventNotices::event_updated, this, [this](const QString &uri) {
+        if (shows_event(uri))
+            load_event();
+    });
+    connect(notices, &EventNotices::event_deleted, this, [this](const QString &uri) {
+        if (shows_event(uri))
+            emit event_deleted();
+    });
+}
+
+bool EventScreenController::shows_event(const QString &uri) const
+{
+    return EventNotices::same_event(uri, m_event_uri) || (m_event && EventNotices::same_event(uri, m_event->uri));
+}
 
 void EventScreenController::set_brimla_connection(BrimlaConnection *connection)
 {
@@ -348,7 +368,7 @@ void EventScreenController::load_user_devices_list()
 void EventScreenController::report_failure(const QString &what, const QString &kind, const QVariant &result)
 {
     log_error("EventScreen: {} failure {} {}", what, kind, result);
-    toast(QStringLiteral("Error: ") + BrimlaAPI::extract_api_error(result), ERROR_TOAST_SECONDS);
+    toast(QStringLiteral("Error: ") + failure_text(result), ERROR_TOAST_SECONDS);
 }
 
 bool EventScreenController::join(const QVariant &device, const QString &name, const QString &comp_number)

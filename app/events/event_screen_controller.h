@@ -82,7 +82,9 @@ private:
 
 // The request side of `EventScreen`: the event and its owner's picture, the band's texts,
 // the venue's track, the user's devices for the join and edit dialogs, and the join, edit
-// and withdrawal of the user's entries. Validation refusals and failures are toasts.
+// and withdrawal of the user's entries. Validation refusals and failures are toasts, a refusal
+// with the service's own message. An edit of the event elsewhere in the application
+// (EventNotices) reads it again; its deletion is told as event_deleted.
 class EventScreenController : public QObject
 {
     Q_OBJECT
@@ -139,6 +141,8 @@ public:
     Q_INVOKABLE void withdraw(const QString &eventdevice_uri);
 
     Q_INVOKABLE void load_event();
+    // Whether `uri` names the event the page shows (or was asked to show).
+    bool shows_event(const QString &uri) const;
 
 signals:
     void brimla_connection_changed();
@@ -151,6 +155,8 @@ signals:
     void joined();
     void edited();
     void withdrawn();
+    // The event shown was deleted: the page has nothing left to show.
+    void event_deleted();
 
 private:
     void on_event(const BrimlaEvent &event);

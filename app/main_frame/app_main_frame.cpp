@@ -264,6 +264,29 @@ void AppMainFrame::on_tab_switch(int index)
     set_current_index(index);
 }
 
+void AppMainFrame::close_screen(const QString &name)
+{
+    const ScreenEntry *entry = m_services.screens.find(name);
+    if (!entry || !entry->page_tab || name == DASHBOARD || !is_built(name))
+        return;
+    if (m_tabs->index_of(name) == m_current_index)
+        set_current_index(m_tabs->index_of(HOME));
+    const int row = m_tabs->index_of(name);
+    m_tabs->remove_at(row);
+    if (row < m_current_index) {
+        // The current tab moved one place to the left; it is still the current one.
+        --m_current_index;
+        emit current_index_changed();
+    }
+    m_built.remove(name);
+    --m_screens_count;
+    emit screens_count_changed();
+    if (m_last_target == name)
+        m_last_target.clear();
+    log_info("AppMainFrame: closed the {} tab", name);
+    emit screen_closed(name);
+}
+
 void AppMainFrame::set_current_index(int index)
 {
     if (index < 0 || index >= m_tabs->count() || index == m_current_index)

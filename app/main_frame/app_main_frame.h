@@ -134,6 +134,10 @@ public:
     Q_INVOKABLE void on_logout();
     // The tab strip's tab-switch event (a tap on a tab label).
     Q_INVOKABLE void on_tab_switch(int index);
+    // Closes a page tab whose content is gone (the event page of a deleted event): the tab
+    // leaves the bar and its screen is freed; the home tab shows when it was the current one.
+    // A later choice builds the page anew. Fixed tabs and the dashboard stay.
+    Q_INVOKABLE void close_screen(const QString &name);
 
     // Results of the login dialog.
     Q_INVOKABLE void login_succeeded(const QString &token, const QString &token_type,
@@ -164,6 +168,8 @@ signals:
     void setup_requested();
     // A screen was built for its tab (the QML side fills the tab).
     void screen_built(const QString &name);
+    // A page tab was closed (the QML side takes its tab out and frees the screen).
+    void screen_closed(const QString &name);
     // The screens' on_enter and on_exit.
     void screen_entered(const QString &name);
     void screen_exited(const QString &name);

@@ -79,4 +79,15 @@ int TabListModel::insert_from_right(const Tab &tab, int index_from_right)
     return row;
 }
 
+bool TabListModel::remove_at(int i)
+{
+    if (i < 0 || i >= count())
+        return false;
+    beginRemoveRows(QModelIndex(), i, i);
+    m_tabs.removeAt(i);
+    endRemoveRows();
+    emit count_changed();
+    return true;
+}
+
 } // namespace brimla

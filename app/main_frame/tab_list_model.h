@@ -39,6 +39,8 @@ public:
     void append(const Tab &tab);
     // Inserts at a position counted from the right end of the tab bar (0: last).
     int insert_from_right(const Tab &tab, int index_from_right);
+    // Takes the tab at row i out; false for a row that is not there.
+    bool remove_at(int i);
 
 signals:
     void count_changed();

@@ -16,6 +16,8 @@ Item {
     // Screen name to its tab, and to the screen built into it.
     property var _tabs: ({})
     property var _screens: ({})
+    // Screen name to the function that stops handing the frame's selection to it.
+    property var _unfollow: ({})
 
     function tab_item(name) { return root._tabs[name] }
     function screen_item(name) {
@@ -81,6 +83,9 @@ Item {
         ScreenSocket.wire(screen, root.frame, {
             "user_home_screen": function() { return root.screen_item("HOME") }
         }, entry.selection_target, false)
+        // A page whose content is gone (a deleted event) asks for its tab to close.
+        if (screen.closed && typeof screen.closed.connect === "function")
+            screen.closed.connect(function() { root.frame.close_screen(name) })
         if (entry.selection.length > 0) {
             const value = root.frame[entry.selection]
             if (value.length > 0)
@@ -89,9 +94,34 @@ Item {
                 ScreenSocket.call(screen, entry.without_selection)
             // Every later assignment of the frame's selection is handed over, the same value too.
             // (The property `_x` tells of its changes by the signal `x_changed`.)
-            root.frame[entry.selection.replace(/^_/, "") + "_changed"].connect(screen, function() {
+            const follow = function() {
                 ScreenSocket.hand_over(screen, entry.selection_target, root.frame[entry.selection])
-            })
+            }
+            const changed = root.frame[entry.selection.replace(/^_/, "") + "_changed"]
+            changed.connect(screen, follow)
+            const unfollow = root._unfollow
+            unfollow[name] = function() { changed.disconnect(screen, follow) }
+            root._unfollow = unfollow
+        }
+    }
+
+    // The frame closed a page tab: its label, its page and its screen go.
+    function _close_screen(name) {
+        const tab = root._tabs[name]
+        const screen = root._screens[name]
+        if (root._unfollow[name]) {
+            root._unfollow[name]()
+            delete root._unfollow[name]
+        }
+        delete root._screens[name]
+        delete root._tabs[name]
+        root._screens = root._screens
+        root._tabs = root._tabs
+        if (tab) {
+            strip.remove_widget(tab)
+            tab.destroy()
+        } else if (screen) {
+            screen.destroy()
         }
     }
 
@@ -120,6 +150,7 @@ Item {
         target: root.frame
         function onCurrent_index_changed() { root._show_current() }
         function onScreen_built(name) { root._build_screen(name) }
+        function onScreen_closed(name) { root._close_screen(name) }
         function onScreen_entered(name) { ScreenSocket.deliver(root.screen_item(name), "enter") }
         function onScreen_exited(name) { ScreenSocket.deliver(root.screen_item(name), "exit") }
     }

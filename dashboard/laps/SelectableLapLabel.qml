@@ -62,16 +62,15 @@ Rectangle {
                 fillMode: Image.PreserveAspectFit
             }
         }
-        FieldLabel {
+        // Shrinks a little to fit; a longer text is cut with the whole of it in a tooltip.
+        FittedFieldLabel {
             objectName: "title"
             Layout.fillWidth: true
-            Layout.alignment: Qt.AlignVCenter
+            Layout.fillHeight: true
             text: row.title
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            wrapMode: Text.NoWrap
-            maximumLineCount: 1
+            verticalAlignment: Text.AlignVCenter
             font.pixelSize: row.is_lap || row.kind === LapsListView.NOTE ? 16 : 20
+            minimum_font_size: 12
             color: Theme.text_color
         }
         IconButton {

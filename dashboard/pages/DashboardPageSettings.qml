@@ -44,8 +44,10 @@ ColumnLayout {
         Layout.leftMargin: 10
         Layout.rightMargin: 10
         Layout.bottomMargin: 10
+        // A quarter of the line, or the whole label where a quarter is too narrow for it.
         Label {
-            Layout.preferredWidth: root.width / 4
+            objectName: "aspect_ratio_label"
+            Layout.preferredWidth: Math.max(root.width / 4, implicitWidth)
             text: "Aspect ratio:"
             horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignVCenter

@@ -784,7 +784,9 @@ void AnalogGauge::prepare_frame()
         auto place = [&](const QImage &image, QPointF offsets) {
             if (image.isNull())
                 return QRectF();
-            const QSizeF box = image.deviceIndependentSize();
+            // Several laps' values and names are drawn smaller where they would leave the gauge.
+            QSizeF box = image.deviceIndependentSize();
+            box *= central_text_fit_scale(c, d, box, offsets, size);
             const QPointF origin = central_text_origin(c, d, box, offsets);
             return geometry::to_item_rect(QRectF(origin, box), h);
         };

@@ -299,6 +299,27 @@ QPointF central_text_origin(QPointF center, double diameter, QSizeF size, QPoint
                    center.y() - h / 2 - (diameter / 2 + h) * (0.5 - offsets.y()));
 }
 
+double central_text_fit_scale(QPointF center, double diameter, QSizeF size, QPointF offsets, QSizeF room)
+{
+    // Along one axis the text's low edge is a - n (1 - o) and its high edge a + n o for a text of
+    // extent n: each edge that moves outward as the text grows bounds n.
+    const auto largest = [](double c, double d, double o, double extent, double limit) {
+        const double a = c - (d / 2) * (0.5 - o);
+        double n = extent;
+        if (1 - o > 0)
+            n = qMin(n, a / (1 - o));
+        if (o > 0)
+            n = qMin(n, (limit - a) / o);
+        return n;
+    };
+    double scale = 1;
+    if (size.width() > 0)
+        scale = qMin(scale, largest(center.x(), diameter, offsets.x(), size.width(), room.width()) / size.width());
+    if (size.height() > 0)
+        scale = qMin(scale, largest(center.y(), diameter, offsets.y(), size.height(), room.height()) / size.height());
+    return qMax(0.1, scale);
+}
+
 QList<QPointF> needle_corners(QPointF center, QSizeF size, double offset, double angle)
 {
     const double a = radians(angle);

@@ -120,6 +120,10 @@ void append_arc_mesh(std::vector<MeshVertex> &vertices, std::vector<quint16> &in
 // The bottom-left corner of a central text of the given size at offsets (x, y) from 0 to 1:
 // left = cx - w/2 - (D/2 + w)(0.5 - x), bottom = cy - h/2 - (D/2 + h)(0.5 - y).
 QPointF central_text_origin(QPointF center, double diameter, QSizeF size, QPointF offsets);
+// The scale (at most 1) at which a central text of the given size, placed as above, stays inside
+// `room` (the gauge, origin at 0, 0): the values and lap names of several laps are drawn smaller
+// rather than beyond the gauge. 1 for an empty text; never below 0.1.
+double central_text_fit_scale(QPointF center, double diameter, QSizeF size, QPointF offsets, QSizeF room);
 
 // The needle: a rectangle `size` (width, length) standing upright with the middle of its bottom
 // edge `offset` above the centre, turned clockwise by `angle` about the centre. Its four

@@ -47,14 +47,14 @@ QImage new_layer(QSizeF size, double dpr)
 }
 
 // A label's runs drawn as glyph outlines on one baseline, tight around the glyphs (no room for
-// ascent or descent), shrunk about its centre to at most target_width.
+// ascent or descent), shrunk about its centre to at most the target's width and height.
 struct RenderedText
 {
     QImage image;
     QSizeF size;
 };
 
-RenderedText render_runs(const QList<TextRun> &runs, double target_width, double dpr)
+RenderedText render_runs(const QList<TextRun> &runs, QSizeF target, double dpr)
 {
     struct Piece
     {
@@ -77,7 +77,8 @@ RenderedText render_runs(const QList<TextRun> &runs, double target_width, double
     }
     if (pieces.isEmpty() || box.isEmpty())
         return {};
-    const double scale = uix::geometry::shrink_scale(box.width(), target_width);
+    const double scale = qMin(uix::geometry::shrink_scale(box.width(), qMax(1.0, target.width())),
+                              uix::geometry::shrink_scale(box.height(), qMax(1.0, target.height())));
     RenderedText out;
     out.size = box.size() * scale;
     out.image = new_layer(QSizeF(std::ceil(out.size.width()), std::ceil(out.size.height())), dpr);
@@ -366,7 +367,10 @@ void DigitalGaugeElement::prepare_frame()
     const double h = sz.height();
     const double r = corner_radius();
     const double t = outline_size();
-    const double target = sz.width() - 5 * t;
+    // The texts stay inside the tile: the labels a little in from their edges and clear of the
+    // rounded corners, the value between them.
+    const double radius = background_radius(sz, r, t);
+    const double margin = label_edge_margin(h, t);
 
     if (m_background_dirty) {
         m_background = new_layer(sz, dpr);
@@ -374,7 +378,6 @@ void DigitalGaugeElement::prepare_frame()
             QPainter p(&m_background);
             p.setRenderHint(QPainter::Antialiasing);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
-            const double radius = background_radius(sz, r, t);
             QPainterPath shape;
             shape.addRoundedRect(QRectF(QPointF(0, 0), sz), radius, radius);
             const QColor fill = qcolor(background_fill());
@@ -388,28 +391,38 @@ void DigitalGaugeElement::prepare_frame()
         m_background_dirty = false;
     }
 
+    if (m_labels_dirty) {
+        const QSizeF room(text_room_width(sz, radius, t, margin), h / 3);
+        const RenderedText top = render_runs(m_top_runs, room, dpr);
+        m_top.image = top.image;
+        m_top.text_width = top.size.width();
+        m_top.rect = QRectF(QPointF((sz.width() - top.size.width()) / 2, margin), top.size);
+        const RenderedText bottom = render_runs(m_bottom_runs, room, dpr);
+        m_bottom.image = bottom.image;
+        m_bottom.text_width = bottom.size.width();
+        m_bottom.rect =
+            QRectF(QPointF((sz.width() - bottom.size.width()) / 2, h - margin - bottom.size.height()), bottom.size);
+        m_labels_dirty = false;
+        m_value_dirty = true; // the value stands between the labels
+        schedule_outline(); // the gaps follow the labels
+    }
+
     if (m_value_dirty) {
-        const RenderedText rendered = render_runs(
-            {TextRun{m_value_text, m_value_color, font_size(h, s.channel_labels_font_size_pct.value(0))}}, target,
-            dpr);
+        const double top_extent = m_top.image.isNull() ? 0 : m_top.rect.bottom();
+        const double bottom_extent = m_bottom.image.isNull() ? 0 : h - m_bottom.rect.top();
+        const double room_height = value_room_height(h, top_extent, bottom_extent);
+        const QList<TextRun> runs{
+            TextRun{m_value_text, m_value_color, font_size(h, s.channel_labels_font_size_pct.value(0))}};
+        RenderedText rendered = render_runs(runs, QSizeF(sz.width() - 5 * t, room_height), dpr);
+        // Nearer the edges the corners take room: a value drawn there is drawn smaller.
+        const double room_width = text_room_width(sz, radius, t, (h - rendered.size.height()) / 2);
+        if (rendered.size.width() > room_width)
+            rendered = render_runs(runs, QSizeF(room_width, room_height), dpr);
         m_value.image = rendered.image;
         m_value.text_width = rendered.size.width();
         m_value.rect = QRectF(QPointF((sz.width() - rendered.size.width()) / 2, (h - rendered.size.height()) / 2),
                               rendered.size);
         m_value_dirty = false;
-    }
-
-    if (m_labels_dirty) {
-        const RenderedText top = render_runs(m_top_runs, target, dpr);
-        m_top.image = top.image;
-        m_top.text_width = top.size.width();
-        m_top.rect = QRectF(QPointF((sz.width() - top.size.width()) / 2, 0), top.size);
-        const RenderedText bottom = render_runs(m_bottom_runs, target, dpr);
-        m_bottom.image = bottom.image;
-        m_bottom.text_width = bottom.size.width();
-        m_bottom.rect = QRectF(QPointF((sz.width() - bottom.size.width()) / 2, h - bottom.size.height()), bottom.size);
-        m_labels_dirty = false;
-        schedule_outline(); // the gaps follow the labels
     }
 
     if (m_outline_dirty) {

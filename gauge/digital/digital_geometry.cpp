@@ -41,6 +41,28 @@ double outline_size(QSizeF element, double outline_thickness_pct)
 
 double background_radius(QSizeF element, double r, double t) { return qMax(t, qMin(smaller_side(element) / 2, r)); }
 
+double corner_inset(double radius, double distance)
+{
+    if (radius <= 0 || distance >= radius)
+        return 0;
+    const double d = radius - qMax(0.0, distance);
+    return radius - std::sqrt(qMax(0.0, radius * radius - d * d));
+}
+
+double label_edge_margin(double h, double t) { return qMax(2 * t, 0.04 * h); }
+
+double text_room_width(QSizeF element, double background_radius, double t, double distance)
+{
+    // One pixel more than the corner's cut keeps the letters off the curve itself.
+    const double side = qMax(2.5 * t, corner_inset(background_radius, distance) + 1);
+    return qMax(1.0, element.width() - 2 * side);
+}
+
+double value_room_height(double h, double top_extent, double bottom_extent)
+{
+    return qMax(1.0, h - 2 * qMax(top_extent, bottom_extent));
+}
+
 int font_size(double h, double pct) { return int(h * pct); }
 
 OutlinePath outline_path(QSizeF element, double r, double t)

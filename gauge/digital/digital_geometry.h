@@ -38,6 +38,20 @@ double background_radius(QSizeF element, double r, double t);
 // int(h x pct).
 int font_size(double h, double pct);
 
+// How far a corner of radius `radius` pushes the side of a rounded rectangle in, at `distance`
+// from its top or bottom edge (0 at or beyond the corner's height).
+double corner_inset(double radius, double distance);
+// The gap between a name or unit label and its edge of the element: the label stands inside
+// the outline's line (2t from the edge) and at least 4 % of the height in.
+double label_edge_margin(double h, double t);
+// How wide a text may be drawn whose band begins `distance` from the element's top or bottom
+// edge: the element's width less 5t (2.5t a side), and less the corners' cut at that height,
+// so no letter stands over a rounded corner. At least 1.
+double text_room_width(QSizeF element, double background_radius, double t, double distance);
+// How tall the centred value may be drawn between the labels, whose bands reach `top_extent`
+// and `bottom_extent` in from their edges (0 without a label). At least 1.
+double value_room_height(double h, double top_extent, double bottom_extent);
+
 // The path of the outline: the element's rectangle inset by t on every side, corners of radius
 // r - t (never below 0), stroked 2t thick so the stroke's outer edge runs along the element's
 // edge. Item coordinates (the inset rectangle is symmetric).

@@ -50,7 +50,7 @@ LapTimeGaugeElementBase {
             horizontalAlignment: root.alignment(root.value_align)
         }
 
-        FieldLabel {
+        FittedFieldLabel {
             objectName: "title_label"
             x: 5
             y: time.height
@@ -59,6 +59,7 @@ LapTimeGaugeElementBase {
             visible: height > 0
             text: root.title
             font.pixelSize: Math.max(1, Math.min(20, 0.9 * height))
+            minimum_font_size: 8
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }

@@ -137,7 +137,7 @@ private:
 // stream) one element showing the elapsed, predicted or last lap time at the current sample,
 // flashing the last lap time when a lap is completed. Its channels are the five preset ones;
 // a source that lacks one of them shows "No Data" and gets no element. Its face is
-// LapTimeGauge.qml (the elements' box with the warning over it, the title row below).
+// LapTimeGauge.qml (the warning, the elements' box, the title row below).
 class LapTimeGauge : public brimla::BaseGauge
 {
     Q_OBJECT
@@ -148,6 +148,8 @@ class LapTimeGauge : public brimla::BaseGauge
     // Where the elements go (the face's box); the gauge itself without one.
     Q_PROPERTY(QQuickItem *elements_box READ elements_box WRITE set_elements_box NOTIFY elements_box_changed)
     Q_PROPERTY(int elements_count READ elements_count NOTIFY elements_changed)
+    // The sources shown, each in its element (0 while only the default element stands).
+    Q_PROPERTY(int sources_count READ sources_count NOTIFY elements_changed)
 
 public:
     static inline const QList<double> LAPTIME_GAUGE_COLOR{0, 0, 0, 0};
@@ -173,6 +175,7 @@ public:
     // The elements in the box's order, and the one of a source.
     const QList<LapTimeGaugeElement *> &elements() const { return m_elements; }
     int elements_count() const { return int(m_elements.size()); }
+    int sources_count() const { return int(m_by_source.size()); }
     LapTimeGaugeElement *element_for(const SourceRef &source_ref) const { return m_by_source.value(source_ref); }
 
 signals:

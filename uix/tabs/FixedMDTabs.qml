@@ -5,8 +5,8 @@ import Brimla.Theme
 import Brimla.Uix
 
 // The main frame's tab strip: add_widget(tab, index) puts the tab's label `index` places
-// from the end of the tab bar and appends its page to the carousel; swiping between tabs
-// is off. A tab is any item with a `title`.
+// from the end of the tab bar and appends its page to the carousel; remove_widget(tab) takes
+// both out again; swiping between tabs is off. A tab is any item with a `title`.
 ColumnLayout {
     id: root
 
@@ -37,6 +37,22 @@ ColumnLayout {
                                                                              : Theme.secondary_foreground_color)
         bar.insertItem(DialogSizing.tab_insert_position(bar.count, index), label)
         carousel.addItem(widget)
+    }
+
+    // Takes a tab out again, its label and its page (the caller frees the tab).
+    function remove_widget(widget) {
+        const label = root.label_for(widget)
+        if (label) {
+            bar.takeItem(label.TabBar.index)
+            root._labels = root._labels.filter((l) => l !== label)
+            label.destroy()
+        }
+        for (let i = 0; i < carousel.count; ++i) {
+            if (carousel.itemAt(i) === widget) {
+                carousel.takeItem(i)
+                break
+            }
+        }
     }
 
     function label_for(tab) {
@@ -103,13 +119,14 @@ ColumnLayout {
             font.pixelSize: label.font_size
             font.family: Fonts.text_family
             font.weight: Fonts.weight("regular")
-            contentItem: Label {
+            // A title too long for its label (an event's) shrinks a little, then is cut with
+            // the whole title in a tooltip.
+            contentItem: FittedFieldLabel {
                 text: label.text
                 font: label.font
-                textFormat: Text.PlainText
+                minimum_font_size: 10
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
                 color: label.checked ? label.active_color : label.normal_color
             }
         }

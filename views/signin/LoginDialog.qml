@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Brimla.Uix
 import Brimla.Views
@@ -175,18 +174,18 @@ GridLayout {
             onAccepted: root.sign_in()
             KeyNavigation.backtab: username
         }
-        Label {
+        // Two lines at most, at least 30 high; a longer message is cut with the whole of it
+        // in a tooltip. The service's message is plain text.
+        FittedFieldLabel {
             id: status
             objectName: "status"
             Layout.fillWidth: true
-            Layout.preferredHeight: 30
+            Layout.preferredHeight: Math.max(30, implicitHeight)
+            lines: 2
+            weight: "regular"
+            font.pixelSize: 14
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            // The service's message: plain text.
-            textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
-            elide: Text.ElideRight
-            maximumLineCount: 2
             text: ""
         }
     }

@@ -5,28 +5,11 @@
 #include "service_client/brimla_api.h"
 #include "service_client/brimla_login.h"
 #include "uix/image/fitted_image_provider.h"
+#include "views/signin/service_messages.h"
 
 #include <QRegularExpression>
 
 namespace brimla {
-
-namespace {
-// The one line of a refusal's JSON body the user can read: the OAuth description, its
-// error code, or the service's field errors.
-QString refusal_detail(const QVariant &result)
-{
-    if (result.typeId() != QMetaType::QVariantMap)
-        return {};
-    const QVariantMap answer = result.toMap();
-    for (const char *key : {"error_description", "error"}) {
-        const QVariant value = answer.value(QString::fromLatin1(key));
-        if (value.typeId() == QMetaType::QString && !value.toString().trimmed().isEmpty())
-            return value.toString().trimmed();
-    }
-    const QString errors = BrimlaAPI::extract_api_error(result);
-    return errors == QLatin1String("Unknown error") ? QString() : errors;
-}
-} // namespace
 
 LoginController::LoginController(QObject *parent) : QObject(parent) {}
 

@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <memory>
+
 namespace brimla::testing {
 
 // The demo racer's sign-in on the dev service.
@@ -89,5 +91,38 @@ inline void type_sign_in(QQuickWindow *window, const QString &email, const QStri
     QTest::mouseClick(window, Qt::LeftButton, {},
                       login->mapToScene(QPointF(login->width() / 2, login->height() / 2)).toPoint());
 }
+
+// The running application with its window shown. `open` loads it on options made with `store`
+// and waits for the window; `sign_in` types the demo racer's sign-in into the dialog and waits
+// until the frame is signed in and the dialog has faded out (it takes the clicks while it
+// shows). Both answer false when that does not happen.
+struct ShownApp
+{
+    MemoryKeyStore store;
+    std::unique_ptr<Application> application;
+    QQuickWindow *window = nullptr;
+    QQuickItem *root = nullptr;
+
+    bool open(const Application::Options &options)
+    {
+        application = std::make_unique<Application>(options);
+        if (!application->load())
+            return false;
+        window = application->window();
+        root = window->contentItem();
+        return QTest::qWaitForWindowExposed(window);
+    }
+    bool sign_in()
+    {
+        type_sign_in(window, DEMO_EMAIL, DEMO_PASSWORD);
+        if (!QTest::qWaitFor([this] { return application->frame()->signed_in(); }, 10000))
+            return false;
+        return QTest::qWaitFor([this] {
+            QQuickItem *dialog = find_item(root, QStringLiteral("login_content"));
+            return !dialog || !dialog->isVisible();
+        });
+    }
+    AppMainFrame *frame() const { return application->frame(); }
+};
 
 } // namespace brimla::testing

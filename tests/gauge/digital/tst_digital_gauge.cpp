@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainterPath>
 #include <QtTest>
 
 using namespace brimla;
@@ -467,11 +468,57 @@ private slots:
         QCOMPARE(gaps[0], QRectF(200 - name_width / 2 - 6, 100, name_width + 12, 200 / 1.5));
         const double unit_width = e->bottom_label_rect().width();
         QCOMPARE(gaps[1], QRectF(200 - unit_width / 2 - 6, 100 - 200 / 1.5, unit_width + 12, 200 / 1.5));
-        // Labels stand at the edges, the value in the middle.
-        QCOMPARE(e->top_label_rect().top(), 0.0);
-        QCOMPARE(e->bottom_label_rect().bottom(), 200.0);
+        // Labels stand at the edges, inside the outline's line (2t), the value in the middle
+        // between them.
+        const double margin = 2 * e->outline_size();
+        QCOMPARE(e->top_label_rect().top(), margin);
+        QCOMPARE(e->bottom_label_rect().bottom(), 200.0 - margin);
         QVERIFY(qAbs(e->value_rect().center().y() - 100) < 0.5);
         QVERIFY(e->value_rect().width() <= 400 - 5 * e->outline_size() + 0.5);
+        QVERIFY(e->value_rect().top() >= e->top_label_rect().bottom());
+        QVERIFY(e->value_rect().bottom() <= e->bottom_label_rect().top());
+    }
+
+    // The texts stay inside the rounded tile, clear of its corners and of each other, however
+    // small or flat the tile (the cells of three laps in one column, a phone's narrow cell).
+    void texts_stay_inside_the_tile_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<bool>("legacy");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("legacy, flat") << QSizeF(390, 70) << true << "FuelPress";
+        QTest::newRow("legacy, narrow") << QSizeF(163, 70) << true << "FuelPress";
+        QTest::newRow("legacy, tall") << QSizeF(163, 230) << true << "FuelPress";
+        QTest::newRow("legacy, square") << QSizeF(60, 60) << true << "Battery";
+        QTest::newRow("default look, flat") << QSizeF(390, 56) << false << "Speed";
+        QTest::newRow("default look, long name") << QSizeF(120, 120) << false << "EngineCoolantTemperature";
+    }
+    void texts_stay_inside_the_tile()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(bool, legacy);
+        QFETCH(QString, name);
+        auto gauge = legacy ? make_gauge() : make_gauge(config_with({{"channel_unit_position", "top"}}));
+        gauge->setSize(size);
+        gauge->add_results({name}, make_results({make_column(name, m_lap7, {88.8}, 0, 900, 1, "psi", "Car")}));
+        gauge->update_data_index(m_lap7, 0);
+        DigitalGaugeElement *e = gauge->elements().first();
+        QCOMPARE(e->size(), size);
+        e->prepare_frame();
+        QPainterPath tile;
+        const double radius = digital::background_radius(size, e->corner_radius(), e->outline_size());
+        tile.addRoundedRect(QRectF(QPointF(0, 0), size), radius, radius);
+        QList<QRectF> drawn;
+        for (const QRectF &rect : {e->value_rect(), e->top_label_rect(), e->bottom_label_rect()}) {
+            if (rect.isEmpty())
+                continue;
+            for (const QPointF &corner : {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()})
+                QVERIFY2(tile.contains(corner), qPrintable(QStringLiteral("(%1, %2)").arg(corner.x()).arg(corner.y())));
+            for (const QRectF &other : std::as_const(drawn))
+                QVERIFY(!rect.intersects(other));
+            drawn << rect;
+        }
+        QCOMPARE(drawn.size(), legacy ? 2 : 3);
     }
 };
 

@@ -81,7 +81,9 @@ class TestDigitalRender : public GaugeRenderTestOf<DigitalGauge>
 private slots:
     void recorded_laps_and_the_live_stream_each_in_their_cell()
     {
-        show_gauge({{"gauge_grouping_layout", QVariantList{2, 2}}});
+        // Name and unit in orange, a colour no lap takes.
+        show_gauge({{"gauge_grouping_layout", QVariantList{2, 2}},
+                    {"channel_labels_colors", QVariantList{rgba(1, 1, 0, 1), rgba(1, 0.5, 0, 1), rgba(1, 0.5, 0, 1)}}});
         const SourceRef lap7(7, 501), lap8(8, 501), live = SourceRef::live(501);
         m_gauge->add_results({"RPM"}, make_results({make_column("RPM", lap7, {1111, 7777}, 0, 9000, 0, "rpm")}));
         m_gauge->add_results({"RPM"}, make_results({make_column("RPM", lap8, {2222, 8888}, 0, 9000, 0, "rpm")}));

@@ -1,13 +1,15 @@
 // The lap-time gauge as a user sees it, rendered in a real window (run under xvfb-run): the time
 // of a recorded lap with the channel's name on the bottom line, the live stream's flash at a new
-// lap (and only then) on the injected clock, two sources stacked with their titles, and the
-// "No Data" warning of a source that lacks a channel.
+// lap (and only then) on the injected clock, two sources stacked with their titles, the
+// "No Data" warning of a source that lacks a channel, and every text inside its room, never
+// drawn over another, at the sizes of the default dashboards' cells.
 #include "core/timing/clock.h"
 #include "gauge/laptime/lap_time_gauge.h"
 #include "gauge/testing/gauge_testing.h"
 #include "uix/format/formatters.h"
 #include "tests/gauge/support/gauge_test_case.h"
 #include "uix/testing/render_harness.h"
+#include "uix/testing/text_fit.h"
 
 #include <QtTest>
 
@@ -188,6 +190,47 @@ private slots:
         QVERIFY(!m_gauge->element_for(lap));
         QVERIFY2(RenderHarness::count_color(shot, WARNING, 12, AREA) > 500,
                  qPrintable(QString::number(RenderHarness::count_color(shot, WARNING, 12, AREA))));
+    }
+
+    void texts_fit_their_rooms_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QStringList>("sources"); // "lap", "live", "incomplete"
+        const QList<std::pair<const char *, QSize>> sizes{{"wide", QSize(290, 190)}, {"narrow", QSize(125, 140)}};
+        for (const auto &[name, size] : sizes) {
+            QTest::addRow("%s, no source", name) << size << QStringList{};
+            QTest::addRow("%s, one lap", name) << size << QStringList{"lap"};
+            QTest::addRow("%s, a lap and the live stream", name) << size << QStringList{"lap", "live"};
+            QTest::addRow("%s, an incomplete source alone", name) << size << QStringList{"incomplete"};
+            QTest::addRow("%s, an incomplete source beside a lap", name) << size << QStringList{"lap", "incomplete"};
+        }
+    }
+
+    void texts_fit_their_rooms()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QStringList, sources);
+        show_gauge(size);
+        const SourceRef lap(12, 605), live = SourceRef::live(605), incomplete(11, 605);
+        for (const QString &source : sources) {
+            if (source == "lap")
+                m_gauge->add_results(CHANNELS, lap_results(lap, {{0.4}, {1.62}, {1.6}, {4}, {3}}));
+            else if (source == "live")
+                m_gauge->add_results(CHANNELS, lap_results(live, {{0.25}, {0}, {0}, {1}, {0}}));
+            else
+                m_gauge->add_results(CHANNELS, lap_results(incomplete, {{0.4}, {}, {1.6}, {4}, {3}}, "PredTime"));
+        }
+        m_clock.advance(0.3);
+        if (m_gauge->element_for(lap))
+            m_gauge->update_data_index(lap, 0);
+        if (m_gauge->element_for(live))
+            m_gauge->update_data_index(live, 0);
+        frame();
+        QCOMPARE(m_gauge->warning_message().isEmpty(), !sources.contains("incomplete"));
+        const QList<testing::DrawnText> texts = testing::drawn_texts(m_gauge);
+        QVERIFY(!texts.isEmpty());
+        const QStringList problems = testing::text_fit_problems(texts);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 };
 

@@ -47,6 +47,42 @@ Item {
         QVERIFY(plain->property("contentWidth").toReal() <= 120.5);
     }
 
+    // A fitted label shrinks a text a little too long for it; a longer one is cut, and the
+    // whole text shows in a tooltip under the pointer.
+    void fitted_label_shrinks_then_cuts_with_a_tooltip()
+    {
+        RenderHarness h(QSize(400, 200));
+        QQuickItem* root = h.show(R"(
+import QtQuick
+import QtQuick.Controls
+import Brimla.Uix
+Item {
+    width: 400; height: 200
+    property alias shrunk: shrunk
+    property alias cut: cut
+    readonly property bool tip_shown: cut.ToolTip.visible
+    readonly property string tip_text: cut.ToolTip.text
+    FittedFieldLabel { id: shrunk; width: 95; height: 30; text: "Miata MX-5"; minimum_font_size: 12 }
+    FittedFieldLabel { id: cut; y: 100; width: 95; height: 30; text: "Miata MX-5 Cup Car, Team Ardent"; minimum_font_size: 12 }
+}
+)");
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        auto* shrunk = root->property("shrunk").value<QQuickItem*>();
+        auto* cut = root->property("cut").value<QQuickItem*>();
+        QTRY_VERIFY(shrunk->property("contentWidth").toReal() > 0);
+        QVERIFY(!shrunk->property("truncated").toBool());
+        QVERIFY(shrunk->property("contentWidth").toReal() <= 95.5);
+        QCOMPARE(shrunk->property("tooltip_text").toString(), QString());
+        QVERIFY(cut->property("truncated").toBool());
+        QCOMPARE(cut->property("tooltip_text").toString(), QStringLiteral("Miata MX-5 Cup Car, Team Ardent"));
+        QVERIFY(!root->property("tip_shown").toBool());
+        QTest::mouseMove(h.window(), cut->mapToScene(QPointF(40, 15)).toPoint());
+        QTRY_VERIFY(root->property("tip_shown").toBool());
+        QCOMPARE(root->property("tip_text").toString(), QStringLiteral("Miata MX-5 Cup Car, Team Ardent"));
+        QTest::mouseMove(h.window(), QPoint(300, 60));
+        QTRY_VERIFY(!root->property("tip_shown").toBool());
+    }
+
     void a_text_without_a_family_is_in_the_text_font()
     {
         RenderHarness h;
