@@ -11,9 +11,7 @@ LineChartMarkerValueViewBase {
     grid: grid
 
     Rectangle {
-        // The background covers the grid also while a wider value waits for the next resize.
-        width: Math.max(root.width, grid.width)
-        height: Math.max(root.height, grid.height)
+        anchors.fill: parent
         color: ColorScheme.get_widget_translucent_background()
     }
 

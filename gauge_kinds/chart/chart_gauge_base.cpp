@@ -51,7 +51,14 @@ void ChartGaugeBase::set_marker_view(LineChartMarkerValueViewBase *view)
 {
     if (m_marker_view == view)
         return;
+    if (m_marker_view)
+        disconnect(m_marker_view, nullptr, this, nullptr);
     m_marker_view = view;
+    if (view) {
+        connect(view, &QQuickItem::widthChanged, this, &ChartGaugeBase::keep_table_placed);
+        connect(view, &QQuickItem::heightChanged, this, &ChartGaugeBase::keep_table_placed);
+        keep_table_placed();
+    }
     emit marker_view_changed();
 }
 
@@ -91,11 +98,32 @@ void ChartGaugeBase::place_table(double x, std::optional<double> y)
     if (!m_marker_view)
         return;
     const QSizeF table = m_marker_view->size();
-    const double current_y = height() - m_marker_view->y() - table.height();
     const chart::TablePlace place =
-        chart::place_value_table(x, y, size(), table, current_y, marker_pos_offset());
+        chart::place_value_table(x, y, size(), table, m_table_bottom, marker_pos_offset());
+    m_table_x = x;
+    m_table_bottom = place.position.y();
     m_marker_view->setPosition(QPointF(place.position.x(), height() - place.position.y() - table.height()));
     m_marker_view->set_right_side(place.right_side);
+}
+
+void ChartGaugeBase::keep_table_placed()
+{
+    if (!m_marker_view)
+        return;
+    const QSizeF table = m_marker_view->size();
+    const double upper = height() - table.height() - chart::TABLE_MARGIN;
+    const double bottom = std::max(chart::TABLE_MARGIN, std::min(m_table_bottom, upper));
+    const bool right = m_table_x <= width() / 2;
+    const double left = right ? m_table_x + chart::TABLE_MARGIN : m_table_x - table.width() - chart::TABLE_MARGIN;
+    m_marker_view->setPosition(QPointF(left, height() - bottom - table.height()));
+    m_marker_view->set_right_side(right);
+}
+
+void ChartGaugeBase::geometryChange(const QRectF &new_geometry, const QRectF &old_geometry)
+{
+    BaseGauge::geometryChange(new_geometry, old_geometry);
+    if (new_geometry.size() != old_geometry.size())
+        keep_table_placed();
 }
 
 void ChartGaugeBase::move_marker_by_user(const QPointF &pos)

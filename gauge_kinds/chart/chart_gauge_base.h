@@ -107,6 +107,7 @@ protected:
     void touchEvent(QTouchEvent *event) override;
     void touchUngrabEvent() override;
     void wheelEvent(QWheelEvent *event) override;
+    void geometryChange(const QRectF &new_geometry, const QRectF &old_geometry) override;
 
 private:
     struct Lookup
@@ -117,6 +118,9 @@ private:
     };
     void on_marker_pct();
     void place_table(double x, std::optional<double> y);
+    // Puts the table where its last placement asked: beside the marker's x, its bottom at the
+    // same height (a table that grows keeps its side of the marker and its bottom).
+    void keep_table_placed();
     void dispatch_marker();
     void pan_to(double x);
     void pinch(const QPointF &a, const QPointF &b);
@@ -133,6 +137,10 @@ private:
     bool m_listening = true;
     bool m_mouse_drag = false;
     std::vector<Lookup> m_lookups;
+    // The table's last placement: the marker's x and the table's bottom (upward); it starts at
+    // the bottom left.
+    double m_table_x = 0;
+    double m_table_bottom = chart::TABLE_MARGIN;
 
     // Touches held, in order of arrival (id, position).
     QList<std::pair<int, QPointF>> m_touches;

@@ -148,8 +148,23 @@ void LineChartMarkerValueViewBase::set_grid(QQuickItem *grid)
 {
     if (m_grid == grid)
         return;
+    if (m_grid)
+        disconnect(m_grid, nullptr, this, nullptr);
     m_grid = grid;
+    if (grid) {
+        // The table follows its grid at once: a value wider than the last one widens it, so no
+        // text stands outside it (and, beside the right edge, outside the gauge).
+        connect(grid, &QQuickItem::implicitWidthChanged, this, &LineChartMarkerValueViewBase::fit_grid);
+        connect(grid, &QQuickItem::implicitHeightChanged, this, &LineChartMarkerValueViewBase::fit_grid);
+        fit_grid();
+    }
     emit grid_changed();
+}
+
+void LineChartMarkerValueViewBase::fit_grid()
+{
+    if (m_grid)
+        setSize(QSizeF(m_grid->implicitWidth(), m_grid->implicitHeight()));
 }
 
 MarkerCellsModel::Cell LineChartMarkerValueViewBase::value_cell(const Row &row) const { return {row.value, row.color, true}; }
@@ -175,10 +190,7 @@ void LineChartMarkerValueViewBase::refill()
 
 void LineChartMarkerValueViewBase::resize_later()
 {
-    m_clock->schedule(RESIZE_DELAY, this, [this] {
-        if (m_grid)
-            setSize(QSizeF(m_grid->implicitWidth(), m_grid->implicitHeight()));
-    });
+    m_clock->schedule(RESIZE_DELAY, this, [this] { fit_grid(); });
 }
 
 bool LineChartMarkerValueViewBase::has_row(const QString &channel, const SourceRef &source) const

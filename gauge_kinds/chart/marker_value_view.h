@@ -50,7 +50,8 @@ private:
 // The small translucent table that floats beside a chart's marker and shows, for every lap and
 // channel, the value at the marker: one row per (lap, channel), " Speed 3:Car 7" and the value.
 // Its look is LineChartMarkerValueView.qml (the grid of LineChartMarkerFieldLabel); the table
-// takes the grid's size 0.5 s after each row added or removed (on the clock).
+// takes the grid's size whenever that changes, and once more 0.5 s after each row added or
+// removed (on the clock), when the grid has laid its rows out.
 class LineChartMarkerValueViewBase : public QQuickItem
 {
     Q_OBJECT
@@ -115,6 +116,7 @@ private:
     int value_cell_index(qsizetype row) const;
     void refill();
     void resize_later();
+    void fit_grid();
 
     QList<Row> m_rows;
     bool m_right_side = false;

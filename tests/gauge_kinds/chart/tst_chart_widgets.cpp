@@ -71,12 +71,20 @@ private slots:
         QVERIFY(table->shown_cells()[0].heavy);
         QCOMPARE(table->shown_cells()[1].text, QStringLiteral(" Speed 3:Car 7"));
 
-        // The table takes the grid's size half a second after rows come.
+        // The table takes the grid's size; a wider value widens it at once.
         h.grab_window(); // a frame lays the grid out
-        QCOMPARE(table->width(), 0.0);
         m_clock.advance(0.5);
         const QSizeF full = table->size();
         QVERIFY(full.width() > 100 && full.height() > 40);
+        const ChannelDataPtr wide = make_column("Speed", SourceRef(5, 1234), {57.078724757328544}, 0, 200);
+        table->add_marker(wide);
+        table->update_data_index(SourceRef(5, 1234), 0);
+        h.grab_window();
+        QVERIFY(table->width() > full.width());
+        QVERIFY(table->width() >= table->grid()->implicitWidth());
+        table->remove_marker("Speed", SourceRef(5, 1234));
+        h.grab_window();
+        QCOMPARE(table->size(), full);
 
         // The colour of a row shows on screen.
         table->update_color("Speed", lap4, {0.0, 1.0, 0.0, 1.0});
@@ -86,11 +94,10 @@ private slots:
         QVERIFY(RenderHarness::count_color(shot, QColor(0, 255, 0), 60, area) > 20);
         QVERIFY(RenderHarness::count_color(shot, Qt::white, 60, area) > 20); // the other rows
 
-        // Removing a lap's last row removes the lap; the table shrinks 0.5 s later.
+        // Removing a lap's last row removes the lap; the table shrinks.
         table->remove_marker("Speed", lap4);
         QVERIFY(!table->has_row("Speed", lap4));
         QCOMPARE(table->rows().size(), 2);
-        QCOMPARE(table->size(), full);
         h.grab_window();
         m_clock.advance(0.5);
         QVERIFY(table->height() < full.height());
