@@ -113,8 +113,7 @@ void ChartGaugeBase::keep_table_placed()
     const QSizeF table = m_marker_view->size();
     const double upper = height() - table.height() - chart::TABLE_MARGIN;
     const double bottom = std::max(chart::TABLE_MARGIN, std::min(m_table_bottom, upper));
-    const bool right = m_table_x <= width() / 2;
-    const double left = right ? m_table_x + chart::TABLE_MARGIN : m_table_x - table.width() - chart::TABLE_MARGIN;
+    const auto [left, right] = chart::table_left(m_table_x, width(), table.width());
     m_marker_view->setPosition(QPointF(left, height() - bottom - table.height()));
     m_marker_view->set_right_side(right);
 }

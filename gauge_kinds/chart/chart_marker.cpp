@@ -20,10 +20,21 @@ TablePlace place_value_table(double x, std::optional<double> y, const QSizeF &ga
             offset = -(offset + table.height());
         height_pos = std::max(lower, std::min(*y + offset, upper));
     }
-    place.right_side = x <= gauge.width() / 2;
-    const double left = place.right_side ? x + TABLE_MARGIN : x - table.width() - TABLE_MARGIN;
+    const auto [left, right_side] = table_left(x, gauge.width(), table.width());
+    place.right_side = right_side;
     place.position = QPointF(left, height_pos);
     return place;
+}
+
+std::pair<double, bool> table_left(double x, double gauge_width, double table_width)
+{
+    const bool right = x <= gauge_width / 2;
+    double left = right ? x + TABLE_MARGIN : x - table_width - TABLE_MARGIN;
+    // Wider than the room on its side: held inside the gauge (the side with more room is the one
+    // it stands on already).
+    left = std::min(left, gauge_width - table_width - TABLE_MARGIN);
+    left = std::max(left, TABLE_MARGIN);
+    return {left, right};
 }
 
 std::optional<Range> wheel_zoom(const Range &range, double max_x, double pct, bool widen, double scaling)

@@ -25,9 +25,14 @@ struct TablePlace
 // The table beside a marker at x (in the gauge) for a pointer at height y (nothing: the table
 // keeps its height `current_y`). `offset` lifts the table above the finger on a phone
 // (MARKER_POS_OFFSET); near the top it goes below the finger instead. Right of the marker in
-// the gauge's left half, left of it otherwise.
+// the gauge's left half, left of it otherwise (the side with more room); a table wider than the
+// room on its side is held inside the gauge.
 TablePlace place_value_table(double x, std::optional<double> y, const QSizeF &gauge, const QSizeF &table,
                              double current_y, double offset);
+
+// The left edge of a table `table_width` wide beside a marker at x, in a gauge `gauge_width`
+// wide, and whether it stands right of the marker (see place_value_table).
+std::pair<double, bool> table_left(double x, double gauge_width, double table_width);
 
 // A visible x range: the x at the left edge (`offset`) and at the right edge (`x`).
 struct Range

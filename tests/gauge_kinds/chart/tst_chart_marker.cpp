@@ -107,6 +107,10 @@ private slots:
                                                      << QPointF(105, 110) << true;
         QTest::newRow("a phone near the top: below the finger") << 100.0 << std::optional<double>(130.0) << 60.0
                                                                << QPointF(105, 30) << true;
+        QTest::newRow("wider than the room right of it: held inside") << 200.0 << std::optional<double>(80.0)
+                                                                      << 0.0 << QPointF(145, 80) << true;
+        QTest::newRow("wider than the room left of it: held inside") << 220.0 << std::optional<double>(80.0)
+                                                                     << 0.0 << QPointF(5, 80) << false;
     }
     void where_the_value_table_stands()
     {
@@ -115,7 +119,10 @@ private slots:
         QFETCH(double, offset);
         QFETCH(QPointF, position);
         QFETCH(bool, right_side);
-        const TablePlace place = place_value_table(x, y, QSizeF(400, 200), QSizeF(100, 40), 50, offset);
+        // The last rows put a table of 250 into the gauge of 400.
+        const bool wide = QByteArray(QTest::currentDataTag()).startsWith("wider");
+        const QSizeF table = wide ? QSizeF(250, 40) : QSizeF(100, 40);
+        const TablePlace place = place_value_table(x, y, QSizeF(400, 200), table, 50, offset);
         QCOMPARE(place.position, position);
         QCOMPARE(place.right_side, right_side);
     }
