@@ -68,6 +68,21 @@ public:
 
     explicit MinimalPolylines(QQuickItem *parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
 
+    // The page's 36 polylines, drawn once.
+    void fill()
+    {
+        setSize(SIZE);
+        for (int c = 0; c < COLUMNS * ROWS; ++c)
+            for (int lap = 0; lap < LAPS; ++lap) {
+                Line line;
+                line.cell = c;
+                for (int k = 0; k < SAMPLES; ++k)
+                    line.points.emplace_back(minutes(k), speed(lap, k));
+                lines.push_back(std::move(line));
+            }
+        g_scene->frame();
+    }
+
     void redraw_all()
     {
         for (Line &line : lines)
@@ -179,16 +194,7 @@ void BM_chart_page_redraw(benchmark::State &state)
 void BM_anchor_page_redraw(benchmark::State &state)
 {
     MinimalPolylines anchor(g_scene->content());
-    anchor.setSize(SIZE);
-    for (int c = 0; c < COLUMNS * ROWS; ++c)
-        for (int lap = 0; lap < LAPS; ++lap) {
-            MinimalPolylines::Line line;
-            line.cell = c;
-            for (int k = 0; k < SAMPLES; ++k)
-                line.points.emplace_back(minutes(k), speed(lap, k));
-            anchor.lines.push_back(std::move(line));
-        }
-    g_scene->frame();
+    anchor.fill();
     const double end = minutes(SAMPLES - 1);
     int i = 0;
     for (auto _ : state) {
@@ -247,16 +253,7 @@ void BM_chart_page_live(benchmark::State &state)
 void BM_anchor_polyline_tail(benchmark::State &state)
 {
     MinimalPolylines anchor(g_scene->content());
-    anchor.setSize(SIZE);
-    for (int c = 0; c < COLUMNS * ROWS; ++c)
-        for (int lap = 0; lap < LAPS; ++lap) {
-            MinimalPolylines::Line line;
-            line.cell = c;
-            for (int k = 0; k < SAMPLES; ++k)
-                line.points.emplace_back(minutes(k), speed(lap, k));
-            anchor.lines.push_back(std::move(line));
-        }
-    g_scene->frame();
+    anchor.fill();
     int i = SAMPLES;
     for (auto _ : state) {
         ++i;
