@@ -10,6 +10,10 @@ BetterButtonBehavior {
     property alias text: label.text
     property alias color: label.color
     property string font_style: "Body1"
+    // A text outline (the chart read-outs draw one in black).
+    property real outline_width: 0
+    property color outline_color: "transparent"
+    property int wrap_mode: Text.Wrap
     readonly property var style_sizes: ({"H1": 96, "H2": 60, "H3": 48, "H4": 34, "H5": 24, "H6": 20,
                                           "Subtitle1": 16, "Subtitle2": 14, "Body1": 16, "Body2": 14,
                                           "Button": 14, "Caption": 12, "Overline": 10})
@@ -23,6 +27,8 @@ BetterButtonBehavior {
         textFormat: Text.PlainText
         font.pixelSize: root.style_sizes[root.font_style] ?? 16
         verticalAlignment: Text.AlignVCenter
-        wrapMode: Text.Wrap
+        wrapMode: root.wrap_mode
+        style: root.outline_width > 0 ? Text.Outline : Text.Normal
+        styleColor: root.outline_color
     }
 }

@@ -419,9 +419,13 @@ void Graph::geometryChange(const QRectF &new_geometry, const QRectF &old_geometr
 
 // --- properties ---
 
-#define GRAPH_SETTER(name, type, dirty)                                                                              \
-    void Graph::set_##name(type v)                                                                                  \
+// A distance or padding: a negative or not finite value counts as 0.
+double non_negative(double v) { return std::isfinite(v) ? std::max(0.0, v) : 0.0; }
+
+#define GRAPH_SETTER(name, type, dirty, accepted)                                                                    \
+    void Graph::set_##name(type value)                                                                              \
     {                                                                                                               \
+        const auto v = accepted;                                                                                    \
         if (m_##name == v)                                                                                          \
             return;                                                                                                 \
         m_##name = v;                                                                                               \
@@ -429,77 +433,32 @@ void Graph::geometryChange(const QRectF &new_geometry, const QRectF &old_geometr
         schedule(dirty);                                                                                            \
     }
 
-GRAPH_SETTER(xmin, double, FULL)
-GRAPH_SETTER(xmax, double, FULL)
-GRAPH_SETTER(ymin, double, FULL)
-GRAPH_SETTER(ymax, double, FULL)
-GRAPH_SETTER(xlog, bool, FULL)
-GRAPH_SETTER(ylog, bool, FULL)
-GRAPH_SETTER(xlabel, const QString &, FULL)
-GRAPH_SETTER(ylabel, const QString &, FULL)
-GRAPH_SETTER(x_grid_label, bool, FULL)
-GRAPH_SETTER(y_grid_label, bool, FULL)
-GRAPH_SETTER(label_options, const QVariantMap &, FULL)
-GRAPH_SETTER(x_grid, bool, SIZE)
-GRAPH_SETTER(y_grid, bool, SIZE)
-GRAPH_SETTER(precision, const QString &, SIZE)
-GRAPH_SETTER(draw_border, bool, SIZE)
-GRAPH_SETTER(background_color, const QColor &, COLORS)
-GRAPH_SETTER(tick_color, const QColor &, COLORS)
-GRAPH_SETTER(border_color, const QColor &, COLORS)
-GRAPH_SETTER(marker_color, const QColor &, MARKER)
+GRAPH_SETTER(xmin, double, FULL, value)
+GRAPH_SETTER(xmax, double, FULL, value)
+GRAPH_SETTER(ymin, double, FULL, value)
+GRAPH_SETTER(ymax, double, FULL, value)
+GRAPH_SETTER(xlog, bool, FULL, value)
+GRAPH_SETTER(ylog, bool, FULL, value)
+GRAPH_SETTER(xlabel, const QString &, FULL, value)
+GRAPH_SETTER(ylabel, const QString &, FULL, value)
+GRAPH_SETTER(x_grid_label, bool, FULL, value)
+GRAPH_SETTER(y_grid_label, bool, FULL, value)
+GRAPH_SETTER(label_options, const QVariantMap &, FULL, value)
+GRAPH_SETTER(x_ticks_major, double, FULL, non_negative(value))
+GRAPH_SETTER(y_ticks_major, double, FULL, non_negative(value))
+GRAPH_SETTER(x_ticks_minor, double, FULL, non_negative(value))
+GRAPH_SETTER(y_ticks_minor, double, FULL, non_negative(value))
+GRAPH_SETTER(x_grid, bool, SIZE, value)
+GRAPH_SETTER(y_grid, bool, SIZE, value)
+GRAPH_SETTER(precision, const QString &, SIZE, value)
+GRAPH_SETTER(draw_border, bool, SIZE, value)
+GRAPH_SETTER(padding, double, SIZE, non_negative(value))
+GRAPH_SETTER(background_color, const QColor &, COLORS, value)
+GRAPH_SETTER(tick_color, const QColor &, COLORS, value)
+GRAPH_SETTER(border_color, const QColor &, COLORS, value)
+GRAPH_SETTER(marker_color, const QColor &, MARKER, value)
 
 #undef GRAPH_SETTER
-
-void Graph::set_x_ticks_major(double v)
-{
-    v = std::isfinite(v) ? std::max(0.0, v) : 0.0;
-    if (m_x_ticks_major == v)
-        return;
-    m_x_ticks_major = v;
-    emit x_ticks_major_changed();
-    schedule(FULL);
-}
-
-void Graph::set_y_ticks_major(double v)
-{
-    v = std::isfinite(v) ? std::max(0.0, v) : 0.0;
-    if (m_y_ticks_major == v)
-        return;
-    m_y_ticks_major = v;
-    emit y_ticks_major_changed();
-    schedule(FULL);
-}
-
-void Graph::set_x_ticks_minor(double v)
-{
-    v = std::isfinite(v) ? std::max(0.0, v) : 0.0;
-    if (m_x_ticks_minor == v)
-        return;
-    m_x_ticks_minor = v;
-    emit x_ticks_minor_changed();
-    schedule(FULL);
-}
-
-void Graph::set_y_ticks_minor(double v)
-{
-    v = std::isfinite(v) ? std::max(0.0, v) : 0.0;
-    if (m_y_ticks_minor == v)
-        return;
-    m_y_ticks_minor = v;
-    emit y_ticks_minor_changed();
-    schedule(FULL);
-}
-
-void Graph::set_padding(double v)
-{
-    v = std::isfinite(v) ? std::max(0.0, v) : 0.0;
-    if (m_padding == v)
-        return;
-    m_padding = v;
-    emit padding_changed();
-    schedule(SIZE);
-}
 
 void Graph::set_font_size(double v)
 {

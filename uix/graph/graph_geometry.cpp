@@ -14,7 +14,8 @@ namespace {
 // ticks than this draws none (the caller widens the spacing long before).
 constexpr std::size_t MAX_TICKS = 100000;
 
-// A rim of a round join deviates from the true arc by at most this (pixels).
+// A rim of a round join deviates from the true arc by at most this (pixels); a join whose gap
+// is narrower than that at the rim is left out, as it would cover no pixel.
 constexpr double JOIN_TOLERANCE = 0.2;
 
 double cross(const QPointF &a, const QPointF &b) { return a.x() * b.y() - a.y() * b.x(); }
@@ -27,10 +28,12 @@ void add_triangle(std::vector<Vertex> &out, const QPointF &a, const QPointF &b, 
     out.push_back({float(c.x()), float(c.y())});
 }
 
+double length_of(const QPointF &v) { return std::sqrt(v.x() * v.x() + v.y() * v.y()); }
+
 // The left normal of a direction, `half` long.
 QPointF normal_of(const QPointF &direction, double half)
 {
-    const double length = std::hypot(direction.x(), direction.y());
+    const double length = length_of(direction);
     return QPointF(-direction.y() / length * half, direction.x() / length * half);
 }
 
@@ -38,7 +41,7 @@ QPointF normal_of(const QPointF &direction, double half)
 void add_fan(std::vector<Vertex> &out, const QPointF &centre, const QPointF &from, const QPointF &to, double half)
 {
     const double angle = std::atan2(cross(from, to), dot(from, to)); // signed, from -> to
-    if (std::abs(angle) < 1e-4)
+    if (half * std::abs(angle) < JOIN_TOLERANCE / 2)
         return;
     const double max_step =
         half > JOIN_TOLERANCE ? 2 * std::acos(1 - JOIN_TOLERANCE / half) : std::numbers::pi;
@@ -198,13 +201,13 @@ void tessellate_step(const std::optional<QPointF> &before, const QPointF &previo
     if (is_missing(previous) || is_missing(current) || !(width > 0))
         return;
     const QPointF d = current - previous;
-    if (std::hypot(d.x(), d.y()) < 1e-9)
+    if (length_of(d) < 1e-9)
         return;
     const double half = width / 2;
     const QPointF n = normal_of(d, half);
     if (before && !is_missing(*before)) {
         const QPointF d0 = previous - *before;
-        if (std::hypot(d0.x(), d0.y()) >= 1e-9) {
+        if (length_of(d0) >= 1e-9) {
             const QPointF n0 = normal_of(d0, half);
             // The gap of a turn opens on the outer side: right of a left turn, left of a right one.
             if (cross(d0, d) > 0)
@@ -228,7 +231,7 @@ void tessellate_polyline(const std::vector<QPointF> &points, double width, std::
             previous.reset();
             continue;
         }
-        if (previous && std::hypot(p.x() - previous->x(), p.y() - previous->y()) < 1e-9)
+        if (previous && length_of(p - *previous) < 1e-9)
             continue;
         if (previous)
             tessellate_step(before, *previous, p, width, out);

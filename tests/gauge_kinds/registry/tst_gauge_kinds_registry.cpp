@@ -3,6 +3,7 @@
 // where it has not, and the rows' editor tabs come as the rows name them.
 #include "gauge/base/base_gauge.h"
 #include "gauge/registry/gauge_registry.h"
+#include "gauge_kinds/linechart/line_chart_gauge.h"
 #include "gauge_kinds/testing/gauge_kinds_testing.h"
 #include "uix/qml_engine.h"
 
@@ -49,6 +50,23 @@ private slots:
             else
                 QVERIFY2(class_name.contains(row.gauge_class), qPrintable(key + ": " + class_name));
         }
+    }
+
+    void the_line_chart_row_makes_the_line_chart_and_its_channel_tab()
+    {
+        QQmlEngine engine;
+        setup_qml_engine(&engine);
+        std::unique_ptr<BaseGauge> gauge(gauge_factory_create(QStringLiteral("Line Chart"), &engine));
+        QVERIFY(qobject_cast<LineChartGaugeBase *>(gauge.get()));
+        const QList<CustomizationBuilder> tabs = gauge_factory_get_config_screen_builders(QStringLiteral("Line Chart"));
+        QCOMPARE(tabs.size(), 1);
+        QCOMPARE(tabs.first().title, QStringLiteral("Channel"));
+        std::unique_ptr<QQuickItem> tab(tabs.first().builder(&engine));
+        QVERIFY(tab && QString::fromLatin1(tab->metaObject()->className()).startsWith("MultiChannelSelectionView"));
+        QCOMPARE(tab->property("override_color").toBool(), true); // with the colour choice
+        QCOMPARE(gauge_factory_get_preset_channels(QStringLiteral("Line Chart")),
+                 (QStringList{"ElapsedTime", "Distance"}));
+        QCOMPARE(gauge_factory_get_user_channel_keys(QStringLiteral("Line Chart")), QStringList{"Channel"});
     }
 };
 
