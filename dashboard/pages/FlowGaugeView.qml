@@ -76,4 +76,24 @@ FlowGaugeViewBase {
             }
         }
     }
+
+    // The bar on the left, in the margin the column leaves it while the rows overflow; dragging
+    // it scrolls the rows.
+    ScrollBar {
+        id: bar
+        objectName: "flow_scroll_bar"
+        x: 0
+        y: 0
+        width: 15
+        height: scroll.height
+        orientation: Qt.Vertical
+        visible: scroll.contentHeight > scroll.height
+        policy: ScrollBar.AlwaysOn
+        size: scroll.visibleArea.heightRatio
+        position: scroll.visibleArea.yPosition
+        onPositionChanged: {
+            if (pressed)
+                scroll.contentY = position * scroll.contentHeight
+        }
+    }
 }

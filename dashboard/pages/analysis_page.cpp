@@ -1,5 +1,6 @@
 #include "dashboard/pages/analysis_page.h"
 
+#include "core/quick/item_tree.h"
 #include "core/timing/clock.h"
 #include "core/util/logger.h"
 #include "dashboard/pages/page_config.h"
@@ -305,6 +306,16 @@ QStringList BaseConfigurableAnalysisPage::get_available_channels()
     return names;
 }
 
+void BaseConfigurableAnalysisPage::set_controls_keep_clear(const QList<QRectF> &rects)
+{
+    if (m_controls_keep_clear == rects)
+        return;
+    m_controls_keep_clear = rects;
+    // Every host of the page, also one whose new gauge is not built yet.
+    for (QQuickItem *item : tree_find_item_class(this, ChannelAnalysisWidget::staticMetaObject))
+        static_cast<ChannelAnalysisWidget *>(item)->set_controls_keep_clear(this, rects);
+}
+
 ChannelAnalysisWidget *BaseConfigurableAnalysisPage::create_analysis_widget()
 {
     ChannelAnalysisWidget *host = ChannelAnalysisWidget::create(qmlEngine(this));
@@ -320,6 +331,7 @@ ChannelAnalysisWidget *BaseConfigurableAnalysisPage::create_analysis_widget()
     host->set_datastore_wrapper(datastore_wrapper());
     host->set_livestream_mode(livestream_mode());
     host->set_update_playback_state_cb(update_playback_state_cb());
+    host->set_controls_keep_clear(this, m_controls_keep_clear);
     QPointer<BaseConfigurableAnalysisPage> self(this);
     host->set_data_index_callback([self](BaseGauge *gauge, const QList<MarkerEvent> &events) {
         if (self)

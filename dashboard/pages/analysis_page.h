@@ -246,6 +246,10 @@ public:
     void set_settings(SystemSettings *settings);
     ColorSequence *color_sequence() const { return m_color_sequence; }
     void set_color_sequence(ColorSequence *sequence);
+    // The rectangles, in the page's coordinates, of the buttons the dashboard lays over the
+    // page; the gauges' options panels keep clear of them.
+    QList<QRectF> controls_keep_clear() const { return m_controls_keep_clear; }
+    void set_controls_keep_clear(const QList<QRectF> &rects);
 
 signals:
     void settings_changed();
@@ -282,6 +286,7 @@ private:
     QPointer<QObject> m_confirmation;
     bool m_config_refused = false;
     QString m_warned_ratio;
+    QList<QRectF> m_controls_keep_clear;
 };
 
 // The dashboard's pages in the order they were added, with the fan-out of data, marker, clear

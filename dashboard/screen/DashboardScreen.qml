@@ -16,9 +16,18 @@ DashboardScreenBase {
     playback_control: playback.control
     popup_alert: popup_alert
     tabs: tabs
+    laps_flyin: laps_flyin
+    overlay_controls: [left_arrow, right_arrow, pref_lock]
     focus: true
 
-    onLaps_showingChanged: laps_showing ? laps_flyin.show() : laps_flyin.hide()
+    // Every touch down on the screen brightens the preferences and lock buttons.
+    onTouched: pref_lock.brighten()
+
+    // The page area and the arrows make room for the playback control while it is shown; the
+    // arrows stand beside it, or above it while it takes the whole width.
+    readonly property bool playback_shown: playback.control.visible
+    readonly property real arrows_y: root.height - 15 - 45
+                                     - (root.playback_shown && playback.control.layout_mode !== 0 ? playback.height : 0)
 
     Rectangle {
         anchors.fill: parent
@@ -32,36 +41,34 @@ DashboardScreenBase {
         id: tabs
         objectName: "tabs"
         anchors.fill: parent
-        anchors.topMargin: 10
-        anchors.bottomMargin: playback.control.blocked ? 10 : playback.height + 10
+        anchors.margins: 5
+        anchors.bottomMargin: root.playback_shown ? playback.height : 5
         clip: true
         swipe_enabled: false
         loop: true
     }
 
-    TapHandler { onTapped: pref_lock.brighten() }
-
     IconButton {
         id: left_arrow
         objectName: "left_arrow"
-        x: 15; y: 15; width: 45; height: 45
+        x: 15; y: root.arrows_y; width: 45; height: 45
         text: " " + Icons.fa("caret-left")
         onRelease: root.screen_left()
     }
     IconButton {
         id: right_arrow
         objectName: "right_arrow"
-        x: root.width - width - 15 - 250 * (laps_flyin.is_hidden ? 0 : 1) - 20
-        y: 15; width: 45; height: 45
+        x: root.width - width - 15
+        y: root.arrows_y; width: 45; height: 45
         text: Icons.fa("caret-right") + " "
         onRelease: root.screen_right()
     }
 
-    // Preferences (the customization menu) and the current page's lock.
+    // Preferences (the customization menu) and the current page's lock, in the top right corner.
     PreferencesLockComboButton {
         id: pref_lock
         objectName: "pref_lock_button"
-        x: right_arrow.x - width - 20
+        x: root.width - width - 20
         y: 20
         locked: root.current_locked
         onToggle_lock: root._toggle_lock()
@@ -200,7 +207,6 @@ DashboardScreenBase {
         objectName: "laps_flyin"
         width: 250
         height: root.height
-        onIs_hiddenChanged: root.laps_showing = !is_hidden
         Item {
             LapsList {
                 id: laps_view

@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
+#include <QQuickWindow>
 #include <QQmlEngine>
 #include <QSet>
 #include <QDateTime>
@@ -85,13 +86,22 @@ DashboardScreen::DashboardScreen(QQuickItem *parent) : ScreenBehavior(parent)
             [this](const SourceRef &source) { m_collection.remove_lap(source); });
     connect(&m_sources, &DashboardSources::listed_eventdevices_changed, this, &DashboardScreen::listed_changed);
 
-    // Once, shortly after the start: the laps panel goes when a lap is shown by then.
+    // Once, shortly after the start: the laps panel goes when a lap is shown by then. Later
+    // the panel goes a second after a touch or a pointer move beside it (laps_auto_hide_test).
     m_auto_hide = new ClockTrigger(LAPS_LIST_AUTO_HIDE_TIME, false, this);
     connect(m_auto_hide, &ClockTrigger::triggered, this, [this] {
         if (!m_sources.selected_sources().isEmpty())
-            set_laps_showing(false);
+            _hide_laps();
     });
     m_auto_hide->start();
+    m_show_laps = new ClockTrigger(LAPS_SHOW_DELAY, false, this);
+    connect(m_show_laps, &ClockTrigger::triggered, this, [this] {
+        if (uix::FlyinPanelLogic *logic = flyin_logic())
+            logic->show();
+    });
+    setAcceptedMouseButtons(Qt::AllButtons);
+    setAcceptTouchEvents(true);
+    setFiltersChildMouseEvents(true);
 
     m_attr_poll = new ClockTrigger(0.5, true, this);
     connect(m_attr_poll, &ClockTrigger::triggered, this, &DashboardScreen::poll_attributes);
@@ -124,9 +134,6 @@ void DashboardScreen::wire_parts()
                       if (!source.is_live())
                           m_collection.update_index_mark(source, index);
                   });
-    connect(m_laps, &LapsListView::lap_selected, this, [this] {
-        m_auto_hide->start();
-    });
     connect(m_laps, &LapsListView::event_selected, this, &DashboardScreen::event_selected);
     connect(m_laps, &LapsListView::eventdevice_selected, this, &DashboardScreen::eventdevice_selected);
     if (m_connection)
@@ -160,12 +167,100 @@ void DashboardScreen::set_track_manager(TrackManager *manager)
         _init_view();
 }
 
+void DashboardScreen::set_laps_flyin(QQuickItem *flyin)
+{
+    if (m_flyin == flyin)
+        return;
+    if (uix::FlyinPanelLogic *logic = flyin_logic())
+        disconnect(logic, nullptr, this, nullptr);
+    m_flyin = flyin;
+    if (uix::FlyinPanelLogic *logic = flyin_logic())
+        connect(logic, &uix::FlyinPanelLogic::is_hidden_changed, this, &DashboardScreen::laps_showing_changed);
+    emit parts_changed();
+    emit laps_showing_changed();
+}
+
+uix::FlyinPanelLogic *DashboardScreen::flyin_logic() const
+{
+    return m_flyin ? m_flyin->property("logic").value<uix::FlyinPanelLogic *>() : nullptr;
+}
+
+QVariantList DashboardScreen::overlay_controls() const
+{
+    QVariantList out;
+    for (const QPointer<QQuickItem> &item : m_overlay_controls)
+        if (item)
+            out << QVariant::fromValue<QObject *>(item.data());
+    return out;
+}
+
+void DashboardScreen::set_overlay_controls(const QVariantList &controls)
+{
+    for (const QPointer<QQuickItem> &item : std::as_const(m_overlay_controls))
+        if (item)
+            disconnect(item, nullptr, this, nullptr);
+    m_overlay_controls.clear();
+    for (const QVariant &v : controls)
+        if (auto *item = qobject_cast<QQuickItem *>(v.value<QObject *>())) {
+            m_overlay_controls << item;
+            follow_geometry(item);
+        }
+    emit parts_changed();
+    update_controls_keep_clear();
+}
+
+void DashboardScreen::follow_geometry(QQuickItem *item)
+{
+    for (auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged,
+                        &QQuickItem::heightChanged})
+        connect(item, signal, this, &DashboardScreen::update_controls_keep_clear);
+}
+
+void DashboardScreen::update_controls_keep_clear()
+{
+    if (!m_tabs)
+        return;
+    // Where the controls lie over a page at rest in the carousel (its holder at the carousel's
+    // origin), in the page's own coordinates, so that a sliding page keeps its panels still.
+    QList<QRectF> in_carousel;
+    for (const QPointer<QQuickItem> &item : std::as_const(m_overlay_controls))
+        if (item && item->isVisible())
+            in_carousel << m_tabs->mapRectFromItem(item, QRectF(QPointF(), item->size()));
+    for (BaseConfigurableAnalysisPage *page : std::as_const(m_pages)) {
+        QList<QRectF> rects;
+        for (const QRectF &rect : std::as_const(in_carousel))
+            rects << rect.translated(-page->position());
+        page->set_controls_keep_clear(rects);
+    }
+}
+
 void DashboardScreen::set_laps_showing(bool showing)
 {
-    if (m_laps_showing == showing)
-        return;
-    m_laps_showing = showing;
-    emit laps_showing_changed();
+    if (showing) {
+        m_show_laps->cancel();
+        if (uix::FlyinPanelLogic *logic = flyin_logic())
+            logic->show();
+    } else {
+        _hide_laps(true);
+    }
+}
+
+void DashboardScreen::_show_laps()
+{
+    m_show_laps->start();
+}
+
+void DashboardScreen::_hide_laps(bool now)
+{
+    m_show_laps->cancel();
+    if (uix::FlyinPanelLogic *logic = flyin_logic())
+        logic->hide(now);
+}
+
+bool DashboardScreen::_laps_list_showing() const
+{
+    const uix::FlyinPanelLogic *logic = flyin_logic();
+    return logic && !logic->is_hidden();
 }
 
 // ------------------------------------------------------------------ connection
@@ -255,9 +350,17 @@ void DashboardScreen::on_enter()
     if (!m_attr_poll->is_pending() && m_main)
         m_attr_poll->start();
     poll_attributes();
+    // Every entry binds the handlers again that the last exit unbound.
+    bind_window_handlers();
     if (m_livestream)
         m_livestream->set_is_on_dashboard_page(true);
+    const bool building = !m_initialized;
     _init_view();
+    // Entries up to the one that builds the pages show the laps; later ones while they load.
+    if (building || (m_laps && m_laps->laps_loading()))
+        _show_laps();
+    if (m_current)
+        m_current->on_enter();
     forceActiveFocus();
 }
 
@@ -266,8 +369,124 @@ void DashboardScreen::on_enter()
 // after the tab change's entry, so a page left invisible here would get no live data.
 void DashboardScreen::on_exit()
 {
+    unbind_window_handlers();
+    _hide_laps();
     if (m_livestream)
         m_livestream->set_is_on_dashboard_page(false);
+}
+
+void DashboardScreen::bind_window_handlers()
+{
+    QQuickWindow *target = window();
+    if (m_bound_window == target)
+        return;
+    unbind_window_handlers();
+    if (!target)
+        return;
+    m_bound_window = target;
+    target->installEventFilter(this);
+}
+
+void DashboardScreen::unbind_window_handlers()
+{
+    if (m_bound_window)
+        m_bound_window->removeEventFilter(this);
+    m_bound_window = nullptr;
+}
+
+void DashboardScreen::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    ScreenBehavior::itemChange(change, value);
+    // Taken out of its parent or its window, the screen stops listening to the window.
+    if ((change == ItemParentHasChanged && !value.item) || change == ItemSceneChange)
+        unbind_window_handlers();
+}
+
+void DashboardScreen::geometryChange(const QRectF &new_geometry, const QRectF &old_geometry)
+{
+    ScreenBehavior::geometryChange(new_geometry, old_geometry);
+    update_controls_keep_clear();
+}
+
+bool DashboardScreen::shown_in_window() const
+{
+    // The dashboard tab may be built and entered while another tab is shown: it lies outside
+    // the window then.
+    if (!window() || !isVisible())
+        return false;
+    const QRectF shown = mapRectToScene(QRectF(QPointF(), size()));
+    return QRectF(QPointF(), window()->size()).contains(shown.center());
+}
+
+bool DashboardScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_bound_window) {
+        if (event->type() == QEvent::KeyPress)
+            on_key_down(static_cast<QKeyEvent *>(event));
+        else if (event->type() == QEvent::MouseMove)
+            laps_auto_hide_test(static_cast<QMouseEvent *>(event)->scenePosition());
+    }
+    return ScreenBehavior::eventFilter(watched, event);
+}
+
+void DashboardScreen::on_key_down(const QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right)
+        return;
+    if (!shown_in_window())
+        return;
+    // The arrows move a text cursor while one is being typed in.
+    if (QQuickItem *focus = window()->activeFocusItem())
+        if (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"))
+            return;
+    if (event->key() == Qt::Key_Left)
+        screen_left();
+    else
+        screen_right();
+}
+
+bool DashboardScreen::childMouseEventFilter(QQuickItem *item, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin)
+        on_touch_down(static_cast<QPointerEvent *>(event));
+    return ScreenBehavior::childMouseEventFilter(item, event);
+}
+
+void DashboardScreen::mousePressEvent(QMouseEvent *event)
+{
+    on_touch_down(event);
+    event->ignore();
+}
+
+void DashboardScreen::touchEvent(QTouchEvent *event)
+{
+    if (event->type() == QEvent::TouchBegin)
+        on_touch_down(event);
+    event->ignore();
+}
+
+void DashboardScreen::on_touch_down(const QPointerEvent *event)
+{
+    if (event->pointCount() < 1)
+        return;
+    if (event == m_last_touch_event && event->timestamp() == m_last_touch_timestamp)
+        return;
+    m_last_touch_event = event;
+    m_last_touch_timestamp = event->timestamp();
+    emit touched();
+    laps_auto_hide_test(event->points().first().scenePosition());
+}
+
+void DashboardScreen::laps_auto_hide_test(const QPointF &scene_position)
+{
+    uix::FlyinPanelLogic *logic = flyin_logic();
+    auto *sliding = m_flyin ? m_flyin->property("sliding_part").value<QQuickItem *>() : nullptr;
+    if (!logic || !sliding || !m_laps || !shown_in_window())
+        return;
+    if (!contains(mapFromScene(scene_position)) || sliding->contains(sliding->mapFromScene(scene_position)))
+        return;
+    if (m_laps->selected_laps_count() > 0)
+        logic->schedule_hide();
 }
 
 // ------------------------------------------------------------------ pages
@@ -318,6 +537,8 @@ BaseConfigurableAnalysisPage *DashboardScreen::make_page(const QString &key, con
         if (page == m_current)
             emit current_screen_changed();
     });
+    // A page sized to its aspect ratio stands off the carousel's corner.
+    follow_geometry(page);
     return page;
 }
 
@@ -328,10 +549,13 @@ void DashboardScreen::set_tabs(AnalysisCarousel *tabs)
     if (m_tabs)
         disconnect(m_tabs, nullptr, this, nullptr);
     m_tabs = tabs;
-    if (m_tabs)
+    if (m_tabs) {
         connect(m_tabs, &AnalysisCarousel::current_slide_changed, this,
                 [this] { _on_current_slide(m_tabs->current_slide()); });
+        follow_geometry(m_tabs);
+    }
     emit parts_changed();
+    update_controls_keep_clear();
 }
 
 void DashboardScreen::_init_view()
@@ -380,6 +604,7 @@ void DashboardScreen::_init_view()
         m_collection.add_screen(page);
         m_tabs->add_widget(page);
     }
+    update_controls_keep_clear();
     emit pages_changed();
 }
 
@@ -394,8 +619,10 @@ void DashboardScreen::_on_current_slide(QQuickItem *slide)
         QPointer<BaseConfigurableAnalysisPage> entering(page);
         m_enter_on_load = connect(m_tabs, &AnalysisCarousel::slide_loaded, this, [this, entering] {
             disconnect(m_enter_on_load);
-            if (entering)
-                entering->on_enter();
+            if (!entering)
+                return;
+            entering->on_enter();
+            show_current_indexes(entering);
         });
         if (!page->dash_name().isEmpty())
             toast(page->dash_name());
@@ -403,9 +630,32 @@ void DashboardScreen::_on_current_slide(QQuickItem *slide)
     emit current_screen_changed();
 }
 
+void DashboardScreen::show_current_indexes(BaseConfigurableAnalysisPage *page)
+{
+    // A hidden page got no marker moves: it takes up the playback's position of every recorded
+    // lap and the newest sample of every live lap. (Its hosts keep an index that comes before
+    // the data.)
+    if (m_control) {
+        const auto &indexes = m_control->current_laps_indexes();
+        for (const SourceRef &source : indexes.keys())
+            page->update_index_mark(source, indexes.value(source));
+    }
+    for (const SourceRef &source : m_sources.selected_sources()) {
+        if (!source.is_live())
+            continue;
+        const LapDataPtr lap = m_sources.selected_lap(source);
+        int newest = -1;
+        if (lap)
+            for (const ChannelDataPtr &column : lap->channel_data().values())
+                newest = std::max(newest, int(column->values.size()) - 1);
+        if (newest >= 0)
+            page->update_index_mark(source, newest);
+    }
+}
+
 void DashboardScreen::flip(bool next)
 {
-    if (m_laps_showing || !m_tabs)
+    if (_laps_list_showing() || !m_tabs)
         return;
     // A flip during a slide starts from where that slide goes.
     m_tabs->finish_animation();
@@ -425,19 +675,6 @@ void DashboardScreen::flip(bool next)
 void DashboardScreen::screen_left() { flip(false); }
 
 void DashboardScreen::screen_right() { flip(true); }
-
-void DashboardScreen::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Left) {
-        screen_left();
-        event->accept();
-    } else if (event->key() == Qt::Key_Right) {
-        screen_right();
-        event->accept();
-    } else {
-        ScreenBehavior::keyPressEvent(event);
-    }
-}
 
 void DashboardScreen::_toggle_lock()
 {
@@ -510,6 +747,7 @@ bool DashboardScreen::_add_dashboard(const QVariantMap &config)
     m_tabs->finish_animation();
     BaseConfigurableAnalysisPage *current = m_current;
     m_tabs->add_widget(page);
+    update_controls_keep_clear();
     if (current && current != page) {
         current->on_exit();
         m_tabs->load_slide(page, QStringLiteral("next"));
@@ -550,8 +788,9 @@ bool DashboardScreen::remove_current_page()
 
 void DashboardScreen::_update_playback_progress(const SourceRef &source, std::optional<int> index)
 {
-    if (m_control && index)
-        m_control->update_playback_progress(source, *index);
+    // Also a marker without an index: the control pauses.
+    if (m_control)
+        m_control->update_playback_progress(source, index);
 }
 
 // ------------------------------------------------------------------ live stream

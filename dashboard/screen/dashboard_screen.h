@@ -13,10 +13,12 @@
 #include "dashboard/laps/laps_list_view.h"
 #include "dashboard/playback/data_playback_control.h"
 #include "dashboard/screen/analysis_carousel.h"
+#include "uix/flyin/flyin_panel_logic.h"
 
 #include <QJsonObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
@@ -66,17 +68,24 @@ class DashboardScreen : public ScreenBehavior
     Q_PROPERTY(QObject *playback_control READ playback_control WRITE set_playback_control NOTIFY parts_changed)
     Q_PROPERTY(brimla::PopupAlertViewBase *popup_alert READ popup_alert WRITE set_popup_alert NOTIFY parts_changed)
     Q_PROPERTY(brimla::AnalysisCarousel *tabs READ tabs WRITE set_tabs NOTIFY parts_changed)
+    // The laps fly-in (a FlyinPanel: its `logic` and `sliding_part`).
+    Q_PROPERTY(QQuickItem *laps_flyin READ laps_flyin WRITE set_laps_flyin NOTIFY parts_changed)
+    // The buttons laid over the pages (the arrows, the preferences and lock button): the
+    // gauges' options panels keep clear of them.
+    Q_PROPERTY(QVariantList overlay_controls READ overlay_controls WRITE set_overlay_controls NOTIFY parts_changed)
     Q_PROPERTY(brimla::ColorSequence *color_sequence READ color_sequence CONSTANT)
     Q_PROPERTY(QQuickItem *current_screen READ current_screen NOTIFY current_screen_changed)
     Q_PROPERTY(bool current_locked READ current_locked NOTIFY current_screen_changed)
     Q_PROPERTY(int pages_count READ pages_count NOTIFY pages_changed)
     Q_PROPERTY(int listed_count READ listed_count NOTIFY listed_changed)
+    // The laps panel counts as showing while it is not hidden. Setting it shows or hides it at once.
     Q_PROPERTY(bool laps_showing READ laps_showing WRITE set_laps_showing NOTIFY laps_showing_changed)
 
 public:
     static constexpr int MAX_CACHED_LAPS = LapSelectionWorker::MAX_CACHED_LAPS;
     static constexpr double LAPS_LIST_AUTO_HIDE_TIME = 1.0;
     static constexpr double USER_INTERACTION_DELAY = 1.0;
+    static constexpr double LAPS_SHOW_DELAY = 0.25;
 
     explicit DashboardScreen(QQuickItem *parent = nullptr);
     ~DashboardScreen() override;
@@ -102,13 +111,25 @@ public:
     void set_popup_alert(PopupAlertViewBase *popup) { m_popup = popup; emit parts_changed(); }
     AnalysisCarousel *tabs() const { return m_tabs; }
     void set_tabs(AnalysisCarousel *tabs);
+    QQuickItem *laps_flyin() const { return m_flyin; }
+    void set_laps_flyin(QQuickItem *flyin);
+    QVariantList overlay_controls() const;
+    void set_overlay_controls(const QVariantList &controls);
     ColorSequence *color_sequence() { return &m_color_sequence; }
     QQuickItem *current_screen() const { return m_current; }
     bool current_locked() const { return m_current && m_current->locked(); }
     int pages_count() const { return int(m_pages.size()); }
     int listed_count() const { return int(m_sources.listed_eventdevices().size()); }
-    bool laps_showing() const { return m_laps_showing; }
+    bool laps_showing() const { return _laps_list_showing(); }
     void set_laps_showing(bool showing);
+    // The laps panel: shown 0.25 s later; hidden (sliding unless `now`).
+    Q_INVOKABLE void _show_laps();
+    Q_INVOKABLE void _hide_laps(bool now = false);
+    bool _laps_list_showing() const;
+    // A show asked for by _show_laps() is still to come.
+    bool laps_show_pending() const { return m_show_laps->is_pending(); }
+    // Whether the window's key and pointer handlers are bound (from an entry to the next exit).
+    bool window_handlers_bound() const { return m_bound_window != nullptr; }
 
     // The parts of the dashboard, for its owner and tests.
     DashboardSources *sources() { return &m_sources; }
@@ -163,12 +184,21 @@ signals:
     // A page configuration could not become a page: the look shows the dialog.
     void add_dashboard_failed(const QString &title, const QString &message);
     void eventdevice_selected(const QString &user_uri);
+    // A touch went down on the screen (the look brightens the preferences and lock buttons).
+    void touched();
 
 protected:
     void on_enter() override;
     void on_exit() override;
     void componentComplete() override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    void geometryChange(const QRectF &new_geometry, const QRectF &old_geometry) override;
+    // The window's key-down and pointer-position handlers; they never consume an event.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Touches down on the screen, seen on their way to the children.
+    bool childMouseEventFilter(QQuickItem *item, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void touchEvent(QTouchEvent *event) override;
 
 private:
     void poll_attributes();
@@ -178,6 +208,19 @@ private:
     void _on_current_slide(QQuickItem *slide);
     void flip(bool next);
     void _update_playback_progress(const SourceRef &source, std::optional<int> index);
+    void bind_window_handlers();
+    void unbind_window_handlers();
+    void on_key_down(const QKeyEvent *event);
+    void on_touch_down(const QPointerEvent *event);
+    // Schedules the laps panel's hide when the point (scene coordinates) lies on the screen
+    // outside the panel while a lap row is ticked.
+    void laps_auto_hide_test(const QPointF &scene_position);
+    bool shown_in_window() const;
+    uix::FlyinPanelLogic *flyin_logic() const;
+    // The page shown gets every source's current sample index.
+    void show_current_indexes(BaseConfigurableAnalysisPage *page);
+    void update_controls_keep_clear();
+    void follow_geometry(QQuickItem *item);
 
     QPointer<QObject> m_preset_manager;
     QPointer<QObject> m_main;
@@ -189,6 +232,12 @@ private:
     QPointer<DataPlaybackControl> m_control;
     QPointer<PopupAlertViewBase> m_popup;
     QPointer<AnalysisCarousel> m_tabs;
+    QPointer<QQuickItem> m_flyin;
+    QList<QPointer<QQuickItem>> m_overlay_controls;
+    QPointer<QQuickWindow> m_bound_window;
+    // The touch last seen going down (a touch passes the filter once per child it is offered to).
+    const QPointerEvent *m_last_touch_event = nullptr;
+    quint64 m_last_touch_timestamp = 0;
     QMetaObject::Connection m_enter_on_load;
 
     DashboardState m_dashboard_state;
@@ -203,9 +252,9 @@ private:
     QList<QMetaObject::Connection> m_live_connections;
     ClockTrigger *m_attr_poll = nullptr;
     ClockTrigger *m_auto_hide = nullptr;
+    ClockTrigger *m_show_laps = nullptr;
     bool m_initialized = false;
     bool m_parts_wired = false;
-    bool m_laps_showing = true;
 };
 
 } // namespace brimla

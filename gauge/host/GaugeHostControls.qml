@@ -46,11 +46,12 @@ Item {
         return rows
     }
 
+    // At the top centre, moved aside by the host where a control laid over the page sits there.
     GaugeButtonsPanel {
         id: options_panel
         objectName: "options_panel"
-        anchors.top: parent.top
-        anchors.horizontalCenter: parent.horizontalCenter
+        x: (root.width - width) / 2 + (root.host ? root.host.options_panel_offset.x : 0)
+        y: root.host ? root.host.options_panel_offset.y : 0
         onOptions: root.host.open_customize_menu()
     }
 

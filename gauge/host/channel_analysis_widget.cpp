@@ -4,6 +4,7 @@
 #include "core/util/logger.h"
 #include "gauge/editor/customize_channel_popup.h"
 #include "gauge/editor/gauge_config_map.h"
+#include "gauge/host/controls_placement.h"
 #include "gauge/registry/gauge_registry.h"
 #include "uix/popup/overlay_host.h"
 #include "uix/popup/toasts.h"
@@ -26,6 +27,8 @@ constexpr double OPTION_BUTTON_WIDTH = 40;
 constexpr double OPTION_BAR_SPACING = 5;
 constexpr double OPTION_BAR_PADDING = 5;
 constexpr double SETTLE_DELAY = 1.0;
+// The room the options panel leaves around a control it keeps clear of.
+constexpr double KEEP_CLEAR_GAP = 5;
 
 // Makes a QML type of Brimla.Gauge through the engine, in the context of `context_of` when it
 // has one.
@@ -80,10 +83,8 @@ ChannelAnalysisWidget::ChannelAnalysisWidget(QQuickItem *parent)
 
     // The options panel settles a second after the host is made.
     m_clock->schedule(SETTLE_DELAY, this, [this] {
-        if (m_locked)
-            fade_options_panel();
-        else
-            brighten_options_panel();
+        m_options_settled = true;
+        settle_options_panel();
     });
 }
 
@@ -133,9 +134,12 @@ void ChannelAnalysisWidget::componentComplete()
 void ChannelAnalysisWidget::itemChange(ItemChange change, const ItemChangeData &value)
 {
     AnalysisWidget::itemChange(change, value);
-    if (change == ItemSceneChange && value.window) {
-        ensure_controls();
-        ensure_customize_popup();
+    if (change == ItemSceneChange) {
+        follow_window_frames();
+        if (value.window) {
+            ensure_controls();
+            ensure_customize_popup();
+        }
     }
 }
 
@@ -250,8 +254,15 @@ void ChannelAnalysisWidget::place_option_buttons(quint64 generation)
         m_option_buttons << button;
     }
     layout_option_bar();
+    // A new gauge's panel fades once its buttons are placed; a gauge rebuilt after the panel
+    // settled (the editor's SAVE) leaves it as the lock has it.
     if (fades_after_option_buttons())
-        m_clock->schedule(0, this, [this] { fade_options_panel(); });
+        m_clock->schedule(0, this, [this] {
+            if (m_options_settled)
+                settle_options_panel();
+            else
+                fade_options_panel();
+        });
 }
 
 void ChannelAnalysisWidget::clear_option_buttons()
@@ -319,6 +330,7 @@ void ChannelAnalysisWidget::remove_lap(const SourceRef &source)
     for (const QString &channel : QStringList(m_selected_channels))
         remove_channel(channel, source);
     m_selected_laps.remove(source);
+    m_current_indexes.remove(source);
     if (!laps_selected())
         emit laps_selected_changed();
 }
@@ -372,9 +384,12 @@ void ChannelAnalysisWidget::remove_channel(const QString &channel, const SourceR
 
 void ChannelAnalysisWidget::update_data_index(const SourceRef &source, std::optional<int> index)
 {
-    if (!index || !m_gauge)
+    if (!index)
         return;
-    m_gauge->deliver_data_index(source, index);
+    if (m_selected_laps.contains(source))
+        m_current_indexes.insert(source, *index);
+    if (m_gauge)
+        m_gauge->deliver_data_index(source, index);
 }
 
 void ChannelAnalysisWidget::update_data(const SourceRef &source, int appended_count, int removed_count)
@@ -386,6 +401,8 @@ void ChannelAnalysisWidget::update_data(const SourceRef &source, int appended_co
 
 void ChannelAnalysisWidget::clear_data(const SourceRef &source)
 {
+    // The lap starts again: its old index names no sample of the new one.
+    m_current_indexes.remove(source);
     if (!m_gauge)
         return;
     m_gauge->clear_data(source);
@@ -453,6 +470,9 @@ void ChannelAnalysisWidget::on_data_answer(const QStringList &channels, const So
     }
     m_gauge->set_minval(minval);
     m_gauge->set_maxval(maxval);
+    // The lap's data came after its index (a gauge just built): show the sample now.
+    if (const std::optional<int> index = m_current_indexes.find(source))
+        m_gauge->deliver_data_index(source, index);
 }
 
 // --- the gear menu ---
@@ -635,6 +655,50 @@ void ChannelAnalysisWidget::brighten_options_panel()
 {
     if (m_options_panel)
         QMetaObject::invokeMethod(m_options_panel, "brighten");
+}
+
+void ChannelAnalysisWidget::settle_options_panel()
+{
+    if (m_locked)
+        fade_options_panel();
+    else
+        brighten_options_panel();
+}
+
+void ChannelAnalysisWidget::set_controls_keep_clear(QQuickItem *reference, const QList<QRectF> &rects)
+{
+    m_keep_clear_reference = reference;
+    m_keep_clear = rects;
+    follow_window_frames();
+    place_options_panel();
+}
+
+void ChannelAnalysisWidget::follow_window_frames()
+{
+    // The page scrolls and lays out its hosts without telling them: the panel's place is
+    // checked at every frame while there is something to keep clear of.
+    disconnect(m_frame_connection);
+    if (window() && !m_keep_clear.isEmpty())
+        m_frame_connection = connect(window(), &QQuickWindow::afterAnimating, this,
+                                     &ChannelAnalysisWidget::place_options_panel);
+}
+
+void ChannelAnalysisWidget::place_options_panel()
+{
+    QPointF offset;
+    if (m_options_panel && m_keep_clear_reference && !m_keep_clear.isEmpty()) {
+        const QSizeF panel = m_options_panel->size();
+        const QRectF home(QPointF((width() - panel.width()) / 2, 0), panel);
+        QList<QRectF> obstacles;
+        for (const QRectF &rect : std::as_const(m_keep_clear))
+            obstacles << mapRectFromItem(m_keep_clear_reference, rect)
+                             .adjusted(-KEEP_CLEAR_GAP, -KEEP_CLEAR_GAP, KEEP_CLEAR_GAP, KEEP_CLEAR_GAP);
+        offset = keep_clear_offset(home, QRectF(QPointF(), size()), obstacles);
+    }
+    if (offset == m_options_panel_offset)
+        return;
+    m_options_panel_offset = offset;
+    emit options_panel_offset_changed();
 }
 
 void ChannelAnalysisWidget::touched()

@@ -60,6 +60,9 @@ class ChannelAnalysisWidget : public brimla::AnalysisWidget
     // The options panel (GaugeButtonsPanel) and the option bar, once the controls are built.
     Q_PROPERTY(QQuickItem *options_panel READ options_panel NOTIFY controls_changed)
     Q_PROPERTY(QQuickItem *option_bar READ option_bar CONSTANT)
+    // How far the options panel stands from its place at the top centre, to keep clear of the
+    // controls set with set_controls_keep_clear.
+    Q_PROPERTY(QPointF options_panel_offset READ options_panel_offset NOTIFY options_panel_offset_changed)
 
 public:
     using DataIndexCallback = BaseGauge::DataIndexCallback;
@@ -103,6 +106,8 @@ public:
     Q_INVOKABLE void select_channels(const QStringList &channels);
     // "*" removes every channel held for the lap.
     void remove_channel(const QString &channel, const SourceRef &source);
+    // The gauge shows the sample; the host keeps the index of each lap, and a gauge that
+    // receives the lap's data later (a page built or a gauge rebuilt meanwhile) shows it too.
     void update_data_index(const SourceRef &source, std::optional<int> index);
     void update_data(const SourceRef &source, int appended_count, int removed_count);
     void clear_data(const SourceRef &source);
@@ -116,6 +121,14 @@ public:
     const OrderedMap<ChannelKey, ChannelDataPtr> &channel_data() const { return m_channel_data; }
     // Data requests fired so far (for diagnostics and tests).
     int requests_fired() const { return m_requests_fired; }
+    // The last index given for the lap, nothing before the first.
+    std::optional<int> current_index(const SourceRef &source) const { return m_current_indexes.find(source); }
+
+    // Rectangles, in the coordinates of `reference` (the page), that the floating options panel
+    // keeps clear of: the buttons a dashboard lays over its pages. The panel moves aside while
+    // its place lies on one of them.
+    void set_controls_keep_clear(QQuickItem *reference, const QList<QRectF> &rects);
+    QPointF options_panel_offset() const { return m_options_panel_offset; }
 
     // --- the gear menu ---
 
@@ -197,6 +210,7 @@ signals:
     void livestream_mode_changed();
     void gauge_changed();
     void controls_changed();
+    void options_panel_offset_changed();
 
 protected:
     void componentComplete() override;
@@ -221,6 +235,8 @@ protected:
     // Fades or brightens the options panel.
     void fade_options_panel();
     void brighten_options_panel();
+    // The look that follows the lock: faded while locked, bright otherwise.
+    void settle_options_panel();
 
 private:
     struct Request;
@@ -238,6 +254,8 @@ private:
     void open_editor(const QList<ChannelMeta> &channels, quint64 edit);
     void close_dialog();
     void add_gauge(BaseGauge *gauge);
+    void follow_window_frames();
+    void place_options_panel();
 
     bool m_options_enabled = true;
     QPointer<SystemSettings> m_settings;
@@ -258,6 +276,7 @@ private:
     OrderedMap<SourceRef, SourceRef> m_selected_laps;
     QStringList m_selected_channels;
     OrderedMap<ChannelKey, ChannelDataPtr> m_channel_data;
+    OrderedMap<SourceRef, int> m_current_indexes;
     int m_requests_fired = 0;
 
     QQuickItem *m_gauge_area = nullptr;
@@ -266,6 +285,12 @@ private:
     QPointer<QQuickItem> m_options_panel;
     QList<QPointer<QQuickItem>> m_option_buttons;
     std::optional<QStringList> m_menu_items;
+    // The options panel has settled to the lock (a second after the host was made).
+    bool m_options_settled = false;
+    QPointer<QQuickItem> m_keep_clear_reference;
+    QList<QRectF> m_keep_clear;
+    QPointF m_options_panel_offset;
+    QMetaObject::Connection m_frame_connection;
 
     std::optional<ConfigMap> m_edited_config;
     quint64 m_edit_generation = 0;

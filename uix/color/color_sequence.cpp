@@ -129,9 +129,9 @@ Rgba ColorSequence::get_color(const ColorKey& key)
     auto it = map.constFind(key);
     if (it != map.constEnd())
         return *it;
-    const Rgba color = get_color_from_hex(m_colors.at(m_color_index));
-    m_color_index = (m_color_index + 1) % int(m_colors.size());
-    emit color_index_changed();
+    int &index = m_color_index[std::size_t(key.kind())];
+    const Rgba color = get_color_from_hex(m_colors.at(index));
+    index = (index + 1) % int(m_colors.size());
     map.insert(key, color);
     return color;
 }

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
 #include <optional>
 
 namespace brimla {
@@ -20,6 +21,10 @@ namespace brimla {
 // and a lap never meets a name whose text looks like it ("7_42").
 class ColorKey {
 public:
+    // What a key names. Each kind of key turns a rotation of its own (see ColorSequence).
+    enum class Kind { Name, Source, ChannelOfSource, Combined };
+    static constexpr int KIND_COUNT = 4;
+
     ColorKey() = default;
     ColorKey(const QString& name);  // NOLINT: a text is a key
     ColorKey(const char* name) : ColorKey(QString::fromUtf8(name)) {}
@@ -31,6 +36,7 @@ public:
     // keys, or anything else by its text form.
     static ColorKey from_variant(const QVariant& key);
 
+    Kind kind() const { return m_kind; }
     // Whether the key holds a live source (on its own, with a channel, or in a combination).
     bool is_live() const;
     // For logs.
@@ -41,7 +47,6 @@ public:
     size_t hash(size_t seed = 0) const;
 
 private:
-    enum class Kind { Name, Source, ChannelOfSource, Combined };
     Kind m_kind = Kind::Name;
     QString m_name;
     SourceRef m_source;
@@ -53,11 +58,14 @@ inline size_t qHash(const ColorKey& key, size_t seed = 0) { return key.hash(seed
 // Hands each new key (a data source, a channel name) the next colour of a fixed rotation and
 // keeps it. The key-to-colour map is one for the whole application, shared by every sequence, so
 // a key keeps its colour across sequences; keys are never forgotten.
+//
+// Every kind of key turns its own rotation: the laps take the colours in turn among laps, the
+// channel names among channel names. So the colour a channel gets depends on the channels
+// coloured before it, never on how many laps a list showed first or on when a gauge was built.
 class ColorSequence : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QStringList colors READ colors CONSTANT)
-    Q_PROPERTY(int color_index READ color_index NOTIFY color_index_changed)
 
 public:
     static const QStringList DEFAULT_COLOR_SEQUENCE;
@@ -66,19 +74,17 @@ public:
     explicit ColorSequence(const QStringList& colors, QObject* parent = nullptr);
 
     QStringList colors() const { return m_colors; }
-    int color_index() const { return m_color_index; }
+    // The position of the next colour the rotation of that kind of key hands out.
+    int color_index(ColorKey::Kind kind) const { return m_color_index[std::size_t(kind)]; }
 
     // The key's colour: the one it was given before, or the next colour of this sequence.
     virtual Rgba get_color(const ColorKey& key);
     // For QML: `color: sequence.get_qcolor(source)` (see ColorKey::from_variant).
     Q_INVOKABLE QColor get_qcolor(const QVariant& key) { return to_qcolor(get_color(ColorKey::from_variant(key))); }
 
-signals:
-    void color_index_changed();
-
 private:
     QStringList m_colors;
-    int m_color_index = 0;
+    std::array<int, ColorKey::KIND_COUNT> m_color_index{};
 };
 
 } // namespace brimla

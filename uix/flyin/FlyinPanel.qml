@@ -14,6 +14,9 @@ Item {
     // The width of the application's drawing area; the parent's right edge lies there.
     property real app_width: parent ? parent.width : 0
     readonly property alias logic: logic
+    // The part that slides: the handle strip and the content.
+    readonly property alias sliding_part: flyin
+    readonly property alias handle_item: handle
 
     default property list<Item> children_added
     property Item content_widget: null

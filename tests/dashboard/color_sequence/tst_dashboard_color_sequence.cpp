@@ -17,7 +17,8 @@ private slots:
         const Rgba green{0.0, 0xC0 / 255.0, 0.0, 1.0};
         QCOMPARE(seq.get_color(SourceRef::live(1234)), green);
         QCOMPARE(seq.get_color(ColorKey(QStringLiteral("RPM"), SourceRef::live(1234))), green);
-        QCOMPARE(seq.color_index(), 0);
+        QCOMPARE(seq.color_index(ColorKey::Kind::Source), 0);
+        QCOMPARE(seq.color_index(ColorKey::Kind::ChannelOfSource), 0);
         // Recorded laps take the rotation from its start and keep their colours.
         const Rgba first = seq.get_color(SourceRef(3, 1234));
         QCOMPARE(first, get_color_from_hex(QStringLiteral("A0A0A0")));
@@ -36,7 +37,7 @@ private slots:
         const Rgba name = seq.get_color(QStringLiteral("OilPressure_live"));
         QVERIFY(name != green);
         QVERIFY(seq.get_color(QStringLiteral("live_1234")) != green);
-        QCOMPARE(seq.color_index(), 2);
+        QCOMPARE(seq.color_index(ColorKey::Kind::Name), 2);
     }
 
     void a_gauge_keys_its_laps_as_the_laps_list_does()

@@ -5,6 +5,7 @@
 #include "core/timing/clock.h"
 #include "gauge/editor/gauge_config_map.h"
 #include "gauge/host/channel_analysis_widget.h"
+#include "gauge/host/controls_placement.h"
 #include "gauge/host/static_channel_analysis_widget.h"
 #include "gauge/testing/gauge_testing.h"
 #include "recording_gauge.h"
@@ -547,6 +548,29 @@ private slots:
         QVERIFY(host->save_customize_dialog());
         QVERIFY(!gauge_config_map::visual_settings(host->gauge_config()));
         QCOMPARE(host->gauge_config().map("Channel")->value("channel").toString(), QString("RPM"));
+    }
+
+    // The options panel (50 x 50 at the top centre of a 160 wide host) beside the dashboard's
+    // buttons over the page.
+    void the_options_panel_keeps_clear_of_controls_data()
+    {
+        QTest::addColumn<QList<QRectF>>("obstacles");
+        QTest::addColumn<QPointF>("offset");
+        QTest::newRow("clear") << QList<QRectF>{{120, 0, 40, 40}} << QPointF();
+        QTest::newRow("touching is clear") << QList<QRectF>{{105, 0, 40, 40}} << QPointF();
+        QTest::newRow("on its right part: to the left") << QList<QRectF>{{95, 0, 60, 60}} << QPointF(-10, 0);
+        QTest::newRow("on its left part: to the right") << QList<QRectF>{{0, 0, 65, 60}} << QPointF(10, 0);
+        QTest::newRow("no room beside: below") << QList<QRectF>{{0, 0, 160, 30}} << QPointF(0, 30);
+        QTest::newRow("hemmed in between two: below them")
+            << QList<QRectF>{{100, 0, 60, 60}, {20, 0, 40, 60}} << QPointF(0, 60);
+        QTest::newRow("nowhere: at home") << QList<QRectF>{{0, 0, 160, 200}} << QPointF();
+    }
+    void the_options_panel_keeps_clear_of_controls()
+    {
+        QFETCH(QList<QRectF>, obstacles);
+        QFETCH(QPointF, offset);
+        const QRectF home(55, 0, 50, 50);
+        QCOMPARE(keep_clear_offset(home, QRectF(0, 0, 160, 200), obstacles), offset);
     }
 
     void the_fixed_slot_logs_a_second_lap_and_requests_without_channels()

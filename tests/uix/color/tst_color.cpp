@@ -2,6 +2,7 @@
 #include "uix/color/color_sequence.h"
 
 #include <QJSEngine>
+#include <QUuid>
 #include <QtTest>
 
 using namespace brimla;
@@ -24,6 +25,15 @@ QByteArray text(const Rgba& c)
     for (double v : c)
         parts << QString::number(v, 'f', 4);
     return parts.join(", ").toUtf8();
+}
+
+// Where the rotation of every kind of key stands.
+QList<int> rotation_positions(const ColorSequence& seq)
+{
+    QList<int> out;
+    for (int kind = 0; kind < ColorKey::KIND_COUNT; ++kind)
+        out << seq.color_index(ColorKey::Kind(kind));
+    return out;
 }
 
 } // namespace
@@ -119,10 +129,10 @@ private slots:
         for (int i = 0; i < 7; ++i)
             QCOMPARE(colors[i], get_color_from_hex(ColorSequence::DEFAULT_COLOR_SEQUENCE[i]));
         QCOMPARE(colors[7], colors[0]); // wrapped
-        QCOMPARE(seq.color_index(), 1);
+        QCOMPARE(seq.color_index(ColorKey::Kind::Name), 1);
         // Asking again answers the same colour without advancing.
         QCOMPARE(seq.get_color(keys[1]), colors[1]);
-        QCOMPARE(seq.color_index(), 1);
+        QCOMPARE(seq.color_index(ColorKey::Kind::Name), 1);
         QCOMPARE(colors[1], (Rgba{0x8A / 255.0, 0.0, 0xB8 / 255.0, 1.0}));
     }
 
@@ -132,7 +142,7 @@ private slots:
         ColorSequence second({QStringLiteral("000000"), QStringLiteral("FFFFFF")});
         const Rgba a = first.get_color(QStringLiteral("shared-key"));
         QCOMPARE(second.get_color(QStringLiteral("shared-key")), a);
-        QCOMPARE(second.color_index(), 0);
+        QCOMPARE(second.color_index(ColorKey::Kind::Name), 0);
         QCOMPARE(second.get_color(QStringLiteral("second-only")), (Rgba{0, 0, 0, 1}));
         // A list key is stable: the same list again gets the same colour.
         const Rgba list = first.get_color(ColorKey::from_variant(QVariant(QStringList{"a", "b"})));
@@ -152,11 +162,11 @@ private slots:
         const QColor boost31 = to_qcolor(seq.get_color(ColorKey(QStringLiteral("Boost"), SourceRef(31, 9901))));
         const QColor names = to_qcolor(seq.get_color(ColorKey::from_variant(QVariant(QStringList{"p", "q"}))));
         const QColor lap = to_qcolor(seq.get_color(SourceRef(31, 9901)));
-        const int index = seq.color_index();
+        const QList<int> positions = rotation_positions(seq);
         QCOMPARE(engine.evaluate("seq.get_qcolor(['Boost', lap])").toVariant().value<QColor>(), boost31);
         QCOMPARE(engine.evaluate("seq.get_qcolor(['p', 'q'])").toVariant().value<QColor>(), names);
         QCOMPARE(engine.evaluate("seq.get_qcolor(lap)").toVariant().value<QColor>(), lap);
-        QCOMPARE(seq.color_index(), index);
+        QCOMPARE(rotation_positions(seq), positions);
     }
 
     void sources_and_their_channels_are_distinct_keys()
@@ -170,25 +180,29 @@ private slots:
         const Rgba lap8 = seq.get_color(SourceRef(8, 4201));
         const Rgba other_device = seq.get_color(SourceRef(7, 4202));
         const Rgba live = seq.get_color(SourceRef::live(4201));
-        QCOMPARE(seq.color_index(), 4);
+        QCOMPARE(seq.color_index(ColorKey::Kind::Source), 4);
         QVERIFY(lap7 != lap8 && lap7 != other_device && lap8 != other_device && live != lap7);
         // An equal source made elsewhere (here from doubles, as JSON answers) is the same key.
         QCOMPARE(seq.get_color(SourceRef(QVariant(7.0), QVariant(4201.0))), lap7);
         QCOMPARE(seq.get_qcolor(QVariant::fromValue(SourceRef(8, 4201))), to_qcolor(lap8));
-        QCOMPARE(seq.color_index(), 4);
-        // A lap and a name with the lap's text form are different keys; so are "7" and 7.
-        QVERIFY(seq.get_color(QStringLiteral("7_4201")) != lap7);
+        QCOMPARE(seq.color_index(ColorKey::Kind::Source), 4);
+        // A lap and a name with the lap's text form are different keys (the name is new to the
+        // map: it takes the names' first colour); so are "7" and 7.
+        QVERIFY(ColorKey(QStringLiteral("7_4201")) != ColorKey(SourceRef(7, 4201)));
+        QCOMPARE(seq.get_color(QStringLiteral("7_4201")), get_color_from_hex(colors[0]));
+        QCOMPARE(seq.color_index(ColorKey::Kind::Name), 1);
         QVERIFY(seq.get_color(SourceRef(QStringLiteral("7"), 4201)) != lap7);
         // (channel, lap) pairs: distinct per channel and per lap, stable for equal sources.
         const Rgba rpm7 = seq.get_color(ColorKey(QStringLiteral("RPM"), SourceRef(7, 4201)));
         const Rgba rpm8 = seq.get_color(ColorKey(QStringLiteral("RPM"), SourceRef(8, 4201)));
         const Rgba speed7 = seq.get_color(ColorKey(QStringLiteral("Speed"), SourceRef(7, 4201)));
-        QVERIFY(rpm7 != rpm8 && rpm7 != speed7 && rpm7 != lap7);
-        const int index = seq.color_index();
+        QVERIFY(rpm7 != rpm8 && rpm7 != speed7 && rpm8 != speed7);
+        QVERIFY(ColorKey(QStringLiteral("RPM"), SourceRef(7, 4201)) != ColorKey(SourceRef(7, 4201)));
+        QCOMPARE(seq.color_index(ColorKey::Kind::ChannelOfSource), 3);
         QCOMPARE(seq.get_color(ColorKey(QStringLiteral("RPM"), SourceRef(7, 4201))), rpm7);
         const QVariantList pair{QStringLiteral("RPM"), QVariant::fromValue(SourceRef(8, 4201))};
         QCOMPARE(seq.get_qcolor(pair), to_qcolor(rpm8));
-        QCOMPARE(seq.color_index(), index);
+        QCOMPARE(seq.color_index(ColorKey::Kind::ChannelOfSource), 3);
         // A combination of pairs keeps its order.
         const Rgba both = seq.get_color(ColorKey::combined({ColorKey("RPM", SourceRef(7, 4201)),
                                                             ColorKey("Speed", SourceRef(7, 4201))}));
@@ -196,6 +210,35 @@ private slots:
                                                   ColorKey("RPM", SourceRef(7, 4201))})) != both);
         QCOMPARE(seq.get_color(ColorKey::combined({ColorKey("RPM", SourceRef(7, 4201)),
                                                    ColorKey("Speed", SourceRef(7, 4201))})), both);
+    }
+
+    // A channel's colour follows the channels coloured before it only: laps listed first, or a
+    // gauge coloured while it held nothing, leave it as it is.
+    void each_kind_of_key_turns_its_own_rotation_data()
+    {
+        QTest::addColumn<int>("laps_first");
+        QTest::addColumn<bool>("empty_gauge_first");
+        QTest::newRow("nothing first") << 0 << false;
+        QTest::newRow("a lap first") << 1 << false;
+        QTest::newRow("twelve laps first") << 12 << false;
+        QTest::newRow("an empty gauge and five laps first") << 5 << true;
+    }
+    void each_kind_of_key_turns_its_own_rotation()
+    {
+        QFETCH(int, laps_first);
+        QFETCH(bool, empty_gauge_first);
+        ColorSequence seq;
+        const QString run = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const qint64 session = 5000 + laps_first + (empty_gauge_first ? 100 : 0);
+        for (int lap = 1; lap <= laps_first; ++lap)
+            seq.get_color(SourceRef(lap, session));
+        if (empty_gauge_first)
+            seq.get_color(ColorKey::combined({ColorKey(run, SourceRef(1, session))}));
+        QCOMPARE(seq.get_color(run + "-EngineTemp"), get_color_from_hex(ColorSequence::DEFAULT_COLOR_SEQUENCE[0]));
+        QCOMPARE(seq.get_color(run + "-Battery"), get_color_from_hex(ColorSequence::DEFAULT_COLOR_SEQUENCE[1]));
+        // The laps keep turning their own rotation.
+        QCOMPARE(seq.get_color(SourceRef(laps_first + 1, session)),
+                 get_color_from_hex(ColorSequence::DEFAULT_COLOR_SEQUENCE[laps_first % 7]));
     }
 
     void live_keys_by_source()
