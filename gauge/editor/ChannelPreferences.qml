@@ -31,6 +31,31 @@ Item {
         bar.currentIndex = index
     }
 
+    // Equal shares of the bar while every title fits its share; otherwise each tab as wide as its
+    // title, the room left shared out evenly (or, when even that does not fit, shares in
+    // proportion to the titles). The alerts tab's title grows with the rule and action open.
+    readonly property var _tab_widths: {
+        const bar_width = Math.max(0, root.width - 20)
+        const needed = root.tab_titles.map(t => title_metrics.advanceWidth(t) + root._tab_padding)
+        const share = needed.length > 0 ? bar_width / needed.length : 0
+        const total = needed.reduce((sum, w) => sum + w, 0)
+        if (needed.every(w => w <= share))
+            return needed.map(() => share)
+        if (total >= bar_width)
+            return needed.map(w => bar_width * w / total)
+        return needed.map(w => w + (bar_width - total) / needed.length)
+    }
+    // A tab button's paddings around its title, and a little room.
+    readonly property real _tab_padding: 2 * 12 + 8
+    readonly property int _tab_font_size: 14
+
+    FontMetrics {
+        id: title_metrics
+        font.family: Fonts.text_family
+        font.weight: Fonts.weight("light")
+        font.pixelSize: root._tab_font_size
+    }
+
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 10
@@ -51,6 +76,7 @@ Item {
                     font.family: Fonts.text_family
                     font.weight: Fonts.weight("light")
                     contentItem: Label {
+                        objectName: "tab_title"
                         text: tab_button.text
                         font: tab_button.font
                         textFormat: Text.PlainText
@@ -72,11 +98,16 @@ Item {
     }
 
     function _show_titles() {
-        for (let i = 0; i < bar.count; ++i)
-            bar.itemAt(i).text = i < root.tab_titles.length ? root.tab_titles[i] : ""
+        for (let i = 0; i < bar.count; ++i) {
+            const button = bar.itemAt(i)
+            button.text = i < root.tab_titles.length ? root.tab_titles[i] : ""
+            button.width = i < root._tab_widths.length ? root._tab_widths[i] : 0
+            button.font.pixelSize = root._tab_font_size
+        }
     }
 
     onTab_titlesChanged: root._show_titles()
+    on_Tab_widthsChanged: root._show_titles()
 
     Connections {
         target: bar

@@ -43,6 +43,14 @@ QList<ChannelMeta> page_channels()
     return {ChannelMeta("RPM", "rpm", 0, 10000, 0), ChannelMeta("Speed", "km/h", 0, 300, 1)};
 }
 
+// A step done by a helper; a failure inside it ends the test.
+#define STEP(call)                                                                                                    \
+    do {                                                                                                              \
+        call;                                                                                                         \
+        if (QTest::currentTestFailed())                                                                               \
+            return;                                                                                                   \
+    } while (false)
+
 QObject *object(const QVariant &v) { return v.value<QObject *>(); }
 QQuickItem *item(const QVariant &v) { return v.value<QQuickItem *>(); }
 
@@ -58,6 +66,7 @@ class TestChannelAlertsUi : public QObject
     std::unique_ptr<RenderHarness> h;
     ChannelAnalysisWidget *host = nullptr;
     QObject *rules_view = nullptr;
+    QSize m_window_size{1200, 675};
 
     QQuickWindow *window() { return h->window(); }
     BrimlaUserPrefs *prefs() { return qobject_cast<BrimlaUserPrefs *>(settings->userPrefs()); }
@@ -166,7 +175,7 @@ class TestChannelAlertsUi : public QObject
     {
         QVERIFY(dialog);
         const QPointer<QObject> open(dialog);
-        press(button_in(dialog, text));
+        STEP(press(button_in(dialog, text)));
         QTRY_VERIFY(!open || !open->property("visible").toBool());
     }
 
@@ -174,7 +183,7 @@ class TestChannelAlertsUi : public QObject
     // the "Alerts" tab.
     void open_alerts_tab()
     {
-        h = std::make_unique<RenderHarness>(QSize(1200, 675));
+        h = std::make_unique<RenderHarness>(m_window_size);
         QQuickItem *root = h->show(SCENE);
         QVERIFY2(root, qPrintable(h->errors().join('\n')));
         host = root->findChild<ChannelAnalysisWidget *>("host");
@@ -190,25 +199,25 @@ class TestChannelAlertsUi : public QObject
         QVERIFY(host->update_gauge(config));
         settle(1.1);
 
-        press(find_named(window(), "gear_button"));
+        STEP(press(find_named(window(), "gear_button")));
         QTest::qWait(300); // the menu's opening transition
         QQuickItem *edit = nullptr;
         QTRY_VERIFY((edit = find_all(window(), [](QQuickItem *candidate) {
                                 return candidate->inherits("brimla::BetterButtonBehavior") &&
                                        candidate->property("label_text").toString() == "EDIT";
                             }).value(0)));
-        press(edit);
+        STEP(press(edit));
         QObject *gauge_editor = top_popup("Customize Gauge");
         QVERIFY(gauge_editor);
         QTRY_VERIFY(button_in(gauge_editor, "Channel"));
-        press(button_in(gauge_editor, "Channel"));
+        STEP(press(button_in(gauge_editor, "Channel")));
         QTRY_VERIFY(find_in_row(window(), "channel_customize", "channel", "RPM"));
-        press(find_in_row(window(), "channel_customize", "channel", "RPM"));
+        STEP(press(find_in_row(window(), "channel_customize", "channel", "RPM")));
 
         QObject *popup = top_popup("Customize Channel");
         QVERIFY(popup);
         QCOMPARE(popup, cached_alerts_editor_popup()->dialog.data());
-        press(button_in(popup, "Alerts"));
+        STEP(press(button_in(popup, "Alerts")));
         rules_view = item(cached_alerts_editor_popup()->alerts_tab->property("rules_view"));
         QVERIFY(rules_view);
         QCOMPARE(rules_view->property("current_screen").toString(), QStringLiteral("rule_list"));
@@ -219,7 +228,7 @@ class TestChannelAlertsUi : public QObject
     {
         QQuickItem *add = item(screen("rule_list")->property("add_item"));
         QVERIFY(add);
-        press(add->findChild<QQuickItem *>("add_item_button"));
+        STEP(press(add->findChild<QQuickItem *>("add_item_button")));
         QTRY_COMPARE(rules_view->property("current_screen").toString(), QStringLiteral("group_list"));
         QVERIFY(rule());
         settle();
@@ -228,25 +237,25 @@ class TestChannelAlertsUi : public QObject
     // The value of a threshold field, typed into its "Edit Value" dialog.
     void type_threshold(QQuickItem *spin, const QString &text)
     {
-        press(spin->findChild<QQuickItem *>("value"));
+        STEP(press(spin->findChild<QQuickItem *>("value")));
         QObject *editor = top_popup("Edit Value");
         QVERIFY(editor);
         QQuickItem *field = item(item(editor->property("content"))->property("field"));
-        press(field);
+        STEP(press(field));
         QTRY_VERIFY(field->hasActiveFocus());
         QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
         for (QChar c : text)
             QTest::keyClick(window(), c.toLatin1());
-        answer(editor, "OK");
+        STEP(answer(editor, "OK"));
     }
 
     void choose_action(const QString &tile_title)
     {
-        press(item(screen("group_list")->property("add_item"))->findChild<QQuickItem *>("add_item_button"));
+        STEP(press(item(screen("group_list")->property("add_item"))->findChild<QQuickItem *>("add_item_button")));
         QObject *dialog = top_popup("Select Action");
         QVERIFY(dialog);
-        press(in_popup(dialog, "title", tile_title));
-        answer(dialog, "SAVE");
+        STEP(press(in_popup(dialog, "title", tile_title)));
+        STEP(answer(dialog, "SAVE"));
         QTRY_COMPARE(rules_view->property("current_screen").toString(), QStringLiteral("action_editor"));
         settle();
     }
@@ -262,7 +271,13 @@ private slots:
         settings->userPrefs()->wait_until_loaded();
     }
 
-    void init() { Clock::set_default_clock(&clock); }
+    void init()
+    {
+        Clock::set_default_clock(&clock);
+        m_window_size = QSize(1200, 675);
+        prefs()->set_alertrules("RPM", std::make_shared<AlertRuleCollection>("RPM"));
+        settings->userPrefs()->wait_for_saves();
+    }
 
     void cleanup()
     {
@@ -280,78 +295,106 @@ private slots:
         Clock::set_default_clock(nullptr);
     }
 
+    void every_dialog_of_the_alert_editor_opens_on_top_and_takes_the_clicks_data()
+    {
+        QTest::addColumn<QSize>("window_size");
+        QTest::addColumn<bool>("stored_rule");
+        QTest::addColumn<bool>("whole_titles");
+        QTest::newRow("desktop window, no rules yet") << QSize(1200, 675) << false << true;
+        // The rule list is built while the popup's first tab shows.
+        QTest::newRow("phone window, a stored rule") << QSize(500, 888) << true << false;
+    }
+
     void every_dialog_of_the_alert_editor_opens_on_top_and_takes_the_clicks()
     {
-        open_alerts_tab();
-        add_rule();
+        QFETCH(QSize, window_size);
+        QFETCH(bool, stored_rule);
+        QFETCH(bool, whole_titles);
+        m_window_size = window_size;
+        if (stored_rule) {
+            auto stored = std::make_shared<AlertRuleCollection>("RPM");
+            stored->append(std::make_shared<AlertRule>(true, ">=", 100, QVariant()));
+            prefs()->set_alertrules("RPM", stored);
+        }
+        STEP(open_alerts_tab());
+        const int rules_before = int(summaries("rule_list").size());
+        QCOMPARE(rules_before, stored_rule ? 1 : 0);
+        STEP(add_rule());
         QObject *group_list = screen("group_list");
 
         // The range-type drop-down.
         QQuickItem *range = item(group_list->property("range_selector"));
-        press(range);
+        STEP(press(range));
         QObject *list = top_popup();
         QCOMPARE(list, object(range->property("popup")));
-        press(in_popup(list, "text", "to"));
+        STEP(press(in_popup(list, "text", "to")));
         QTRY_COMPARE(rule()->property("range_type").toString(), QStringLiteral("-"));
 
         // "Edit Value" of the low threshold.
-        type_threshold(item(group_list->property("low_field")), "230");
+        STEP(type_threshold(item(group_list->property("low_field")), "230"));
         QCOMPARE(rule()->property("low_threshold").toDouble(), 230.0);
 
         // "Select Action", twice, and "Select Color" in the colour action's editor.
-        choose_action("Set Gauge Color");
+        STEP(choose_action("Set Gauge Color"));
         QQuickItem *block = item(item(screen("action_editor")->property("editor"))->property("color_block"));
-        press(block);
+        // The alerts tab's title names the rule and the action, whole.
+        QQuickItem *tab_title = in_popup(cached_alerts_editor_popup()->dialog, "objectName", "tab_title");
+        QVERIFY(tab_title);
+        QCOMPARE(tab_title->property("text").toString(), QStringLiteral("Customize RPM : 230 - 10000 : Set Gauge Color"));
+        if (whole_titles)
+            QVERIFY(!tab_title->property("truncated").toBool());
+        STEP(press(block));
         QObject *colors = top_popup("Select Color");
         QVERIFY(colors);
-        press(in_popup(colors, "objectName", "preset_#1976D2"));
-        answer(colors, "OK");
+        STEP(press(in_popup(colors, "objectName", "preset_#1976D2")));
+        STEP(answer(colors, "OK"));
         auto *action = qobject_cast<BaseAlertAction *>(object(rules_view->property("current_action")));
         QVERIFY(action);
         const QColor blue("#1976D2");
         QCOMPARE(qobject_cast<ColorAlertAction *>(action)->color_rgba(),
                  (QList<double>{blue.redF(), blue.greenF(), blue.blueF(), 1.0}));
-        press(item(screen("action_editor")->property("back_button")));
-        choose_action("Popup: \"Alert\"");
-        press(item(screen("action_editor")->property("back_button")));
+        STEP(press(item(screen("action_editor")->property("back_button"))));
+        STEP(choose_action("Popup: \"Alert\""));
+        STEP(press(item(screen("action_editor")->property("back_button"))));
         QTRY_COMPARE(summaries("group_list").size(), 2);
 
         // The confirmation of an action's delete.
-        press(item(summaries("group_list").value(0)->property("delete_button")));
+        STEP(press(item(summaries("group_list").value(0)->property("delete_button"))));
         QObject *confirm = top_popup("Delete");
         QVERIFY(confirm);
         QVERIFY(in_popup(confirm, "msg", "Delete Action Set Gauge Color?"));
-        answer(confirm, "OK");
+        STEP(answer(confirm, "OK"));
         QTRY_COMPARE(summaries("group_list").size(), 1);
         QCOMPARE(qobject_cast<AlertRule *>(rule())->alert_actions().size(), 1);
 
         // The confirmation of a rule's delete.
-        press(item(group_list->property("back_button")));
-        QTRY_COMPARE(summaries("rule_list").size(), 1);
-        press(item(summaries("rule_list").value(0)->property("delete_button")));
+        STEP(press(item(group_list->property("back_button"))));
+        QTRY_COMPARE(summaries("rule_list").size(), rules_before + 1);
+        STEP(press(item(summaries("rule_list").value(rules_before)->property("delete_button"))));
         confirm = top_popup("Delete");
         QVERIFY(confirm);
-        answer(confirm, "OK");
-        QTRY_COMPARE(summaries("rule_list").size(), 0);
+        QVERIFY(in_popup(confirm, "msg", "Delete Group 230 - 10000?"));
+        STEP(answer(confirm, "OK"));
+        QTRY_COMPARE(summaries("rule_list").size(), rules_before);
         QVERIFY(cached_alerts_editor_popup()->dialog->property("opened").toBool());
     }
 
     void a_typed_threshold_is_stored_in_the_rule_and_the_preferences()
     {
-        open_alerts_tab();
-        add_rule();
+        STEP(open_alerts_tab());
+        STEP(add_rule());
         QQuickItem *low = item(screen("group_list")->property("low_field"));
         QCOMPARE(rule()->property("low_threshold").toDouble(), 0.0);
         // A press moves a threshold by a hundredth of the channel's range.
-        press(low->findChild<QQuickItem *>("plus"));
+        STEP(press(low->findChild<QQuickItem *>("plus")));
         QCOMPARE(rule()->property("low_threshold").toDouble(), 100.0);
-        type_threshold(low, "230");
+        STEP(type_threshold(low, "230"));
         QCOMPARE(rule()->property("low_threshold").toDouble(), 230.0);
         QCOMPARE(low->property("value").toDouble(), 230.0);
         QCOMPARE(prefs()->get_alertrules("RPM")->alert_rules().size(), 0);
 
         QObject *popup = cached_alerts_editor_popup()->dialog;
-        answer(popup, "SAVE");
+        STEP(answer(popup, "SAVE"));
         const AlertRuleCollectionPtr stored = prefs()->get_alertrules("RPM");
         QCOMPARE(stored->alert_rules().size(), 1);
         QCOMPARE(stored->alert_rules().first()->low_threshold().toDouble(), 230.0);
