@@ -4,6 +4,7 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QKeyEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -86,7 +87,11 @@ void PopupStackRule::watch_window()
 
 bool PopupStackRule::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::Wheel || watched != m_window || m_delivering)
+    if (watched != m_window || m_delivering)
+        return false;
+    if (event->type() == QEvent::KeyPress)
+        return escape_top(static_cast<QKeyEvent*>(event));
+    if (event->type() != QEvent::Wheel)
         return false;
     const QList<QObject*> shown = shown_popups();
     if (shown.size() < 2)
@@ -137,6 +142,31 @@ void PopupStackRule::on_children_changed()
         watch_window();
         emit stack_changed();
     }
+}
+
+bool PopupStackRule::escape_top(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    const QList<QObject*> shown = shown_popups();
+    if (shown.isEmpty())
+        return false;
+    // A popup that closes on Escape by itself (a combo box's list) and is on top closes first;
+    // the toolkit's dialogs and menus answer Escape through their own handlers.
+    QObject* top = shown.last();
+    // One that is closing already (its exit transition running) has had its Escape.
+    if (!top->property("opened").toBool())
+        return false;
+    const QMetaObject* meta = top->metaObject();
+    int enumerator = meta->indexOfEnumerator("ClosePolicy");
+    if (enumerator < 0)
+        enumerator = meta->indexOfEnumerator("ClosePolicyFlag");
+    const int on_escape = enumerator >= 0 ? meta->enumerator(enumerator).keyToValue("CloseOnEscape") : -1;
+    if (on_escape <= 0 || !(top->property("closePolicy").toInt() & on_escape))
+        return false;
+    QMetaObject::invokeMethod(top, "close");
+    event->accept();
+    return true;
 }
 
 QList<QObject*> PopupStackRule::shown_popups() const

@@ -10,7 +10,9 @@
 // there (0 when it is alone), before its dimmer is made, so popup and dimmer move together.
 // The wheel goes to the top popup too: with two modal popups shown, Qt Quick Controls 6.4 lets the
 // lower one swallow the wheel over the upper one, so the rule hands such a wheel to the window's
-// items itself.
+// items itself. And Escape: the toolkit's overlays answer it through EscKeyHandler, the one
+// opened last first; a popup of Qt's own that closes on Escape (a combo box's list) and stands on
+// top is closed by the rule before any of them hears the key.
 //
 // The rule holds for every popup of a window once one toolkit popup has attached `PopupStack`
 // (any use of `PopupStack.level` does that): the toolkit's popups carry it, and the Controls' own
@@ -22,6 +24,7 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
+class QKeyEvent;
 class QQmlEngine;
 
 namespace brimla::uix {
@@ -89,6 +92,7 @@ protected:
 private:
     void on_children_changed();
     void watch_window();
+    bool escape_top(QKeyEvent* event);
 
     QPointer<QQuickItem> m_overlay;
     QPointer<QQuickWindow> m_window;

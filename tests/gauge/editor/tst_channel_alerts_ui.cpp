@@ -327,6 +327,13 @@ private slots:
         STEP(press(range));
         QObject *list = top_popup();
         QCOMPARE(list, object(range->property("popup")));
+        // Escape closes the list alone.
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!list->property("visible").toBool());
+        settle();
+        QVERIFY(cached_alerts_editor_popup()->dialog->property("opened").toBool());
+        STEP(press(range));
+        QCOMPARE(top_popup(), list);
         STEP(press(in_popup(list, "text", "to")));
         QTRY_COMPARE(rule()->property("range_type").toString(), QStringLiteral("-"));
 

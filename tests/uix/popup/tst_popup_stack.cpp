@@ -227,6 +227,26 @@ private slots:
         QVERIFY(RenderHarness::count_color(shot, QColor(255, 255, 255), 60, area) > 40);
     }
 
+    void escape_closes_only_the_list_on_top()
+    {
+        RenderHarness h(QSize(1200, 675));
+        QQuickItem* root = h.show(SCENE);
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        QObject* lower = root->property("lower").value<QObject*>();
+        QMetaObject::invokeMethod(lower, "open");
+        QTRY_VERIFY(is_open(lower));
+        QQuickItem* spinner = root->property("spinner").value<QQuickItem*>();
+        click(h.window(), spinner);
+        QObject* list = spinner->property("popup").value<QObject*>();
+        QTRY_VERIFY(is_open(list));
+        QTest::keyClick(h.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!list->property("visible").toBool());
+        QVERIFY(is_open(lower));
+        // Then the dialog's own turn.
+        QTest::keyClick(h.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!lower->property("visible").toBool());
+    }
+
     void the_wheel_scrolls_the_dialog_on_top()
     {
         RenderHarness h(QSize(1200, 675));
