@@ -122,10 +122,12 @@ void PopupStackRule::on_children_changed()
 {
     if (!m_overlay)
         return;
+    // The overlay tells of a child leaving before the child's parent changes: ask the overlay.
+    const QList<QQuickItem*> children = m_overlay->childItems();
     const qsizetype before = m_stack.size();
-    m_stack.removeIf([this](const QPointer<QQuickItem>& item) { return !item || item->parentItem() != m_overlay; });
+    m_stack.removeIf([&children](const QPointer<QQuickItem>& item) { return !item || !children.contains(item.data()); });
     bool changed = m_stack.size() != before;
-    for (QQuickItem* child : m_overlay->childItems()) {
+    for (QQuickItem* child : children) {
         QObject* popup = popup_of(child);
         if (!popup || m_stack.contains(child))
             continue;

@@ -202,6 +202,9 @@ private slots:
         }
         QCOMPARE(root->property("clicks_below").toInt(), 0);
         QVERIFY(is_open(lower));
+        // A popup that closed leaves the stack: the dialog is on top again.
+        if (kind == "number" || kind == "menu" || kind == "spinner")
+            QTRY_COMPARE(PopupStack::shown_popups(h.window()), QList<QObject*>{lower});
     }
 
     void a_toast_shown_over_a_dialog_is_seen()
@@ -242,6 +245,7 @@ private slots:
         QTest::keyClick(h.window(), Qt::Key_Escape);
         QTRY_VERIFY(!list->property("visible").toBool());
         QVERIFY(is_open(lower));
+        QTRY_COMPARE(PopupStack::shown_popups(h.window()), QList<QObject*>{lower});
         // Then the dialog's own turn.
         QTest::keyClick(h.window(), Qt::Key_Escape);
         QTRY_VERIFY(!lower->property("visible").toBool());
