@@ -299,17 +299,15 @@ private slots:
     {
         QTest::addColumn<QSize>("window_size");
         QTest::addColumn<bool>("stored_rule");
-        QTest::addColumn<bool>("whole_titles");
-        QTest::newRow("desktop window, no rules yet") << QSize(1200, 675) << false << true;
+        QTest::newRow("desktop window, no rules yet") << QSize(1200, 675) << false;
         // The rule list is built while the popup's first tab shows.
-        QTest::newRow("phone window, a stored rule") << QSize(500, 888) << true << false;
+        QTest::newRow("phone window, a stored rule") << QSize(500, 888) << true;
     }
 
     void every_dialog_of_the_alert_editor_opens_on_top_and_takes_the_clicks()
     {
         QFETCH(QSize, window_size);
         QFETCH(bool, stored_rule);
-        QFETCH(bool, whole_titles);
         m_window_size = window_size;
         if (stored_rule) {
             auto stored = std::make_shared<AlertRuleCollection>("RPM");
@@ -344,12 +342,14 @@ private slots:
         // "Select Action", twice, and "Select Color" in the colour action's editor.
         STEP(choose_action("Set Gauge Color"));
         QQuickItem *block = item(item(screen("action_editor")->property("editor"))->property("color_block"));
-        // The alerts tab's title names the rule and the action, whole.
-        QQuickItem *tab_title = in_popup(cached_alerts_editor_popup()->dialog, "objectName", "tab_title");
-        QVERIFY(tab_title);
-        QCOMPARE(tab_title->property("text").toString(), QStringLiteral("Customize RPM : 230 - 10000 : Set Gauge Color"));
-        if (whole_titles)
-            QVERIFY(!tab_title->property("truncated").toBool());
+        // The alerts tab's title names the rule and the action; both tab titles show whole.
+        QList<QQuickItem *> titles;
+        collect(item(cached_alerts_editor_popup()->dialog->property("contentItem")),
+                [](QQuickItem *candidate) { return candidate->objectName() == "tab_title"; }, titles);
+        QCOMPARE(titles.size(), 2);
+        QCOMPARE(titles[1]->property("text").toString(), QStringLiteral("Customize RPM : 230 - 10000 : Set Gauge Color"));
+        for (QQuickItem *title : titles)
+            QVERIFY2(!title->property("truncated").toBool(), qPrintable(title->property("text").toString()));
         STEP(press(block));
         QObject *colors = top_popup("Select Color");
         QVERIFY(colors);
