@@ -12,6 +12,7 @@
 #include "gauge/editor/gauge_config_map.h"
 #include "gauge/host/channel_analysis_widget.h"
 #include "gauge/testing/gauge_testing.h"
+#include "host_fixture.h"
 #include "ui_driver.h"
 #include "uix/cache/object_cache.h"
 #include "uix/popup/popup_stack.h"
@@ -56,19 +57,12 @@ QQuickItem *item(const QVariant &v) { return v.value<QQuickItem *>(); }
 
 } // namespace
 
-class TestChannelAlertsUi : public QObject
+class TestChannelAlertsUi : public HostFixture
 {
     Q_OBJECT
 
-    ManualClock clock;
-    QTemporaryDir dir;
-    std::unique_ptr<SystemSettings> settings;
-    std::unique_ptr<RenderHarness> h;
-    ChannelAnalysisWidget *host = nullptr;
     QObject *rules_view = nullptr;
     QSize m_window_size{1200, 675};
-
-    QQuickWindow *window() { return h->window(); }
     BrimlaUserPrefs *prefs() { return qobject_cast<BrimlaUserPrefs *>(settings->userPrefs()); }
 
     // Lets the frame-deferred steps, the slides and the popups' transitions run.
@@ -183,16 +177,7 @@ class TestChannelAlertsUi : public QObject
     // the "Alerts" tab.
     void open_alerts_tab()
     {
-        h = std::make_unique<RenderHarness>(m_window_size);
-        QQuickItem *root = h->show(SCENE);
-        QVERIFY2(root, qPrintable(h->errors().join('\n')));
-        host = root->findChild<ChannelAnalysisWidget *>("host");
-        QVERIFY(host);
-        host->set_settings(settings.get());
-        connect(host, &ChannelAnalysisWidget::request_available_channels, this,
-                [](ChannelAnalysisWidget *, const QList<SourceRef> &, const ChannelsAnswer &reply) {
-                    reply(page_channels());
-                });
+        STEP(show_host(SCENE, m_window_size, page_channels()));
         ConfigMap config;
         gauge_config_map::set_gauge_type(config, "Analog");
         config.child("Channel").set_value("channel", "RPM");
@@ -261,15 +246,7 @@ class TestChannelAlertsUi : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        gauge_testing::import_gauge_plugins();
-        QVERIFY(dir.isValid());
-        Clock::set_default_clock(&clock);
-        settings = std::make_unique<SystemSettings>(dir.path(), QStringLiteral(BRIMLA_BASE_DIR),
-                                                    &BrimlaUserPrefs::create_instance);
-        settings->userPrefs()->wait_until_loaded();
-    }
+    void initTestCase() { start_fixture(); }
 
     void init()
     {
@@ -281,19 +258,11 @@ private slots:
 
     void cleanup()
     {
-        ObjectCache::instance().remove(POPUP_CACHE_CATEGORY);
-        host = nullptr;
         rules_view = nullptr;
-        h.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        settings->userPrefs()->wait_for_saves();
+        end_test();
     }
 
-    void cleanupTestCase()
-    {
-        settings.reset();
-        Clock::set_default_clock(nullptr);
-    }
+    void cleanupTestCase() { end_fixture(); }
 
     void every_dialog_of_the_alert_editor_opens_on_top_and_takes_the_clicks_data()
     {

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 using namespace brimla;
 using namespace brimla::testing;
@@ -131,7 +132,30 @@ class TestPopupStack : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<RenderHarness> h;
+    QQuickItem* root = nullptr;
+    // The scene's dialog, raised by a z of its own.
+    QObject* lower = nullptr;
+
+    // The scene in a window, its dialog open.
+    void open_lower(QSize size = {1200, 675})
+    {
+        h = std::make_unique<RenderHarness>(size);
+        root = h->show(SCENE);
+        QVERIFY2(root, qPrintable(h->errors().join('\n')));
+        lower = root->property("lower").value<QObject*>();
+        QMetaObject::invokeMethod(lower, "open");
+        QTRY_VERIFY(is_open(lower));
+    }
+
 private slots:
+    void cleanup()
+    {
+        lower = nullptr;
+        root = nullptr;
+        h.reset();
+    }
+
     void opened_over_a_dialog_stands_above_it_and_takes_the_clicks_data()
     {
         QTest::addColumn<QString>("kind");
@@ -145,14 +169,11 @@ private slots:
     void opened_over_a_dialog_stands_above_it_and_takes_the_clicks()
     {
         QFETCH(QString, kind);
-        RenderHarness h(QSize(1200, 675));
-        QQuickItem* root = h.show(SCENE);
-        QVERIFY2(root, qPrintable(h.errors().join('\n')));
-        QWindow* window = h.window();
-        QObject* lower = root->property("lower").value<QObject*>();
-        QMetaObject::invokeMethod(lower, "open");
-        QTRY_VERIFY(is_open(lower));
-        QCOMPARE(PopupStack::shown_popups(h.window()), QList<QObject*>{lower});
+        open_lower();
+        if (QTest::currentTestFailed())
+            return;
+        QWindow* window = h->window();
+        QCOMPARE(PopupStack::shown_popups(h->window()), QList<QObject*>{lower});
         QCOMPARE(lower->property("stack_level").toInt(), 0);
 
         QObject* upper = nullptr;
@@ -165,100 +186,91 @@ private slots:
             QTRY_COMPARE(upper->property("state").toString(), QStringLiteral("open"));
         } else {
             QQuickItem* spinner = root->property("spinner").value<QQuickItem*>();
-            click(h.window(), spinner);
+            click(h->window(), spinner);
             upper = spinner->property("popup").value<QObject*>();
         }
         QVERIFY(upper);
         QTRY_VERIFY(is_open(upper));
         QTest::qWait(300);  // the opening transitions
         // Above the dialog, whatever z the dialog was given.
-        QCOMPARE(PopupStack::shown_popups(h.window()).value(1), upper);
+        QCOMPARE(PopupStack::shown_popups(h->window()).value(1), upper);
         QVERIFY(upper->property("z").toReal() > lower->property("z").toReal());
         QCOMPARE(lower->property("stack_level").toInt(), 0);
 
         // A click at the centre of its control reaches it and nothing below.
         if (kind == "confirm") {
-            click(h.window(), find_button(h.window(), "OK"));
+            click(h->window(), find_button(h->window(), "OK"));
             QTRY_COMPARE(root->property("answers").toList(), QVariantList{true});
         } else if (kind == "number") {
             QQuickItem* field = upper->property("content").value<QQuickItem*>()->property("field").value<QQuickItem*>();
-            click(h.window(), field);
+            click(h->window(), field);
             QTRY_VERIFY(field->hasActiveFocus());
             QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
             for (const char c : {'2', '3', '0'})
                 QTest::keyClick(window, c);
-            click(h.window(), find_button(h.window(), "OK"));
+            click(h->window(), find_button(h->window(), "OK"));
             QTRY_COMPARE(root->property("answers").toList(), QVariantList{230});
         } else if (kind == "menu") {
-            click(h.window(), find_button(h.window(), "Import"));
+            click(h->window(), find_button(h->window(), "Import"));
             QTRY_COMPARE(root->property("answers").toList(), QVariantList{"Import"});
         } else if (kind == "spinner") {
-            click(h.window(), find_button(h.window(), "up to"));
+            click(h->window(), find_button(h->window(), "up to"));
             QTRY_COMPARE(root->property("spinner").value<QObject*>()->property("text").toString(), QStringLiteral("up to"));
         } else {
             QTest::qWait(600);  // the slide in
-            click(h.window(), find_label(h.window(), "Lap 1"));
+            click(h->window(), find_label(h->window(), "Lap 1"));
             QTRY_COMPARE(root->property("answers").toList(), QVariantList{"Lap 1"});
         }
         QCOMPARE(root->property("clicks_below").toInt(), 0);
         QVERIFY(is_open(lower));
         // A popup that closed leaves the stack: the dialog is on top again.
         if (kind == "number" || kind == "menu" || kind == "spinner")
-            QTRY_COMPARE(PopupStack::shown_popups(h.window()), QList<QObject*>{lower});
+            QTRY_COMPARE(PopupStack::shown_popups(h->window()), QList<QObject*>{lower});
     }
 
     void a_toast_shown_over_a_dialog_is_seen()
     {
-        RenderHarness h(QSize(800, 500));
-        QQuickItem* root = h.show(SCENE);
-        QVERIFY2(root, qPrintable(h.errors().join('\n')));
-        QObject* lower = root->property("lower").value<QObject*>();
-        QMetaObject::invokeMethod(lower, "open");
-        QTRY_VERIFY(is_open(lower));
+        open_lower(QSize(800, 500));
+        if (QTest::currentTestFailed())
+            return;
         QObject* toast = root->property("toast").value<QObject*>();
         QMetaObject::invokeMethod(toast, "show", Q_ARG(QString, QStringLiteral("No more actions available")),
                                   Q_ARG(double, 60.0));
         QTRY_VERIFY(is_open(toast));
         QTest::qWait(300);
-        QCOMPARE(PopupStack::shown_popups(h.window()), (QList<QObject*>{lower, toast}));
+        QCOMPARE(PopupStack::shown_popups(h->window()), (QList<QObject*>{lower, toast}));
         // Its text is drawn over the dialog's body (which has nothing light there).
         auto* label = toast->property("contentItem").value<QQuickItem*>();
         const QRect area = RenderHarness::item_rect(label);
         QVERIFY(!area.isEmpty());
-        const QImage shot = h.grab_window();
+        const QImage shot = h->grab_window();
         QVERIFY(RenderHarness::item_rect(lower->property("background").value<QQuickItem*>()).contains(area));
         QVERIFY(RenderHarness::count_color(shot, QColor(255, 255, 255), 60, area) > 40);
     }
 
     void escape_closes_only_the_list_on_top()
     {
-        RenderHarness h(QSize(1200, 675));
-        QQuickItem* root = h.show(SCENE);
-        QVERIFY2(root, qPrintable(h.errors().join('\n')));
-        QObject* lower = root->property("lower").value<QObject*>();
-        QMetaObject::invokeMethod(lower, "open");
-        QTRY_VERIFY(is_open(lower));
+        open_lower();
+        if (QTest::currentTestFailed())
+            return;
         QQuickItem* spinner = root->property("spinner").value<QQuickItem*>();
-        click(h.window(), spinner);
+        click(h->window(), spinner);
         QObject* list = spinner->property("popup").value<QObject*>();
         QTRY_VERIFY(is_open(list));
-        QTest::keyClick(h.window(), Qt::Key_Escape);
+        QTest::keyClick(h->window(), Qt::Key_Escape);
         QTRY_VERIFY(!list->property("visible").toBool());
         QVERIFY(is_open(lower));
-        QTRY_COMPARE(PopupStack::shown_popups(h.window()), QList<QObject*>{lower});
+        QTRY_COMPARE(PopupStack::shown_popups(h->window()), QList<QObject*>{lower});
         // Then the dialog's own turn.
-        QTest::keyClick(h.window(), Qt::Key_Escape);
+        QTest::keyClick(h->window(), Qt::Key_Escape);
         QTRY_VERIFY(!lower->property("visible").toBool());
     }
 
     void the_wheel_scrolls_the_dialog_on_top()
     {
-        RenderHarness h(QSize(1200, 675));
-        QQuickItem* root = h.show(SCENE);
-        QVERIFY2(root, qPrintable(h.errors().join('\n')));
-        QObject* lower = root->property("lower").value<QObject*>();
-        QMetaObject::invokeMethod(lower, "open");
-        QTRY_VERIFY(is_open(lower));
+        open_lower();
+        if (QTest::currentTestFailed())
+            return;
         QMetaObject::invokeMethod(root, "scrolling");
         QObject* upper = root->property("upper").value<QObject*>();
         QTRY_VERIFY(is_open(upper));
@@ -266,9 +278,9 @@ private slots:
         auto* scroller = root->property("scroller").value<QQuickItem*>();
         QCOMPARE(scroller->property("contentY").toReal(), 0.0);
         const QPointF at = center_of(scroller);
-        QWheelEvent wheel(at, h.window()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        QWheelEvent wheel(at, h->window()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
-        QGuiApplication::sendEvent(h.window(), &wheel);
+        QGuiApplication::sendEvent(h->window(), &wheel);
         // One wheel step of the scroll view.
         QTRY_COMPARE(scroller->property("contentY").toReal(), 114.0);
         QCOMPARE(root->property("clicks_below").toInt(), 0);
@@ -276,24 +288,21 @@ private slots:
 
     void closing_hands_the_top_back()
     {
-        RenderHarness h(QSize(1200, 675));
-        QQuickItem* root = h.show(SCENE);
-        QVERIFY2(root, qPrintable(h.errors().join('\n')));
-        QObject* lower = root->property("lower").value<QObject*>();
-        QMetaObject::invokeMethod(lower, "open");
-        QTRY_VERIFY(is_open(lower));
+        open_lower();
+        if (QTest::currentTestFailed())
+            return;
         QMetaObject::invokeMethod(root, "confirm");
         QObject* first = root->property("upper").value<QObject*>();
         QTRY_VERIFY(is_open(first));
         QMetaObject::invokeMethod(root, "number");
         QObject* second = root->property("upper").value<QObject*>();
         QTRY_VERIFY(is_open(second));
-        QCOMPARE(PopupStack::shown_popups(h.window()), (QList<QObject*>{lower, first, second}));
+        QCOMPARE(PopupStack::shown_popups(h->window()), (QList<QObject*>{lower, first, second}));
         QCOMPARE(second->property("stack_level").toInt(), 2);
         QMetaObject::invokeMethod(second, "dismiss");
-        QTRY_COMPARE(PopupStack::shown_popups(h.window()), (QList<QObject*>{lower, first}));
+        QTRY_COMPARE(PopupStack::shown_popups(h->window()), (QList<QObject*>{lower, first}));
         // The confirmation is on top again and takes the click.
-        click(h.window(), find_button(h.window(), "CANCEL"));
+        click(h->window(), find_button(h->window(), "CANCEL"));
         QTRY_COMPARE(root->property("answers").toList(), QVariantList{false});
         QCOMPARE(root->property("clicks_below").toInt(), 0);
     }
