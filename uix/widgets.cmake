@@ -8,6 +8,7 @@ set(BRIMLA_UIX_WIDGET_SOURCES
   popup/dialog_sizing.h popup/dialog_sizing.cpp
   popup/overlay_host.h popup/overlay_host.cpp
   popup/esc_key_handler_item.h popup/esc_key_handler_item.cpp
+  popup/popup_stack.h popup/popup_stack.cpp
   flyin/flyin_panel_logic.h flyin/flyin_panel_logic.cpp
   container/refresh_logic.h container/refresh_logic.cpp
   container/touch_counter.h container/touch_counter.cpp
@@ -28,7 +29,7 @@ set(BRIMLA_UIX_WIDGET_QML
   popup/TextInputPopupContent.qml popup/Dialogs.qml
   popup/OneLineListItem.qml popup/IconListItem.qml popup/FixedMDDropdownMenu.qml
   popup/AutoDismissPopup.qml popup/AutoDismissModalView.qml
-  popup/CornerSlide.qml popup/PopupMenuTitle.qml popup/PopupMenuItem.qml popup/PopupMenu.qml popup/PopupEditMenu.qml
+  popup/CornerSlide.qml popup/CornerMenuCarrier.qml popup/PopupMenuTitle.qml popup/PopupMenuItem.qml popup/PopupMenu.qml popup/PopupEditMenu.qml
   flyin/FlyinHandle.qml flyin/FlyinPanel.qml
   container/ReloadRecycleView.qml container/DynamicReloadRecycleView.qml
   container/HoverDynamicReloadRecycleView.qml container/ScrollContainer.qml container/ZoomScrollView.qml

@@ -15,7 +15,8 @@ Item {
     property var alertrule_collection: null
     readonly property Item rules_view: root._view
 
-    property Item _view: null
+    // The editor, made by name (its type is not known here).
+    property var _view: null
 
     // The overrides tab changed the range or the precision.
     function override_values_updated(editor) {

@@ -229,7 +229,6 @@ ChannelOverrideLogic {
         id: dialog_component
         ResponsiveDialog {
             title: "Select Color"
-            z: 20
             requested_width: 600
             requested_height: 400
         }

@@ -15,8 +15,6 @@ ResponsiveDialog {
     readonly property alias preferences: preferences
 
     title: "Customize Channel"
-    // Above the gauge editor it opens from, which is made after it.
-    z: 10
     requested_width: 650
     requested_height: 500
 

@@ -105,4 +105,11 @@ QVariantMap ValueFieldRules::split_edit(const QString& before, const QString& af
             {QStringLiteral("inserted"), e.inserted}};
 }
 
+QColor ValueFieldRules::readable_text_color(const QColor& background, const QColor& light) const
+{
+    // Relative luminance (ITU-R BT.709 weights on the stored channels).
+    const double luminance = 0.2126 * background.redF() + 0.7152 * background.greenF() + 0.0722 * background.blueF();
+    return luminance > 0.5 ? QColor(Qt::black) : light;
+}
+
 }  // namespace brimla::uix

@@ -1,5 +1,6 @@
 #pragma once
 // The value fields' filters and validation, reachable from QML as the singleton ValueFieldRules.
+#include <QColor>
 #include <QObject>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -44,6 +45,9 @@ public:
     Q_INVOKABLE QString fixed_text(double value, int decimals) const;
     // {start, removed, inserted} of one edit of a field's text.
     Q_INVOKABLE QVariantMap split_edit(const QString& before, const QString& after, int cursor) const;
+    // The text colour that reads on a field's background: black on a light one, `light` on a dark
+    // one (the colour scheme may make the fields either).
+    Q_INVOKABLE QColor readable_text_color(const QColor& background, const QColor& light) const;
 };
 
 }  // namespace brimla::uix

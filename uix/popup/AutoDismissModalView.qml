@@ -8,6 +8,8 @@ Popup {
     id: root
 
     property var auto_dismiss_time: 10.0
+    // Its place among the shown popups (PopupStack): above every popup opened before it.
+    readonly property int stack_level: PopupStack.level
 
     function dismiss() { root.close() }
 

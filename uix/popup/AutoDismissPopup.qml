@@ -10,6 +10,8 @@ Popup {
 
     property string title: ""
     property var auto_dismiss_time: 10.0
+    // Its place among the shown popups (PopupStack): above every popup opened before it.
+    readonly property int stack_level: PopupStack.level
 
     function dismiss() { root.close() }
 

@@ -26,6 +26,8 @@ Popup {
                                  "HorizontalIconButton": horizontal_icon_row })
     readonly property alias list: rows
     readonly property bool scroll_bars: root._scroll_bars
+    // Its place among the shown popups (PopupStack): above every popup opened before it.
+    readonly property int stack_level: PopupStack.level
 
     signal pre_open()
 

@@ -78,11 +78,13 @@ Item {
             max_value: root._no_range || root.max_value === null || root.max_value === undefined
                        ? Infinity : root.max_value
             input_filter: root.input_filter === "int" ? "int" : root._decimal_filter
+            readonly property color background_color: root._state.valid ? ColorScheme.get_by_key("normal_background")
+                                                                        : ColorScheme.get_by_key("error_background")
             background: Rectangle {
-                color: root._state.valid ? ColorScheme.get_by_key("normal_background") : ColorScheme.get_by_key("error_background")
+                color: field.background_color
                 radius: 2
             }
-            color: "black"
+            color: ValueFieldRules.readable_text_color(field.background_color, Theme.text_color)
             onTextChanged: root._update_value()
         }
     }

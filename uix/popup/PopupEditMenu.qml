@@ -21,6 +21,8 @@ Item {
     signal cancel()
 
     property real _extra_height: 0
+    // The popup that shows the panel above whatever popups are shown.
+    readonly property alias carrier: carrier
 
     function add_item(item) {
         item.parent = container
@@ -40,60 +42,72 @@ Item {
     width: root.popup_width
     height: root.popup_height
     clip: true
+    onParentChanged: {
+        if (!root.parent)
+            carrier.close()
+    }
 
     CornerSlide {
         id: slide
         popup_width: root.popup_width
         popup_height: root.popup_height
-        onSlid_out: root.parent = null
+        onSlid_out: {
+            carrier.close()
+            root.parent = null
+        }
     }
     ClockTimer { id: wait; interval: root.autohide_delay; onTriggered: root.hide() }
     ClockTimer {
         id: autoshow
         interval: root.autoshow_delay
         onTriggered: {
+            carrier.open()
             slide.slide_in()
             wait.restart()
         }
     }
 
-    Rectangle {
-        id: menu
-        objectName: "menu"
-        x: slide.offset_x
-        y: slide.offset_y
-        width: root.popup_width
-        height: root.popup_height
-        color: Qt.rgba(0.15, 0.15, 0.15, 0.8)
+    CornerMenuCarrier {
+        id: carrier
 
-        ColumnLayout {
-            anchors.fill: parent
-            anchors.margins: 5
-            spacing: 5
+        Rectangle {
+            id: menu
+            objectName: "menu"
+            x: slide.offset_x
+            y: slide.offset_y
+            width: root.popup_width
+            height: root.popup_height
+            color: Qt.rgba(0.15, 0.15, 0.15, 0.8)
 
             ColumnLayout {
-                id: container
-                Layout.fillWidth: true
+                anchors.fill: parent
+                anchors.margins: 5
                 spacing: 5
-            }
-            Item { Layout.fillHeight: true }
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.preferredHeight: 30
-                IconButton {
-                    objectName: "cancel_button"
-                    text: Icons.fa("times")
-                    Layout.preferredWidth: 30
-                    Layout.fillHeight: true
-                    onPress: root.cancel()
+
+                ColumnLayout {
+                    id: container
+                    Layout.fillWidth: true
+                    spacing: 5
                 }
-                Item { Layout.fillWidth: true }
-                IconButton {
-                    objectName: "ok_button"
-                    text: Icons.fa("check")
-                    Layout.preferredWidth: 30
-                    Layout.fillHeight: true
-                    onPress: root.ok()
+                Item { Layout.fillHeight: true }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 30
+                    IconButton {
+                        objectName: "cancel_button"
+                        text: Icons.fa("times")
+                        Layout.preferredWidth: 30
+                        Layout.fillHeight: true
+                        onPress: root.cancel()
+                    }
+                    Item { Layout.fillWidth: true }
+                    IconButton {
+                        objectName: "ok_button"
+                        text: Icons.fa("check")
+                        Layout.preferredWidth: 30
+                        Layout.fillHeight: true
+                        onPress: root.ok()
+                    }
                 }
             }
         }

@@ -16,6 +16,8 @@ Item {
     property real popup_width: 400
     property real popup_height: root.base_popup_height
     readonly property bool is_active: root.parent !== null
+    // The popup that shows the panel above whatever popups are shown.
+    readonly property alias carrier: carrier
 
     signal dismissed()
 
@@ -27,6 +29,7 @@ Item {
     }
 
     function show() {
+        carrier.open()
         slide.slide_in()
         long_wait.restart()
     }
@@ -50,6 +53,8 @@ Item {
     onParentChanged: {
         long_wait.stop()
         short_wait.stop()
+        if (!root.parent)
+            carrier.close()
     }
 
     CornerSlide {
@@ -57,6 +62,7 @@ Item {
         popup_width: root.popup_width
         popup_height: root.popup_height
         onSlid_out: {
+            carrier.close()
             root.dismissed()
             root.parent = null
         }
@@ -65,30 +71,34 @@ Item {
     ClockTimer { id: short_wait; interval: root.short_autohide_delay; onTriggered: root.hide() }
     ClockTimer { id: autoshow; interval: root.autoshow_delay; onTriggered: root.show() }
 
-    HoverHandler {
-        enabled: root.is_active
-        onPointChanged: {
-            if (!hovered)
-                return
-            short_wait.stop()
-            long_wait.restart()
+    CornerMenuCarrier {
+        id: carrier
+
+        HoverHandler {
+            enabled: root.is_active
+            onPointChanged: {
+                if (!hovered)
+                    return
+                short_wait.stop()
+                long_wait.restart()
+            }
         }
-    }
 
-    Rectangle {
-        id: menu
-        objectName: "menu"
-        x: slide.offset_x
-        y: slide.offset_y
-        width: root.popup_width
-        height: root.popup_height
-        color: Qt.rgba(0.15, 0.15, 0.15, 0.8)
+        Rectangle {
+            id: menu
+            objectName: "menu"
+            x: slide.offset_x
+            y: slide.offset_y
+            width: root.popup_width
+            height: root.popup_height
+            color: Qt.rgba(0.15, 0.15, 0.15, 0.8)
 
-        ColumnLayout {
-            id: container
-            anchors.fill: parent
-            anchors.margins: 5
-            spacing: 5
+            ColumnLayout {
+                id: container
+                anchors.fill: parent
+                anchors.margins: 5
+                spacing: 5
+            }
         }
     }
 

@@ -34,6 +34,8 @@ Popup {
     // The dialog builders' dialogs free themselves once closed (the closing callbacks have run by
     // then); a caller that keeps one to open it again sets this to false and owns it.
     property bool free_on_close: false
+    // Its place among the shown popups (PopupStack): above every popup opened before it.
+    readonly property int stack_level: PopupStack.level
 
     signal pre_open()
     signal pre_dismiss()
@@ -189,6 +191,8 @@ Popup {
     parent: Overlay.overlay
     modal: true
     dim: true
+    // Takes the keys while it is the top of the stack; closing hands them back to the popup below.
+    focus: true
     closePolicy: Popup.NoAutoClose
     anchors.centerIn: parent
     padding: 5
@@ -204,30 +208,32 @@ Popup {
         // as pictures of their own, so they are drawn as the other pictures are (from the
         // texture atlas, with no drawing state of their own).
         Item {
-            id: glow
             objectName: "dialog_glow"
             anchors.fill: parent
             anchors.margins: -30
             anchors.topMargin: -30 + 2.5
             anchors.bottomMargin: -30 - 2.5
 
-            readonly property int corner: 50
             // Per part: column and row (0 the first corner, 1 the strip between, 2 the last corner).
+            // The parts are children of this item (no ids inside a deferred background).
             Repeater {
                 model: [[0, 0], [1, 0], [2, 0], [0, 1], [1, 1], [2, 1], [0, 2], [1, 2], [2, 2]]
                 Image {
                     required property var modelData
                     readonly property int column: modelData[0]
                     readonly property int row: modelData[1]
-                    x: column === 0 ? 0 : column === 1 ? glow.corner : glow.width - glow.corner
-                    y: row === 0 ? 0 : row === 1 ? glow.corner : glow.height - glow.corner
-                    width: column === 1 ? Math.max(0, glow.width - 2 * glow.corner) : glow.corner
-                    height: row === 1 ? Math.max(0, glow.height - 2 * glow.corner) : glow.corner
+                    readonly property int corner: 50
+                    readonly property real area_width: parent ? parent.width : 0
+                    readonly property real area_height: parent ? parent.height : 0
+                    x: column === 0 ? 0 : column === 1 ? corner : area_width - corner
+                    y: row === 0 ? 0 : row === 1 ? corner : area_height - corner
+                    width: column === 1 ? Math.max(0, area_width - 2 * corner) : corner
+                    height: row === 1 ? Math.max(0, area_height - 2 * corner) : corner
                     source: "dialog_glow.png"
                     // The picture: a corner, one texel, a corner (101 x 101).
-                    sourceClipRect: Qt.rect(column === 0 ? 0 : glow.corner + column - 1,
-                                            row === 0 ? 0 : glow.corner + row - 1,
-                                            column === 1 ? 1 : glow.corner, row === 1 ? 1 : glow.corner)
+                    sourceClipRect: Qt.rect(column === 0 ? 0 : corner + column - 1,
+                                            row === 0 ? 0 : corner + row - 1,
+                                            column === 1 ? 1 : corner, row === 1 ? 1 : corner)
                     fillMode: Image.Stretch
                     smooth: true
                 }

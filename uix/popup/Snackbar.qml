@@ -11,6 +11,8 @@ Popup {
     property string text: ""
     property string button_text: ""
     property real duration: 5
+    // Its place among the shown popups (PopupStack): above every popup opened before it.
+    readonly property int stack_level: PopupStack.level
 
     signal button_pressed
 

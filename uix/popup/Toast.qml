@@ -11,6 +11,8 @@ Popup {
     property string text: ""
     property real duration: 2.5
     property bool global: false
+    // Its place among the shown popups (PopupStack): above every popup opened before it.
+    readonly property int stack_level: PopupStack.level
 
     function show(message: string, seconds: real) {
         root.text = message;

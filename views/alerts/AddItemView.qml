@@ -13,6 +13,9 @@ ColumnLayout {
     spacing: 0
 
     TouchRippleIconButton {
+        // Its 40 x 40 in the layout (the button has no size of its own to offer).
+        Layout.preferredWidth: 40
+        Layout.preferredHeight: 40
         objectName: "add_item_button"
         icon: "plus-circle"
         icon_size: 35

@@ -19,10 +19,16 @@ Item {
     property var precision: null
     readonly property int max_alertactions: AlertEditorRules.MAX_ALERTACTIONS
 
-    // narrow windows get shorter labels; narrow screens stack the range controls
+    // Narrow windows get shorter labels; narrow screens stack the range controls (below 460 dp)
+    // and put "Active range:" above them (below 550 dp). Those limits hold for a 60 dp range-type
+    // drop-down; ours is as wide as its texts and its arrow need, and both limits grow with it, so
+    // that the range row always fits inside the screen's 20 dp paddings.
     readonly property bool narrow: root.Window.width <= 450
-    readonly property bool stacked: root.width < 460
-    readonly property bool label_above: root.width < 550
+    readonly property real _controls_width: low_area.implicitWidth + 5 + range_selector.implicitWidth + 5
+                                            + high_area.implicitWidth
+    readonly property bool stacked: root.width < Math.max(460, root._controls_width + 40)
+    readonly property bool label_above: root.width < Math.max(550, range_label.implicitWidth + 10
+                                                              + root._controls_width + 40)
     readonly property real _min: root._number(root.min_value, 0)
     readonly property real _max: root._number(root.max_value, 0)
     readonly property real step_value: AlertEditorRules.threshold_step(root._min, root._max)
@@ -198,6 +204,7 @@ Item {
                     Layout.fillWidth: true
 
                     FieldLabel {
+                        id: range_label
                         text: "Active range:"
                         weight: "regular"
                         font.pixelSize: 18

@@ -26,6 +26,9 @@ RowLayout {
         onRelease: root.edit(root.alertaction)
     }
     TouchRippleIconButton {
+        // Its 40 x 40 in the layout (the button has no size of its own to offer).
+        Layout.preferredWidth: 40
+        Layout.preferredHeight: 40
         id: delete_button
         objectName: "action_delete_button"
         icon: "trash-can-outline"

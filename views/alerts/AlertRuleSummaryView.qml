@@ -98,6 +98,9 @@ ColumnLayout {
                 }
             }
             TouchRippleIconButton {
+                // Its 40 x 40 in the layout (the button has no size of its own to offer).
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
                 id: down_button
                 objectName: "rule_down"
                 icon: "arrow-down"
@@ -105,6 +108,9 @@ ColumnLayout {
                 onRelease: root.move_down(root.rule)
             }
             TouchRippleIconButton {
+                // Its 40 x 40 in the layout (the button has no size of its own to offer).
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
                 id: up_button
                 objectName: "rule_up"
                 icon: "arrow-up"
@@ -112,6 +118,9 @@ ColumnLayout {
                 onRelease: root.move_up(root.rule)
             }
             TouchRippleIconButton {
+                // Its 40 x 40 in the layout (the button has no size of its own to offer).
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
                 id: delete_button
                 objectName: "rule_delete"
                 icon: "trash-can-outline"

@@ -111,11 +111,17 @@ AlertRulesListBase {
                     spacing: 0
                     Layout.preferredWidth: 120
                     TouchRippleIconButton {
+                        // Its 40 x 40 in the layout (the button has no size of its own to offer).
+                        Layout.preferredWidth: 40
+                        Layout.preferredHeight: 40
                         objectName: "row_edit"
                         icon: "square-edit-outline"
                         onRelease: row.modelData.edit()
                     }
                     TouchRippleIconButton {
+                        // Its 40 x 40 in the layout (the button has no size of its own to offer).
+                        Layout.preferredWidth: 40
+                        Layout.preferredHeight: 40
                         objectName: "row_delete"
                         icon: "trash-can-outline"
                         onRelease: row.modelData.remove()
@@ -124,6 +130,9 @@ AlertRulesListBase {
             }
         }
         TouchRippleIconButton {
+            // Its 40 x 40 in the layout (the button has no size of its own to offer).
+            Layout.preferredWidth: 40
+            Layout.preferredHeight: 40
             objectName: "add_channel_button"
             icon: "plus-circle"
             icon_size: 35

@@ -11,6 +11,7 @@
 #include "gauge/editor/gauge_editor_logic.h"
 #include "gauge/host/channel_analysis_widget.h"
 #include "gauge/testing/gauge_testing.h"
+#include "host_fixture.h"
 #include "ui_driver.h"
 #include "uix/cache/object_cache.h"
 
@@ -61,18 +62,11 @@ QList<ChannelMeta> page_channels()
 
 } // namespace
 
-class TestGaugeEditorUi : public QObject
+class TestGaugeEditorUi : public HostFixture
 {
     Q_OBJECT
 
-    ManualClock clock;
-    QTemporaryDir dir;
-    std::unique_ptr<SystemSettings> settings;
-    std::unique_ptr<RenderHarness> h;
-    ChannelAnalysisWidget *host = nullptr;
     int removes = 0;
-
-    QQuickWindow *window() { return h->window(); }
 
     // Lets the frame-deferred steps and the popups' transitions run.
     void settle(double seconds = 0.05)
@@ -84,16 +78,9 @@ class TestGaugeEditorUi : public QObject
 
     void show(const char *scene, QSize size = {1200, 900})
     {
-        h = std::make_unique<RenderHarness>(size);
-        QQuickItem *root = h->show(scene);
-        QVERIFY2(root, qPrintable(h->errors().join('\n')));
-        host = root->findChild<ChannelAnalysisWidget *>("host");
-        QVERIFY(host);
-        host->set_settings(settings.get());
-        connect(host, &ChannelAnalysisWidget::request_available_channels, this,
-                [](ChannelAnalysisWidget *, const QList<SourceRef> &, const ChannelsAnswer &answer) {
-                    answer(page_channels());
-                });
+        show_host(scene, size, page_channels());
+        if (QTest::currentTestFailed())
+            return;
         connect(host, &ChannelAnalysisWidget::remove, this, [this](ChannelAnalysisWidget *) { ++removes; });
         settle(1.1);
     }
@@ -155,13 +142,8 @@ class TestGaugeEditorUi : public QObject
 private slots:
     void initTestCase()
     {
-        gauge_testing::import_gauge_plugins();
         qmlRegisterType<FreeScatter>("Brimla.Test", 1, 0, "FreeScatter");
-        QVERIFY(dir.isValid());
-        Clock::set_default_clock(&clock);
-        settings = std::make_unique<SystemSettings>(dir.path(), QStringLiteral(BRIMLA_BASE_DIR),
-                                                    &BrimlaUserPrefs::create_instance);
-        settings->userPrefs()->wait_until_loaded();
+        start_fixture();
     }
 
     void init()
@@ -170,20 +152,9 @@ private slots:
         removes = 0;
     }
 
-    void cleanup()
-    {
-        ObjectCache::instance().remove(POPUP_CACHE_CATEGORY);
-        host = nullptr;
-        h.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        settings->userPrefs()->wait_for_saves();
-    }
+    void cleanup() { end_test(); }
 
-    void cleanupTestCase()
-    {
-        settings.reset();
-        Clock::set_default_clock(nullptr);
-    }
+    void cleanupTestCase() { end_fixture(); }
 
     void add_a_gauge_digital_then_analog_and_save()
     {

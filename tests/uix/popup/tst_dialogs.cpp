@@ -1,7 +1,9 @@
+#include "core/theme/color_scheme.h"
 #include "core/timing/clock.h"
 #include "uix/testing/render_harness.h"
 #include "uix/testing/warning_catcher.h"
 
+#include <QTemporaryFile>
 #include <QtTest>
 
 using namespace brimla;
@@ -457,6 +459,7 @@ Item {
         field->setProperty("text", QString());
         type_text(h.window(), typed);
         QCOMPARE(field->property("text").toString(), shown);
+        // What is typed reads light on the field's dark background.
         QCOMPARE(editor->property("value").toDouble(), value);
         QCOMPARE(message->property("text").toString().contains("Valid range is"), range_message);
         if (range_message)
@@ -465,6 +468,48 @@ Item {
         QTest::mouseClick(h.window(), Qt::LeftButton, {}, button_center(root, d, "OK"));
         QCOMPARE(answers(root), (QVariantList{true}));
         QCOMPARE(editor->property("value").toDouble(), after_focus_loss);
+    }
+
+    // The number editor's field takes the colour scheme's background; what is typed must read on it.
+    void number_editor_text_reads_on_the_field_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QColor>("field");
+        QTest::addColumn<QColor>("text");
+        QTest::newRow("built-in scheme: light field") << "" << QColor(255, 255, 255) << QColor(0, 0, 0);
+        QTest::newRow("installed scheme: dark field") << BRIMLA_SOURCE_DIR "/resource/theme/color_scheme.json"
+                                                      << QColor(0x20, 0x20, 0x20) << QColor(222, 222, 222);
+    }
+    void number_editor_text_reads_on_the_field()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(QColor, field);
+        QFETCH(QColor, text);
+        auto restore = qScopeGuard([] {
+            QTemporaryFile defaults;
+            if (defaults.open()) {
+                defaults.write(R"({"normal_background": "FFFFFF", "error_background": "FF7F7F"})");
+                defaults.close();
+                ColorScheme::init_from_config(defaults.fileName());
+            }
+        });
+        if (!scheme.isEmpty())
+            ColorScheme::init_from_config(scheme);
+        RenderHarness h(QSize(1200, 675));
+        QQuickItem* root = h.show(SCENE);
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        QPointer<QObject> d = call(root, "number", {0, 100000, "int", 0});
+        QTRY_VERIFY(d->property("opened").toBool());
+        auto* input = qobject_cast<QQuickItem*>(obj(d->property("content"))->findChild<QObject*>("number_editor_field"));
+        input->forceActiveFocus();
+        input->setProperty("text", QString());
+        type_text(h.window(), "88888");
+        QTest::qWait(50);
+        const QImage shot = h.grab_window();
+        const QRect area = RenderHarness::item_rect(input);
+        // The field's colour fills it, and the digits stand out from it in the readable colour.
+        QVERIFY(RenderHarness::count_color(shot, field, 6, area) > area.width() * area.height() / 2);
+        QVERIFY(RenderHarness::count_color(shot, text, 40, area) > 30);
     }
 
     void text_input_filters_and_answers_data()
