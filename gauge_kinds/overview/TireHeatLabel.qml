@@ -1,0 +1,10 @@
+import QtQuick
+import Brimla.Uix
+
+// The value label of a tyre zone: bold, its font 0.8 of its height.
+FieldLabel {
+    weight: "bold"
+    wrapMode: Text.NoWrap
+    verticalAlignment: Text.AlignVCenter
+    font.pixelSize: Math.max(1, 0.8 * height)
+}
