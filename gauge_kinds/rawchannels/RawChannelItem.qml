@@ -4,10 +4,12 @@ import Brimla.GaugeKinds
 
 // One row of the raw channels gauge, 200 x 30 dp within 2 dp above and below: the channel's
 // name right-aligned in the left half, then 10 dp on, the value in green on a dark rounded box.
+// In a lap's column narrower than that (a phone) the row takes the column's width and both
+// texts shrink to fit, so no value is cut off.
 RawChannelItemBase {
     id: root
 
-    width: 200
+    width: Math.min(200, parent ? parent.width : 200)
     height: 34
 
     readonly property real row_height: 30
@@ -40,6 +42,8 @@ RawChannelItemBase {
             anchors.leftMargin: 4
             weight: "regular"
             wrapMode: Text.NoWrap
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 6
             color: Qt.rgba(0.0, 1.0, 0.0, 1.0)
             font.pixelSize: Math.max(1, 0.8 * height)
             horizontalAlignment: Text.AlignLeft

@@ -182,6 +182,27 @@ private slots:
         QCOMPARE(m_gauge->element_for(second)->simple_view(), std::optional<bool>(true));
     }
 
+    void a_narrow_column_shrinks_its_rows_instead_of_cutting_them()
+    {
+        show_gauge(QSize(260, 200));
+        const SourceRef first(3, 12), second(5, 12);
+        for (const SourceRef &lap : {first, second})
+            m_gauge->add_results({"RPM"}, make_results({make_column("RPM", lap, {6543.21}, 0, 9000, 2)}));
+        settle();
+        m_gauge->update_data_index(first, 0);
+        const QImage shot = frame();
+        RawChannelsElement *element = m_gauge->element_for(first);
+        QVERIFY(element && element->width() < 150);
+        RawChannelItem *row = element->raw_items().first();
+        QVERIFY(RenderHarness::item_rect(element).contains(RenderHarness::item_rect(row)));
+        // The whole value is drawn inside its box.
+        auto *value = row->findChild<QQuickItem *>(QStringLiteral("value_label"));
+        QCOMPARE(value->property("text").toString(), QStringLiteral("6543.21"));
+        QVERIFY(value->property("contentWidth").toDouble() <= value->width());
+        QVERIFY(!value->property("truncated").toBool());
+        QVERIFY(RenderHarness::count_color(shot, VALUE_GREEN, 60, RenderHarness::item_rect(value)) > 20);
+    }
+
     void a_delivery_without_a_channel_shows_the_warning()
     {
         show_gauge();
