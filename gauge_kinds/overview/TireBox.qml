@@ -34,11 +34,11 @@ Item {
                 required property ZoneLabel modelData
                 objectName: "zone_label"
                 anchors.centerIn: parent
-                width: parent.width
-                height: parent.height * 0.75
+                width: parent ? parent.width : 0
+                height: parent ? parent.height * 0.75 : 0
                 horizontalAlignment: Text.AlignHCenter
-                text: modelData.text
-                color: modelData.color
+                text: modelData ? modelData.text : ""
+                color: modelData ? modelData.color : "transparent"
             }
         }
     }

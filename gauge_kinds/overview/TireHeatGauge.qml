@@ -20,10 +20,12 @@ TireHeatGaugeBase {
 
         Rectangle {
             required property HeatBand modelData
-            x: Math.round(modelData.left * parent.width)
-            width: Math.round(modelData.right * parent.width) - x
-            height: parent.height
-            color: modelData.color
+            // A delegate being dropped with its band may meet neither.
+            readonly property real whole: parent ? parent.width : 0
+            x: modelData ? Math.round(modelData.left * whole) : 0
+            width: modelData ? Math.round(modelData.right * whole) - x : 0
+            height: parent ? parent.height : 0
+            color: modelData ? modelData.color : "transparent"
         }
     }
 

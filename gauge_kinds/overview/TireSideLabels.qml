@@ -25,9 +25,9 @@ Item {
                 objectName: "zone_label"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                horizontalAlignment: modelData.alignment
-                text: modelData.text
-                color: modelData.color
+                horizontalAlignment: modelData ? modelData.alignment : Text.AlignHCenter
+                text: modelData ? modelData.text : ""
+                color: modelData ? modelData.color : "transparent"
             }
         }
     }
