@@ -26,6 +26,9 @@ BrakeCornerBase {
         y: (root.height - height) / 2
         weight: "bold"
         wrapMode: Text.NoWrap
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 4
+        elide: Text.ElideNone
         font.pixelSize: Math.max(1, 0.3 * height)
         horizontalAlignment: root.halign === "left" ? Text.AlignLeft
             : root.halign === "right" ? Text.AlignRight : Text.AlignHCenter

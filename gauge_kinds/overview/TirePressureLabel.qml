@@ -12,6 +12,9 @@ TirePressureLabelBase {
         height: root.height / 2
         weight: "bold"
         wrapMode: Text.NoWrap
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 4
+        elide: Text.ElideNone
         color: "black"
         font.pixelSize: Math.max(1, 0.9 * height)
         horizontalAlignment: Text.AlignHCenter
@@ -26,6 +29,9 @@ TirePressureLabelBase {
         height: root.height / 2
         weight: "bold"
         wrapMode: Text.NoWrap
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 4
+        elide: Text.ElideNone
         color: "black"
         font.pixelSize: Math.max(1, 0.9 * height)
         horizontalAlignment: Text.AlignHCenter

@@ -6,6 +6,7 @@
 #include "tests/app/support/dev_app.h"
 #include "dashboard/screen/dashboard_screen.h"
 #include "gauge/host/channel_analysis_widget.h"
+#include "gauge_kinds/overview/overview_gauge.h"
 #include "gauge_kinds/rawchannels/raw_channels_gauge.h"
 #include "gauge_kinds/timedelta/time_delta_gauge.h"
 #include "tests/dashboard/common/shown_laps_support.h"
@@ -241,6 +242,73 @@ private slots:
             const QColor colour = QColor::fromRgbF(float(c[0]), float(c[1]), float(c[2]));
             QVERIFY(count_color(shot, colour, 30, on_screen(element)) > 200);
         }
+    }
+
+    // A page with the car overview, as a preset brings it, shows the two laps ticked above: tyre
+    // zones, pressures, brakes and sensors at the marker.
+    void the_overview_shows_the_recorded_laps()
+    {
+        DashboardScreen *screen = dashboard();
+        QVERIFY(screen);
+        QList<SourceRef> laps;
+        for (const SourceRef &source : screen->sources()->selected_sources())
+            laps << source;
+        QCOMPARE(laps.size(), 2);
+        QVariantMap options;
+        for (const char *corner : {"lf", "rf", "lr", "rr"}) {
+            options.insert(QStringLiteral("tire_zones_%1").arg(corner), "4");
+            options.insert(QStringLiteral("brake_temp_%1_en").arg(corner), "1");
+            options.insert(QStringLiteral("tire_press_%1_en").arg(corner), "1");
+        }
+        QVariantList channels{"EngineTemp", "OilTemp", "OilPress", "FuelLevel"};
+        for (const char *corner : {"LF", "RF", "LR", "RR"}) {
+            for (int zone = 1; zone <= 4; ++zone)
+                channels << QStringLiteral("TireTmp%1%2").arg(corner).arg(zone);
+            channels << QStringLiteral("TPress%1").arg(corner) << QStringLiteral("BrakeTmp%1").arg(corner);
+        }
+        const QVariantMap gauge{{"Gauge Type", QVariantMap{{"gauge", "Overview"}}},
+                                {"Settings", QVariantMap{{"overview", QVariantMap{{"overview_prefs", options}}},
+                                                         {"channel", channels}}}};
+        const QVariantMap page_config{{"dash_type", "flowgauge"}, {"dash_name", "Car"}, {"locked", true},
+                                      {"gauges", QVariantList{QVariantList{QVariantMap{{"config", gauge}}}}}};
+        QVERIFY(screen->_add_dashboard(page_config));
+        BaseConfigurableAnalysisPage *page = screen->pages().last();
+        QTRY_COMPARE(qobject_cast<BaseConfigurableAnalysisPage *>(screen->current_screen()), page);
+        QTRY_VERIFY_WITH_TIMEOUT(page->is_initialized(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(gauges_on<OverviewGauge>(page).size(), 1, 10000);
+        OverviewGauge *overview = gauges_on<OverviewGauge>(page).first();
+        QTRY_VERIFY_WITH_TIMEOUT(overview->panel_for(laps[0]) && overview->panel_for(laps[1])
+                                     && !overview->panel_for(laps[0])->data_ctxs().isEmpty(),
+                                 10000);
+        const int index = 300;
+        for (const SourceRef &source : laps)
+            page->update_index_mark(source, index);
+        const LapDataPtr lap = screen->sources()->selected_lap(laps[0]);
+        QVERIFY(lap);
+        const ChannelDataPtr tyre = lap->channel_data().value("TireTmpLF1");
+        const ChannelDataPtr pressure = lap->channel_data().value("TPressRF");
+        QVERIFY(tyre && pressure && tyre->values.size() > std::size_t(index));
+        OverviewPanelBase *panel = overview->panel_for(laps[0]);
+        auto *lf = panel->findChild<QQuickItem *>(QStringLiteral("corner_lf"))->findChild<TireCornerBase *>();
+        QVERIFY(lf);
+        QCOMPARE(lf->label_texts().first(), QString::asprintf("%.0f ", tyre->values[index].value) + tyre->units);
+        auto *rf = panel->findChild<QQuickItem *>(QStringLiteral("corner_rf"))->findChild<TirePressureLabelBase *>();
+        QVERIFY(rf);
+        QCOMPARE(rf->value_text(), QString::asprintf("%.0f", pressure->values[index].value));
+        auto *engine = panel->findChild<OverviewIconBase *>(QStringLiteral("engine_temp"));
+        QVERIFY(engine && engine->enabled() && !engine->value_text().isEmpty());
+        screen->set_laps_showing(false);
+        QTest::qWait(800);
+        const QImage shot = m_window->grabWindow();
+        QVERIFY(shot.save(QStringLiteral("overview_dashboard.png")));
+        // The engine block is coloured by its sensors: no longer grey.
+        const qreal ratio = shot.devicePixelRatio();
+        QQuickItem *block = panel->findChild<QQuickItem *>(QStringLiteral("engine"));
+        const QRectF r = block->mapRectToScene(QRectF(0, 0, block->width(), block->height()));
+        const QRect area = QRect((r.topLeft() * ratio).toPoint(), (r.size() * ratio).toSize()).intersected(shot.rect());
+        const QColor tint = block->property("tint").value<QColor>();
+        QVERIFY(tint != QColor(128, 128, 128));
+        QVERIFY(count_color(shot, tint, 30, area) > 200);
     }
 };
 
