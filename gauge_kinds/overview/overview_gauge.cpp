@@ -20,30 +20,37 @@ const QString PANEL_QML = QStringLiteral("qrc:/qt/qml/Brimla/GaugeKinds/overview
 const QColor GREY = QColor::fromRgbF(0.5f, 0.5f, 0.5f, 1.0f);
 constexpr double GRID_SPACING = 5;
 
+// A car sensor's default options: on or off, its channel and its thresholds.
+struct SensorDefaults
+{
+    const char *key;
+    const char *enabled;
+    const char *channel;
+    const char *thresholds;
+};
+constexpr SensorDefaults SENSOR_DEFAULTS[] = {
+    {"engine_temp", "1", "EngineTemp", R"({"warn":210, "alert":230, "inverted":false})"},
+    {"coolant_press", "0", "CoolantPres", R"({"warn":10, "alert":5, "inverted":true})"},
+    {"oil_temp", "1", "OilTemp", R"({"warn":230, "alert":250, "inverted":false})"},
+    {"oil_press", "1", "OilPress", R"({"warn":10, "alert":5, "inverted":true})"},
+    {"trans_temp", "0", "TransTemp", R"({"warn":220, "alert":250, "inverted":false})"},
+    {"diff_temp", "0", "DiffTemp", R"({"warn":220, "alert":250, "inverted":false})"},
+    {"fuel_level", "1", "FuelLevel", R"({"warn":30, "alert":10, "inverted":true})"},
+    {"heart_rate", "0", "HeartRate", R"({"warn":100, "alert":120, "inverted":false})"}};
+
 // The options of the overview and their defaults (a missing option takes its default).
 const QHash<QString, QString> &option_defaults()
 {
     static const QHash<QString, QString> defaults = [] {
-        QHash<QString, QString> d{
-            {"tire_temp_channel_prefix", "TireTmp"},
-            {"brake_temp_channel_prefix", "BrakeTmp"},
-            {"tire_pressure_channel_prefix", "TPress"},
-            {"engine_temp_en", "1"}, {"engine_temp_channel", "EngineTemp"},
-            {"engine_temp_thresholds", R"({"warn":210, "alert":230, "inverted":false})"},
-            {"coolant_press_en", "0"}, {"coolant_press_channel", "CoolantPres"},
-            {"coolant_press_thresholds", R"({"warn":10, "alert":5, "inverted":true})"},
-            {"oil_temp_en", "1"}, {"oil_temp_channel", "OilTemp"},
-            {"oil_temp_thresholds", R"({"warn":230, "alert":250, "inverted":false})"},
-            {"oil_press_en", "1"}, {"oil_press_channel", "OilPress"},
-            {"oil_press_thresholds", R"({"warn":10, "alert":5, "inverted":true})"},
-            {"trans_temp_en", "0"}, {"trans_temp_channel", "TransTemp"},
-            {"trans_temp_thresholds", R"({"warn":220, "alert":250, "inverted":false})"},
-            {"diff_temp_en", "0"}, {"diff_temp_channel", "DiffTemp"},
-            {"diff_temp_thresholds", R"({"warn":220, "alert":250, "inverted":false})"},
-            {"fuel_level_en", "1"}, {"fuel_level_channel", "FuelLevel"},
-            {"fuel_level_thresholds", R"({"warn":30, "alert":10, "inverted":true})"},
-            {"heart_rate_en", "0"}, {"heart_rate_channel", "HeartRate"},
-            {"heart_rate_thresholds", R"({"warn":100, "alert":120, "inverted":false})"}};
+        QHash<QString, QString> d{{"tire_temp_channel_prefix", "TireTmp"},
+                                  {"brake_temp_channel_prefix", "BrakeTmp"},
+                                  {"tire_pressure_channel_prefix", "TPress"}};
+        for (const SensorDefaults &sensor : SENSOR_DEFAULTS) {
+            const QString key = QLatin1String(sensor.key);
+            d.insert(key + QStringLiteral("_en"), QLatin1String(sensor.enabled));
+            d.insert(key + QStringLiteral("_channel"), QLatin1String(sensor.channel));
+            d.insert(key + QStringLiteral("_thresholds"), QLatin1String(sensor.thresholds));
+        }
         for (const char *corner : {"lf", "rf", "lr", "rr"}) {
             d.insert(QStringLiteral("tire_zones_%1").arg(corner), QStringLiteral("4"));
             d.insert(QStringLiteral("brake_temp_%1_en").arg(corner), QStringLiteral("0"));

@@ -43,7 +43,7 @@ QSize overview_grid(int sources, bool landscape);
 // the record of its `key` in `data_contexts` and shows the value with its units, coloured
 // green, yellow or red by the sensor's warning and alert thresholds (scaled onto the channel's
 // range like the value, inverted for sensors whose low values are the dangerous ones). Grey and
-// without text while disabled. The faces (FuelLevel.qml, EngineTemp.qml ...) draw it.
+// without text while disabled. Its face is SensorIcon.qml (a picture or none, and the value).
 class OverviewIconBase : public QQuickItem
 {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "gauge_kinds/overview/heat_corner.h"
 #include "gauge_kinds/testing/gauge_kinds_testing.h"
 #include "tests/gauge/support/gauge_test_case.h"
+#include "tests/gauge_kinds/support/kind_render_test.h"
 #include "uix/testing/render_harness.h"
 
 #include <QtTest>
@@ -83,10 +84,7 @@ class TestHeatCornersRender : public GaugeRenderTest
         return m_harness->grab_window();
     }
 
-    static QQuickItem *named(QQuickItem *corner, const char *name)
-    {
-        return corner->findChild<QQuickItem *>(QString::fromLatin1(name));
-    }
+    static QQuickItem *named(QQuickItem *corner, const char *name) { return named_part(corner, name); }
     // The zone labels of a corner in zone order.
     static void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
     {

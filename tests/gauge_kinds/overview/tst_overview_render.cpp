@@ -5,8 +5,7 @@
 // read leaving the panel unbound.
 #include "core/util/logger.h"
 #include "gauge_kinds/overview/overview_gauge.h"
-#include "gauge_kinds/testing/gauge_kinds_testing.h"
-#include "tests/gauge/support/gauge_test_case.h"
+#include "tests/gauge_kinds/support/kind_render_test.h"
 #include "uix/testing/render_harness.h"
 
 #include <QtTest>
@@ -70,22 +69,13 @@ ChannelResults lap(const SourceRef &source, const QList<Channel> &channels, QStr
 
 } // namespace
 
-class TestOverviewRender : public GaugeRenderTestOf<OverviewGauge>
+class TestOverviewRender : public KindRenderTestOf<OverviewGauge>
 {
     Q_OBJECT
 
-    void start_case() override { gauge_kinds_testing::import_gauge_kinds_plugins(); }
-
     void show_gauge(QSize size = QSize(800, 500))
     {
-        show_gauge_scene(size, BACKGROUND, QStringLiteral(R"(
-import QtQuick
-import Brimla.GaugeKinds
-Item {
-    width: %1; height: %2
-    OverviewGauge { objectName: "gauge"; anchors.fill: parent }
-}
-)").arg(size.width()).arg(size.height()));
+        show_kind("OverviewGauge", size, BACKGROUND);
     }
 
     // The refresh 0.25 s after the data, then the panels' binding on the next frame.
@@ -95,16 +85,7 @@ Item {
         m_clock.advance(0);
     }
 
-    QImage frame()
-    {
-        m_harness->grab_window();
-        return m_harness->grab_window();
-    }
-
-    static QQuickItem *part(QQuickItem *panel, const char *name)
-    {
-        return panel->findChild<QQuickItem *>(QString::fromLatin1(name));
-    }
+    static QQuickItem *part(QQuickItem *item, const char *name) { return named_part(item, name); }
 
 private slots:
     void laps_fill_a_grid_by_the_window_shape_data()

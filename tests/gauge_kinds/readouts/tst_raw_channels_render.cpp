@@ -5,8 +5,7 @@
 #include "core/settings/brimla_user_prefs.h"
 #include "core/settings/system_settings.h"
 #include "gauge_kinds/rawchannels/raw_channels_gauge.h"
-#include "gauge_kinds/testing/gauge_kinds_testing.h"
-#include "tests/gauge/support/gauge_test_case.h"
+#include "tests/gauge_kinds/support/kind_render_test.h"
 #include "uix/testing/render_harness.h"
 
 #include <QTemporaryDir>
@@ -37,7 +36,7 @@ QMap<QString, QString> shown_values(RawChannelsElement *element)
 
 } // namespace
 
-class TestRawChannelsRender : public GaugeRenderTestOf<RawChannelsGauge>
+class TestRawChannelsRender : public KindRenderTestOf<RawChannelsGauge>
 {
     Q_OBJECT
 
@@ -46,7 +45,7 @@ class TestRawChannelsRender : public GaugeRenderTestOf<RawChannelsGauge>
 
     void start_case() override
     {
-        gauge_kinds_testing::import_gauge_kinds_plugins();
+        KindRenderTestOf::start_case();
         m_settings = std::make_unique<SystemSettings>(m_dir.path(), QStringLiteral(BRIMLA_BASE_DIR),
                                                       &BrimlaUserPrefs::create_instance);
     }
@@ -54,14 +53,7 @@ class TestRawChannelsRender : public GaugeRenderTestOf<RawChannelsGauge>
 
     void show_gauge(QSize size = QSize(600, 300))
     {
-        show_gauge_scene(size, BACKGROUND, QStringLiteral(R"(
-import QtQuick
-import Brimla.GaugeKinds
-Item {
-    width: %1; height: %2
-    RawChannelsGauge { objectName: "gauge"; anchors.fill: parent }
-}
-)").arg(size.width()).arg(size.height()));
+        show_kind("RawChannelsGauge", size, BACKGROUND);
         if (m_gauge)
             m_gauge->set_settings(m_settings.get());
     }
@@ -71,12 +63,6 @@ Item {
     {
         m_clock.advance(0.3);
         m_clock.advance(0.3);
-    }
-
-    QImage frame()
-    {
-        m_harness->grab_window();
-        return m_harness->grab_window();
     }
 
 private slots:

@@ -2,9 +2,8 @@
 // bar's side, length and colour and the label's text ahead, behind, level and beyond the range;
 // the empty element before any data; three laps stacked in order; an index past a lap's end
 // keeping what is shown.
-#include "gauge_kinds/testing/gauge_kinds_testing.h"
 #include "gauge_kinds/timedelta/time_delta_gauge.h"
-#include "tests/gauge/support/gauge_test_case.h"
+#include "tests/gauge_kinds/support/kind_render_test.h"
 #include "uix/testing/render_harness.h"
 
 #include <QtTest>
@@ -23,36 +22,18 @@ const QString DELTA = QStringLiteral("LapDelta");
 
 } // namespace
 
-class TestTimeDeltaRender : public GaugeRenderTestOf<TimeDeltaGauge>
+class TestTimeDeltaRender : public KindRenderTestOf<TimeDeltaGauge>
 {
     Q_OBJECT
 
-    void start_case() override { gauge_kinds_testing::import_gauge_kinds_plugins(); }
-
     void show_gauge(QSize size = QSize(600, 200))
     {
-        show_gauge_scene(size, BACKGROUND, QStringLiteral(R"(
-import QtQuick
-import Brimla.GaugeKinds
-Item {
-    width: %1; height: %2
-    TimeDeltaGauge { objectName: "gauge"; anchors.fill: parent }
-}
-)").arg(size.width()).arg(size.height()));
+        show_kind("TimeDeltaGauge", size, BACKGROUND);
         if (m_gauge)
             m_clock.advance(0.3); // the first refresh: the empty element
     }
 
-    QImage frame()
-    {
-        m_harness->grab_window();
-        return m_harness->grab_window();
-    }
-
-    static QQuickItem *part(QQuickItem *element, const char *name)
-    {
-        return element->findChild<QQuickItem *>(QString::fromLatin1(name));
-    }
+    static QQuickItem *part(QQuickItem *item, const char *name) { return named_part(item, name); }
 
 private slots:
     void bar_side_colour_and_text_data()
