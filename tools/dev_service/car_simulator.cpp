@@ -121,8 +121,8 @@ const CarSimulator::Point &CarSimulator::point_at_time(double t, double *fractio
 
 QStringList CarSimulator::base_channel_names()
 {
-    QStringList names{"ElapsedTime", "Distance", "LapCount", "Position", "Speed", "RPM", "Gear", "TPS", "Brake",
-                      "AccelX", "AccelY", "AccelZ", "Yaw", "GPSHeading", "Steering", "GPSAltitude", "GPSSats",
+    QStringList names{"ElapsedTime", "Distance", "LapCount", "LapDelta", "Position", "Speed", "RPM", "Gear", "TPS",
+                      "Brake", "AccelX", "AccelY", "AccelZ", "Yaw", "GPSHeading", "Steering", "GPSAltitude", "GPSSats",
                       "EngineTemp", "OilTemp", "IntakeTemp", "OilPress", "FuelPress", "BrakePos", "Battery",
                       "FuelLevel"};
     for (const char *corner : {"LF", "RF", "LR", "RR"}) {
@@ -179,6 +179,10 @@ QList<SimSample> CarSimulator::sample(int lap, double t, int extra_channels, boo
     add("ElapsedTime", t / 60.0, 6);
     add("Distance", s, 1);
     add("LapCount", lap, 0);
+    // Seconds behind (above 0) or ahead of the car's reference lap, driven at its own pace
+    // without scatter, at the same place: that lap reached it at t * reference / p.
+    const double reference = 1.0 + 0.004 * std::max(0, variant);
+    add("LapDelta", t * (1.0 - reference / p), 2);
     SimSample position;
     position.name = QStringLiteral("Position");
     position.is_position = true;

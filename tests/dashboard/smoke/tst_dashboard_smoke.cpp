@@ -24,7 +24,7 @@ private slots:
                                      "DashboardPageSettings", "AnalysisViewSelectionView", "LapsList",
                                      "SelectableLapLabel", "PlaybackControl"})
             QVERIFY2(types.contains(QLatin1String(expected)), qPrintable(types.join(", ")));
-        const QStringList cpp_items{"GaugeBoxLayout", "DragCorner", "TintedImage",
+        const QStringList cpp_items{"GaugeBoxLayout", "DragCorner",
                                     "AnalysisCarousel", "LapsListView", "DataPlaybackControl"};
         const QStringList problems = smoke_load_types(
             QStringLiteral("Brimla.Dashboard"), types + cpp_items,
@@ -33,7 +33,6 @@ private slots:
              {"GaugePanel", "width: 600; height: 200"},
              {"DashboardPageSettings", "width: 400; dashboard_page_name: 'Main'; dashboard_aspect_ratio: '16:9'"},
              {"AnalysisViewSelectionView", "width: 300; height: 200"},
-             {"TintedImage", "width: 45; height: 220; source: 'qrc:/qt/qml/Brimla/Dashboard/resource/uix/vtab.png'"},
              {"DragCorner", "corner: 'tl'; background_alpha: 1"},
              {"LapsList", "width: 250; height: 400"},
              {"SelectableLapLabel", "width: 250; index: 0; kind: 0; title: '3 :: 1:30.00'; live: true; "

@@ -20,7 +20,7 @@ private slots:
             QVERIFY2(types.contains(QLatin1String(expected)), qPrintable(types.join(", ")));
         const QStringList cpp_items{"BetterButtonBehavior", "DeactivableTouchBehavior", "PulseButtonBehaviorBase",
                                     "FadeableWidget", "ColorSequence", "SwatchItem", "TextureSet", "FolderModel",
-                                    "LinkTreeModel"};
+                                    "LinkTreeModel", "TintedImage"};
         // Types that show nothing until they are given content.
         const QMap<QString, QString> bodies{
             {"ItemSelectorView", "width: 300; height: 200; item_references: [ItemSelectionRef { title: 'A' }, "
@@ -32,7 +32,8 @@ private slots:
             {"ColorSelector", "width: 200; text: 'Color'; selected_color: Qt.rgba(1, 0, 0, 0)"},
             {"ColorPickerView", "width: 500; height: 300; color_selected: 'red'"},
             {"SliderInputControl", "width: 300; text: 'Size'; max_value: 10; filter: 'float'; value: 2.25"},
-            {"BetterMDDatePicker", "Component.onCompleted: set_date(29, 2, 2024)"}};
+            {"BetterMDDatePicker", "Component.onCompleted: set_date(29, 2, 2024)"},
+            {"TintedImage", "width: 40; height: 40; tint: 'red'; source: 'qrc:/qt/qml/Brimla/Uix/popup/dialog_glow.png'"}};
         const QStringList problems = smoke_load_types(QStringLiteral("Brimla.Uix"), types + cpp_items, bodies);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
         // The Controls come in the Material style from the resources' qtquickcontrols2.conf.

@@ -1,4 +1,4 @@
-#include "dashboard/pages/tinted_image.h"
+#include "uix/image/tinted_image.h"
 
 #include "core/util/logger.h"
 
