@@ -99,6 +99,21 @@ public:
         return shown;
     }
 
+    // Sends the laps panel away with its handle, as a person does, and waits until it has
+    // slid out. The panel may already be going by itself (a second after a pointer move
+    // beside it while a lap is ticked): a press on the handle of a hidden panel would bring
+    // it back, so the handle is pressed only while the panel stays shown.
+    bool hide_laps_panel()
+    {
+        uix::FlyinPanelLogic *panel = laps_panel();
+        auto settled = [&] { return panel->slide_x() == panel->slide_target() && !screen->laps_show_pending(); };
+        if (!wait_for(settled))
+            return false;
+        if (!panel->is_hidden() && !panel->hide_pending())
+            click_at(laps_handle()->mapRectToScene(QRectF(QPointF(), laps_handle()->size())).center());
+        return wait_for([&] { return settled() && panel->is_hidden() && panel->slide_x() == panel->hidden_x(); });
+    }
+
     // The item lies whole in the window.
     bool window_shows(const QQuickItem *item) const
     {

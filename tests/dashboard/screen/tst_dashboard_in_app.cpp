@@ -60,8 +60,7 @@ void open_with_two_laps(DashboardApp &app)
     QVERIFY(app.tick_lap(1));
     QVERIFY(app.tick_lap(2));
     QTRY_VERIFY_WITH_TIMEOUT(app.page_has_data({LAP1, LAP2}), 10000);
-    app.click_at(scene_rect(app.laps_handle()).center());
-    QTRY_VERIFY(!app.screen->laps_showing());
+    QVERIFY(app.hide_laps_panel());
 }
 
 // Plays for a while with the play button and pauses; the playback's index of the lap.
@@ -154,8 +153,7 @@ private slots:
     {
         DashboardApp app(false);
         QVERIFY(app.open());
-        app.click_at(scene_rect(app.laps_handle()).center());
-        QTRY_VERIFY(!app.screen->laps_showing());
+        QVERIFY(app.hide_laps_panel());
         QCOMPARE(app.screen->pages_count(), 2);
         QQuickItem *first = app.screen->current_screen();
         KeyProbe probe(app.window->contentItem());

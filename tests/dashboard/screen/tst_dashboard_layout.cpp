@@ -152,8 +152,7 @@ private slots:
         QCOMPARE(ph, 88.0);
 
         // The laps panel slides away from the control when its handle is pressed.
-        app.click_at(scene_rect(app.laps_handle()).center());
-        QTRY_VERIFY(!screen->laps_showing());
+        QVERIFY(app.hide_laps_panel());
 
         auto check = [&](bool shown) {
             const double arrows_y = h - 15 - 45 - (shown && full_width ? ph : 0);
@@ -193,8 +192,7 @@ private slots:
         QVERIFY(app.tick_lap(2));
         QTRY_VERIFY_WITH_TIMEOUT(app.page_has_data(laps), 10000);
         // The laps panel goes with its handle.
-        app.click_at(scene_rect(app.laps_handle()).center());
-        QTRY_VERIFY_WITH_TIMEOUT(!app.screen->laps_showing(), 5000);
+        QVERIFY(app.hide_laps_panel());
         // The gauges' panels have settled and the rows' buttons slid away.
         QTest::qWait(5500);
         BaseConfigurableAnalysisPage *page = app.page();
