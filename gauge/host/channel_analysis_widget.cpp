@@ -281,19 +281,19 @@ void ChannelAnalysisWidget::layout_option_bar()
 {
     const double height = option_bar_height();
     double x = OPTION_BAR_PADDING;
-    int count = 0;
     for (const QPointer<QQuickItem> &button : std::as_const(m_option_buttons)) {
         if (!button)
             continue;
+        // A button asking for more room than the bar's own per button (a chart's read-out of
+        // 60 dp) keeps it, so its text is not cut.
+        const double width = std::max(OPTION_BUTTON_WIDTH, button->implicitWidth());
         button->setPosition({x, 0});
-        button->setSize({OPTION_BUTTON_WIDTH, height});
-        x += OPTION_BUTTON_WIDTH + OPTION_BAR_SPACING;
-        ++count;
+        button->setSize({width, height});
+        x += width + OPTION_BAR_SPACING;
     }
+    const double used = x > OPTION_BAR_PADDING ? x - OPTION_BAR_SPACING : x;
     m_option_bar->setPosition({0, 0});
-    m_option_bar->setSize({count * OPTION_BUTTON_WIDTH + (count > 0 ? (count - 1) * OPTION_BAR_SPACING : 0) +
-                               2 * OPTION_BAR_PADDING,
-                           height});
+    m_option_bar->setSize({used + OPTION_BAR_PADDING, height});
 }
 
 QList<QQuickItem *> ChannelAnalysisWidget::option_buttons() const

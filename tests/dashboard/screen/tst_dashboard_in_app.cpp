@@ -154,7 +154,7 @@ private slots:
         DashboardApp app(false);
         QVERIFY(app.open());
         QVERIFY(app.hide_laps_panel());
-        QCOMPARE(app.screen->pages_count(), 2);
+        QCOMPARE(app.screen->pages_count(), 3);
         QQuickItem *first = app.screen->current_screen();
         KeyProbe probe(app.window->contentItem());
         probe.forceActiveFocus();
@@ -194,7 +194,8 @@ private slots:
         const int index2 = *app.playback()->current_laps_indexes().value(LAP2);
         QCOMPARE(shown_value(app, "Battery", LAP1), sample_of(app.screen, LAP1, "Battery", index));
 
-        app.click_at(scene_rect(app.find("right_arrow")).center());
+        // The page before the first is the last one, "Race".
+        app.click_at(scene_rect(app.find("left_arrow")).center());
         QTRY_COMPARE(app.page()->dash_name(), QStringLiteral("Race"));
         QTRY_VERIFY_WITH_TIMEOUT(app.page_has_data({LAP1, LAP2}), 10000);
         QTRY_COMPARE(shown_value(app, "Speed", LAP1), sample_of(app.screen, LAP1, "Speed", index));
@@ -204,7 +205,7 @@ private slots:
         // Back on the first page, after a second pause further on.
         const int later = play_and_pause(app, LAP1);
         QVERIFY(later > index);
-        app.click_at(scene_rect(app.find("left_arrow")).center());
+        app.click_at(scene_rect(app.find("right_arrow")).center());
         QTRY_COMPARE(app.page()->dash_name(), QStringLiteral("Engine"));
         QTRY_COMPARE(shown_value(app, "Battery", LAP1), sample_of(app.screen, LAP1, "Battery", later));
     }

@@ -141,10 +141,11 @@ private slots:
         // The gauge editor stops offering the video gauge once a dashboard is loaded.
         QCOMPARE(GaugeSelectionLogic::default_hidden_gauges(), QStringList{QStringLiteral("Video")});
         // The section was seeded from the landscape defaults and the pages are in name order.
-        QCOMPARE(s.settings->userPrefs()->get_pref_section("analysis").size(), 2);
-        QCOMPARE(screen->pages_count(), 2);
+        QCOMPARE(s.settings->userPrefs()->get_pref_section("analysis").size(), 3);
+        QCOMPARE(screen->pages_count(), 3);
         QCOMPARE(screen->pages().at(0)->dash_name(), QStringLiteral("Engine"));
-        QCOMPARE(screen->pages().at(1)->dash_name(), QStringLiteral("Race"));
+        QCOMPARE(screen->pages().at(1)->dash_name(), QStringLiteral("Laps"));
+        QCOMPARE(screen->pages().at(2)->dash_name(), QStringLiteral("Race"));
         QCOMPARE(screen->current_screen(), screen->pages().at(0));
         QVERIFY(screen->pages().at(0)->isVisible());
         // The arrows do nothing while the laps panel shows.
@@ -161,19 +162,23 @@ private slots:
         // Next from the last page wraps to the first, previous from the first to the last.
         screen->screen_right();
         settle();
+        QCOMPARE(screen->current_screen(), screen->pages().at(2));
+        screen->screen_right();
+        settle();
         QCOMPARE(screen->current_screen(), screen->pages().at(0));
         QTest::keyClick(s.harness.window(), Qt::Key_Left);
         settle();
-        QCOMPARE(screen->current_screen(), screen->pages().at(1));
+        QCOMPARE(screen->current_screen(), screen->pages().at(2));
         // The lock follows the current page.
         const bool locked = screen->current_locked();
         screen->_toggle_lock();
-        QCOMPARE(screen->pages().at(1)->locked(), !locked);
+        QCOMPARE(screen->pages().at(2)->locked(), !locked);
         // A page can be added and removed; the last one stays, and stays shown when flipped.
         screen->add_page();
         settle();
-        QCOMPARE(screen->pages_count(), 3);
-        QCOMPARE(screen->current_screen(), screen->pages().at(2));
+        QCOMPARE(screen->pages_count(), 4);
+        QCOMPARE(screen->current_screen(), screen->pages().at(3));
+        QVERIFY(screen->remove_current_page());
         QVERIFY(screen->remove_current_page());
         QVERIFY(screen->remove_current_page());
         QVERIFY(!screen->remove_current_page());
@@ -192,8 +197,9 @@ private slots:
         QTest::addColumn<QString>("arrow");
         QTest::addColumn<int>("target");
         QTest::addColumn<bool>("from_right");
-        QTest::newRow("right arrow on the last page: the first, from the right") << 1 << "right_arrow" << 0 << true;
-        QTest::newRow("left arrow on the first page: the last, from the left") << 0 << "left_arrow" << 1 << false;
+        // -1: the last page
+        QTest::newRow("right arrow on the last page: the first, from the right") << -1 << "right_arrow" << 0 << true;
+        QTest::newRow("left arrow on the first page: the last, from the left") << 0 << "left_arrow" << -1 << false;
         QTest::newRow("right arrow on the first page: the second, from the right") << 0 << "right_arrow" << 1 << true;
     }
 
@@ -208,8 +214,13 @@ private slots:
         DashboardScreen *screen = s.screen;
         screen->set_laps_showing(false);
         settle();
-        if (start == 1) {
-            screen->screen_right();
+        const int last = screen->pages_count() - 1;
+        if (start < 0)
+            start = last;
+        if (target < 0)
+            target = last;
+        if (start == last) {
+            screen->screen_left();
             settle();
         }
         AnalysisCarousel *carousel = screen->tabs();
@@ -399,19 +410,22 @@ private slots:
         s.click(s.find_text(QStringLiteral("CANCEL")));
         settle();
         QTRY_VERIFY(!s.find_text(QStringLiteral("Remove dashboard page?")));
-        QCOMPARE(screen->pages_count(), 2);
+        const int pages = screen->pages_count();
+        QVERIFY(pages >= 2);
 
         const QString removed_key = screen->pages().at(0)->page_key();
         press_remove();
         s.click(s.find_text(QStringLiteral("OK")));
         settle();
-        QCOMPARE(screen->pages_count(), 1);
+        QCOMPARE(screen->pages_count(), pages - 1);
         QTRY_VERIFY(!s.find_text(QStringLiteral("Remove dashboard page?")));
         QVERIFY(!s.settings->userPrefs()->get_pref_section("analysis").contains(removed_key));
         QCOMPARE(screen->current_screen(), screen->pages().at(0));
         QVERIFY(screen->pages().at(0)->is_visible());
 
         // The last page is refused with the toast; no dialog asks.
+        while (screen->pages_count() > 1)
+            QVERIFY(screen->remove_current_page());
         press_remove();
         QCOMPARE(last_toast(toasts), QStringLiteral("Cannot remove: you need at least one dashboard"));
         QCOMPARE(toasts.isEmpty() ? 0.0 : toasts.last().at(1).toDouble(), 5.0);
@@ -454,18 +468,19 @@ private slots:
         metas.insert(QStringLiteral("Speed"), std::make_shared<ChannelMeta>(QStringLiteral("Speed")));
         screen->sources()->select(source, std::make_shared<LapData>(metas, source));
 
+        const int before = screen->pages_count();
         QCOMPARE(screen->_add_dashboard(config), added);
         settle();
         if (!added) {
-            QCOMPARE(screen->pages_count(), 2);
+            QCOMPARE(screen->pages_count(), before);
             QCOMPARE(failed.size(), 1);
             QCOMPARE(failed.first().at(0).toString(), QStringLiteral("Error"));
             QVERIFY(failed.first().at(1).toString().startsWith(QStringLiteral("There was an error loading the preset:\n\n")));
             QVERIFY(s.find_text(QStringLiteral("OK")));
             return;
         }
-        QCOMPARE(screen->pages_count(), 3);
-        BaseConfigurableAnalysisPage *page = screen->pages().at(2);
+        QCOMPARE(screen->pages_count(), before + 1);
+        BaseConfigurableAnalysisPage *page = screen->pages().at(before);
         QCOMPARE(screen->current_screen(), page);
         QCOMPARE(page->dash_name(), config.value("dash_name").toString());
         QCOMPARE(page->dash_aspect_ratio(), config.value("dash_aspect_ratio", "unconstrained").toString());
@@ -485,14 +500,15 @@ private slots:
         DashboardScreen *screen = s.screen;
         screen->set_laps_showing(false);
         settle();
+        const int before = screen->pages_count();
         s.click(s.find("preferences_button"));
         settle();
         s.click(s.find("add_dashboard_button"));
         settle();
         QVERIFY(!s.menu()->property("visible").toBool());
-        QCOMPARE(screen->pages_count(), 3);
-        QCOMPARE(screen->current_screen(), screen->pages().at(2));
-        QCOMPARE(screen->pages().at(2)->dash_type(), QStringLiteral("flowgauge"));
+        QCOMPARE(screen->pages_count(), before + 1);
+        QCOMPARE(screen->current_screen(), screen->pages().at(before));
+        QCOMPARE(screen->pages().at(before)->dash_type(), QStringLiteral("flowgauge"));
     }
 
     void three_laps_shown_on_a_page_and_a_fourth_refused()

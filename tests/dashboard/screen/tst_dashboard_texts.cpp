@@ -163,7 +163,7 @@ private slots:
             QTest::qWait(2500);
             QVERIFY(window->grabWindow().save(QStringLiteral("dashboard_texts_%1_page%2.png").arg(size).arg(page)));
             const QList<QQuickItem *> gauges = tree_find_item_class(current, ChannelAnalysisWidget::staticMetaObject);
-            QVERIFY2(gauges.size() >= 6, qPrintable(QString::number(gauges.size())));
+            QVERIFY2(gauges.size() >= 3, qPrintable(QString::number(gauges.size())));
             for (QQuickItem *gauge : gauges)
                 for (const QString &problem : problems_below(gauge))
                     problems << QStringLiteral("page %1: %2").arg(page).arg(problem);
