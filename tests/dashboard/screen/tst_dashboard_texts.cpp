@@ -167,6 +167,14 @@ private slots:
             for (QQuickItem *gauge : gauges)
                 for (const QString &problem : problems_below(gauge))
                     problems << QStringLiteral("page %1: %2").arg(page).arg(problem);
+            // The dials of the default pages read as dials: ticks, value labels and needles.
+            for (QQuickItem *item : tree_find_item_class(current, AnalogGauge::staticMetaObject)) {
+                auto *dial = static_cast<AnalogGauge *>(item);
+                QVERIFY(!dial->legacy_mode());
+                QVERIFY(dial->labels().size() >= 5);
+                QVERIFY(dial->display_property(QStringLiteral("show_needle")).toBool());
+                QVERIFY(dial->display_property(QStringLiteral("show_major_ticks")).toBool());
+            }
             if (page + 1 < screen->pages_count()) {
                 screen->screen_right();
                 QTRY_VERIFY(screen->current_screen() != current);
