@@ -1,0 +1,4 @@
+# The bitmap gauge: files (paths relative to gauge/).
+set(BRIMLA_GAUGE_BITMAP_SOURCES)
+set(BRIMLA_GAUGE_BITMAP_QML)
+set(BRIMLA_GAUGE_BITMAP_RESOURCES)
