@@ -1,0 +1,258 @@
+// The scatter plot on a page of the real dashboard screen, against the dev service: speed
+// against engine speed. One ticked lap draws its dots in the colour of the channel pair, two
+// laps in their laps' colours; the live car's dots grow with its samples in the live colour.
+#include "core/live/brimla_livestream.h"
+#include "core/quick/item_tree.h"
+#include "core/settings/brimla_user_prefs.h"
+#include "core/settings/system_settings.h"
+#include "core/tracks/track_manager.h"
+#include "dashboard/dashboard_color_sequence.h"
+#include "dashboard/screen/dashboard_screen.h"
+#include "gauge/host/channel_analysis_widget.h"
+#include "gauge_kinds/scatterplot/scatterplot_gauge.h"
+#include "gauge_kinds/testing/gauge_kinds_testing.h"
+#include "tests/dashboard/common/dashboard_fixture.h"
+#include "tests/dashboard/common/shown_laps_support.h"
+#include "tools/dev_service/live_telemetry_server.h"
+#include "uix/testing/render_harness.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Brimla_DashboardPlugin)
+
+using namespace brimla;
+using namespace brimla::dashboard_testing;
+using brimla::testing::RenderHarness;
+
+namespace {
+
+// One scatter plot filling the page: speed over engine speed.
+QVariantMap scatter_page()
+{
+    const QVariantMap config{{"Gauge Type", QVariantMap{{"gauge", "Scatter Plot"}}},
+                             {"X Axis", QVariantMap{{"channel", "RPM"}}},
+                             {"Y Axis", QVariantMap{{"channel", "Speed"}}}};
+    return {{"dash_type", "flowgauge"},
+            {"dash_name", "Scatter"},
+            {"locked", false},
+            {"gauges", QVariantList{QVariantList{QVariantMap{{"config", config}}}}}};
+}
+
+struct ScatterScreen
+{
+    explicit ScatterScreen(DevServiceFixture &dev) : harness(QSize(1200, 675))
+    {
+        settings = std::make_unique<SystemSettings>(dir.path(), QStringLiteral(BRIMLA_BASE_DIR),
+                                                    &BrimlaUserPrefs::create_instance);
+        settings->userPrefs()->wait_until_loaded();
+        tracks = std::make_unique<TrackManager>(dir.path() + "/tracks", QStringLiteral(BRIMLA_BASE_DIR));
+        screen = qobject_cast<DashboardScreen *>(
+            harness.show("import Brimla.Dashboard\nDashboardScreen { width: 1200; height: 675 }"));
+        screen->set_settings(settings.get());
+        screen->set_track_manager(tracks.get());
+        screen->set_brimla_connection(dev.connection.get());
+        screen->dispatch_enter();
+    }
+    ~ScatterScreen() { settings->userPrefs()->wait_for_saves(); }
+
+    BaseConfigurableAnalysisPage *open(DevServiceFixture &dev, ManualClock &clock)
+    {
+        screen->add_eventdevice(dev.eventdevice_uri(1));
+        if (!pump_until(clock, [&] { return screen->listed_count() == 1 && !screen->laps_view()->laps_loading(); }))
+            return nullptr;
+        if (!screen->_add_dashboard(scatter_page()))
+            return nullptr;
+        clock.advance_in_steps(0.6, 0.05);
+        return qobject_cast<BaseConfigurableAnalysisPage *>(screen->current_screen());
+    }
+
+    ScatterplotGaugeBase *plot(QQuickItem *page) const
+    {
+        for (QQuickItem *item : tree_find_item_class(page, ChannelAnalysisWidget::staticMetaObject))
+            if (auto *g = qobject_cast<ScatterplotGaugeBase *>(static_cast<ChannelAnalysisWidget *>(item)->gauge()))
+                return g;
+        return nullptr;
+    }
+
+    bool toggle_lap(int number)
+    {
+        const int row = dashboard_testing::row_of_lap(screen->laps_view()->rows(), number);
+        QQuickItem *list = tree_find_item(screen->laps_view(), "objectName", QStringLiteral("laps_list"));
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 5000) {
+            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1));
+            for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+                if (!child->isVisible() || child->property("index").toInt() != row || !child->property("kind").isValid())
+                    continue;
+                QQuickItem *box = tree_find_item(child, "objectName", QStringLiteral("selected_checkbox"));
+                if (box && box->isEnabled()) {
+                    click_middle(harness.window(), box);
+                    return true;
+                }
+            }
+            QTest::qWait(5);
+        }
+        return false;
+    }
+
+    QImage shot(const QString &name)
+    {
+        const QImage image = harness.grab_window();
+        if (!qEnvironmentVariableIsEmpty("BRIMLA_SHOT_DIR"))
+            image.save(QDir(qEnvironmentVariable("BRIMLA_SHOT_DIR")).filePath(name));
+        return image;
+    }
+
+    QTemporaryDir dir;
+    RenderHarness harness;
+    std::unique_ptr<SystemSettings> settings;
+    std::unique_ptr<TrackManager> tracks;
+    DashboardScreen *screen = nullptr;
+};
+
+// Pixels of dots of `color` (at alpha 0.5; about 2 px wide on this short row) inside the chart, over its background as drawn
+// near its top left corner, where no dot lies.
+int dot_pixels(const QImage &shot, ScatterplotGaugeBase *plot, const Rgba &color)
+{
+    const QRect chart = RenderHarness::item_rect(plot->chart());
+    const QColor under = shot.pixelColor(chart.left() + chart.width() / 20, chart.top() + chart.height() / 20);
+    const QColor expected = QColor::fromRgbF(float(color[0] * 0.5 + under.redF() * 0.5),
+                                             float(color[1] * 0.5 + under.greenF() * 0.5),
+                                             float(color[2] * 0.5 + under.blueF() * 0.5));
+    return RenderHarness::count_color(shot, expected, 10, chart);
+}
+
+} // namespace
+
+class TestScatterplotDashboard : public QObject
+{
+    Q_OBJECT
+
+    ManualClock m_clock{100.0};
+
+    void show_laps(ScatterScreen &s, BaseConfigurableAnalysisPage *page, const QList<SourceRef> &laps)
+    {
+        QVERIFY(pump_until(m_clock, [&] { return page->source_refs() == laps; }));
+        ScatterplotGaugeBase *plot = s.plot(page);
+        QVERIFY(plot);
+        QVERIFY(pump_until(m_clock, [&] {
+            m_clock.advance(0.05);
+            for (const SourceRef &lap : laps)
+                if (plot->dots_layer(lap) < 0 || plot->dots()->dot_count(plot->dots_layer(lap)) == 0)
+                    return false;
+            return true;
+        }));
+        s.screen->set_laps_showing(false);
+        m_clock.advance_in_steps(1.2, 1.0 / 60);
+        QTest::qWait(30);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        keep_test_log();
+        gauge_kinds_testing::import_gauge_kinds_plugins();
+    }
+    void init() { start_on_clock(m_clock); }
+    void cleanup() { end_on_clock(); }
+
+    void ticked_laps_draw_their_dots()
+    {
+        DevServiceFixture dev(200);
+        ScatterScreen s(dev);
+        BaseConfigurableAnalysisPage *page = s.open(dev, m_clock);
+        QVERIFY(page);
+        ScatterplotGaugeBase *plot = s.plot(page);
+        QVERIFY(plot);
+        QVERIFY(s.toggle_lap(12));
+        show_laps(s, page, {SourceRef(12, 1)});
+        auto *sequence = plot->color_sequence();
+        QVERIFY(sequence);
+        const Rgba pair = sequence->get_color(ColorKey::combined({ColorKey("RPM"), ColorKey("Speed")}));
+        QImage shot = s.shot("scatterplot_one_lap.png");
+        QVERIFY2(dot_pixels(shot, plot, pair) > 100, qPrintable(QString::number(dot_pixels(shot, plot, pair))));
+        QVERIFY(plot->x_axis_label().contains("RPM"));
+        QVERIFY(plot->y_axis_label().contains("Speed"));
+
+        s.screen->set_laps_showing(true);
+        m_clock.advance_in_steps(0.6, 1.0 / 60);
+        QVERIFY(s.toggle_lap(11));
+        show_laps(s, page, {SourceRef(12, 1), SourceRef(11, 1)});
+        const Rgba lap12 = sequence->get_color(ColorKey(SourceRef(12, 1)));
+        const Rgba lap11 = sequence->get_color(ColorKey(SourceRef(11, 1)));
+        QVERIFY(lap12 != lap11);
+        shot = s.shot("scatterplot_two_laps.png");
+        QVERIFY(dot_pixels(shot, plot, lap12) > 100);
+        QVERIFY(dot_pixels(shot, plot, lap11) > 100);
+        if (pair != lap12 && pair != lap11)
+            QCOMPARE(dot_pixels(shot, plot, pair), 0);
+    }
+
+    void the_live_cars_dots_grow()
+    {
+        DevServiceFixture dev(200);
+        dev::LiveTelemetryServer live;
+        live.attach(dev.service);
+        live.set_sample_rate(0.1);
+        QVERIFY(live.listen());
+        BrimlaLivestream stream;
+        stream.open_connection(live.url().toString(), {{"Authorization", "Bearer " + dev.token.token}});
+        QTRY_VERIFY(live.connection_count() == 1);
+        dev.connection.reset(new BrimlaConnection(dev.token, std::make_shared<BrimlaAPI>(dev.token), BrimlaAccount(), &stream));
+        ScatterScreen s(dev);
+        BaseConfigurableAnalysisPage *page = s.open(dev, m_clock);
+        QVERIFY(page);
+        QVERIFY(s.toggle_lap(12));
+        show_laps(s, page, {SourceRef(12, 1)});
+        ScatterplotGaugeBase *plot = s.plot(page);
+        const ChannelDataPtr rpm = s.screen->sources()->selected_lap(SourceRef(12, 1))->channel_data().value("RPM");
+        const ChannelDataPtr speed = s.screen->sources()->selected_lap(SourceRef(12, 1))->channel_data().value("Speed");
+        QVERIFY(rpm && speed);
+
+        s.screen->_on_livestream_started(1, 1);
+        const SourceRef source = SourceRef::live(1);
+        QVERIFY(pump_until(m_clock, [&] { return s.screen->sources()->is_selected(source); }));
+        s.screen->sources()->selected_lap(source)->clear_lapdata();
+        // A loop through the middle of both ranges.
+        auto sample = [&](int i) {
+            const double a = i * 0.01;
+            s.screen->_on_livestream_sensor_data(SensorData(
+                1,
+                {LiveSample{QStringLiteral("ElapsedTime"), ChannelValue(7.5 + i * 0.05 / 60)},
+                 LiveSample{QStringLiteral("RPM"), ChannelValue(rpm->min + (rpm->max - rpm->min) * (0.5 + 0.3 * std::cos(a)))},
+                 LiveSample{QStringLiteral("Speed"),
+                            ChannelValue(speed->min + (speed->max - speed->min) * (0.5 + 0.3 * std::sin(a)))}},
+                QString()));
+        };
+        for (int i = 0; i < 20; ++i)
+            sample(i);
+        QVERIFY(pump_until(m_clock, [&] {
+            m_clock.advance(0.05);
+            return plot->dots_layer(source) >= 0 && plot->dots()->dot_count(plot->dots_layer(source)) > 0;
+        }));
+        const int layer = plot->dots_layer(source);
+        const int before = plot->dots()->dot_count(layer);
+        const Rgba green = get_color_from_hex(DashboardColorSequence::LIVE_COLOR);
+        s.screen->set_laps_showing(false);
+        m_clock.advance_in_steps(1.2, 1.0 / 60);
+        QTest::qWait(30);
+        const int green_before = dot_pixels(s.harness.grab_window(), plot, green);
+
+        for (int i = 20; i < 600; ++i)
+            sample(i);
+        QCOMPARE(plot->dots_layer(source), layer); // grown in place, not redrawn
+        QCOMPARE(plot->dots()->dot_count(layer), before + 580);
+        QTest::qWait(30);
+        const QImage shot = s.shot("scatterplot_live.png");
+        const int green_after = dot_pixels(shot, plot, green);
+        QVERIFY2(green_after > green_before + 300, qPrintable(QStringLiteral("%1 -> %2").arg(green_before).arg(green_after)));
+        stream.close_connection();
+    }
+};
+
+QTEST_MAIN(TestScatterplotDashboard)
+#include "tst_scatterplot_dashboard.moc"
