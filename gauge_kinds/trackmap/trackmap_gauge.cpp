@@ -24,7 +24,6 @@ namespace {
 constexpr char32_t CENTER_GLYPH = 0xF78C;
 constexpr char32_t ZOOM_IN_GLYPH = 0xF00E;
 constexpr char32_t ZOOM_OUT_GLYPH = 0xF010;
-constexpr double BUTTON_WIDTH_HINT = 0.15;
 
 const QString LATITUDE = QStringLiteral("Latitude");
 const QString LONGITUDE = QStringLiteral("Longitude");
@@ -182,7 +181,6 @@ QList<QQuickItem *> TrackmapGaugeBase::create_option_buttons()
         if (!button)
             return nullptr;
         button->setObjectName(QString::fromLatin1(name));
-        button->setProperty("size_hint_x", BUTTON_WIDTH_HINT);
         connect(button, SIGNAL(press()), this, slot);
         buttons << button;
         return button;

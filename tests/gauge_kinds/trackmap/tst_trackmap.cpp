@@ -348,8 +348,12 @@ private slots:
         make_gauge();
         QList<QQuickItem *> buttons = m_gauge->create_option_buttons();
         QCOMPARE(buttons.size(), 3);
+        // The host's option bar takes them; it turns invisible and fades in on use.
+        QQuickItem bar;
+        bar.setParentItem(m_gauge->parentItem());
         for (QQuickItem *b : buttons)
-            b->setParentItem(m_gauge);
+            b->setParentItem(&bar);
+        QCOMPARE(bar.opacity(), 0.0);
         QVERIFY(m_gauge->zoom_in_button()->isEnabled());
         QVERIFY(!m_gauge->zoom_out_button()->isEnabled());
         for (int i = 0; i < 120; ++i)
