@@ -1,0 +1,5 @@
+import QtQuick
+import Brimla.Uix
+
+// A file or folder path, edited as text in a dialog.
+SettingString {}
