@@ -237,8 +237,9 @@ private slots:
         } else {
             QCOMPARE(RenderHarness::count_color(shot, RED, 30, top), 0);
             QCOMPARE(RenderHarness::count_color(shot, BLUE, 30, bottom), 0);
+            // Nothing of the legend: its whole row shows the image.
             const QColor image(thermal_pixel_color(11, 10, 12.5));
-            QCOMPARE(RenderHarness::count_color(shot, image, 8, b), b.width() * b.height());
+            QCOMPARE(RenderHarness::count_color(shot, image, 8, row), row.width() * row.height());
         }
     }
 
