@@ -272,6 +272,7 @@ private slots:
         QTest::newRow("just after a sampled one") << 4 << 3;
         QTest::newRow("the one before is sampled") << 7 << 6;
         QTest::newRow("the first sample") << 1 << 0;
+        QTest::newRow("on a sampled index: the one below") << 3 << 0;
         QTest::newRow("nothing before the first") << 0 << -1;
         QTest::newRow("far past the lap's end") << 7000 << -1;
     }
