@@ -321,26 +321,36 @@ private slots:
     void the_marker_follows_the_data_index()
     {
         make_gauge({{"Track", QVariantMap{{"track_id", "201"}}}});
-        const QList<GeoPoint> lap = ring(48.0, 11.0, 0.006, 400);
-        deliver({position_column(LAP1, lap)});
-        settle();
+        // A lap whose own colour differs from the position channel's.
         const QColor colour = to_qcolor(m_sequence->get_color(ColorKey(QStringLiteral("Position"))));
+        SourceRef lap_ref(100, 91);
+        for (int i = 101; color_of(lap_ref) == colour && i < 120; ++i)
+            lap_ref = SourceRef(i, 91);
+        const QColor lap_colour = color_of(lap_ref);
+        const QList<GeoPoint> lap = ring(48.0, 11.0, 0.006, 400);
+        deliver({position_column(lap_ref, lap)});
+        settle();
+        // A single lap is drawn in the colour of the position channel.
+        QVERIFY(colour != lap_colour);
+        const QString key = TrackmapGaugeBase::path_key(lap_ref);
+        QCOMPARE(to_qcolor(m_gauge->track_view()->marker(key)->color), colour);
+        QCOMPARE(to_qcolor(m_gauge->track_view()->path(key)->color), colour);
         auto box_count = [&](const QImage &shot, QPointF at) {
             return RenderHarness::count_color(shot, colour, 10, QRect(at.toPoint() - QPoint(12, 12), QSize(25, 25)));
         };
-        m_gauge->update_data_index(LAP1, 0); // east of the centre
+        m_gauge->update_data_index(lap_ref, 0); // east of the centre
         QImage shot = settle();
-        const QPointF east = marker_at(LAP1);
+        const QPointF east = marker_at(lap_ref);
         QVERIFY2(east.x() > 400 && std::abs(east.y() - 200) < 40, qPrintable(QString("%1 %2").arg(east.x()).arg(east.y())));
         const int east_with_marker = box_count(shot, east);
-        m_gauge->update_data_index(LAP1, 200); // west of it
+        m_gauge->update_data_index(lap_ref, 200); // west of it
         shot = settle();
-        const QPointF west = marker_at(LAP1);
+        const QPointF west = marker_at(lap_ref);
         QVERIFY(west.x() < 200 && std::abs(west.y() - east.y()) < 3);
         QVERIFY2(box_count(shot, west) > 60 && east_with_marker > box_count(shot, east) + 40,
                  qPrintable(QString("%1 %2 %3").arg(box_count(shot, west)).arg(east_with_marker).arg(box_count(shot, east))));
-        QVERIFY_THROWS_EXCEPTION(GaugeIndexError, m_gauge->update_data_index(LAP1, 400));
-        QCOMPARE(marker_at(LAP1), west);
+        QVERIFY_THROWS_EXCEPTION(GaugeIndexError, m_gauge->update_data_index(lap_ref, 400));
+        QCOMPARE(marker_at(lap_ref), west);
     }
 
     void zoom_stays_within_its_bounds()
@@ -416,30 +426,31 @@ private slots:
         }
     }
 
-    // A heat channel colours both laps over one range (the configured maximum wins over the
-    // column's), and the legend shows that range under the channel's name.
+    // A heat channel colours both laps over one range (the smallest minimum and the largest
+    // maximum of the laps, a configured minimum over the columns' own), and the legend shows
+    // that range under the channel's name.
     void heat_colours_the_paths_and_shows_a_legend()
     {
         make_gauge({{"Heat", QVariantMap{{"channel", "Speed"},
-                                         {"overrides", QVariantMap{{"Speed", QVariantMap{{"max_value", 250}}}}}}}});
+                                         {"overrides", QVariantMap{{"Speed", QVariantMap{{"min_value", 5}}}}}}}});
         std::vector<double> low(300), high(300);
         for (int i = 0; i < 300; ++i) {
             low[std::size_t(i)] = 20 + i * 0.1;
-            high[std::size_t(i)] = 200;
+            high[std::size_t(i)] = 180;
         }
-        deliver({make_column("Speed", LAP1, low, 10, 200), position_column(LAP1, ring(48.0, 11.0, 0.006, 300))});
-        deliver({make_column("Speed", LAP2, high, 0, 180), position_column(LAP2, ring(48.0, 11.0, 0.0045, 300))});
+        deliver({make_column("Speed", LAP1, low, 0, 200), position_column(LAP1, ring(48.0, 11.0, 0.006, 300))});
+        deliver({make_column("Speed", LAP2, high, 10, 180), position_column(LAP2, ring(48.0, 11.0, 0.0045, 300))});
         const QImage shot = settle();
-        QCOMPARE(m_gauge->track_view()->heat_min(), 0.0);
-        QCOMPARE(m_gauge->track_view()->heat_max(), 250.0);
+        QCOMPARE(m_gauge->track_view()->heat_min(), 5.0);
+        QCOMPARE(m_gauge->track_view()->heat_max(), 200.0);
         QQuickItem *legend = m_gauge->heat_legend();
         QVERIFY(legend);
         QCOMPARE(legend->parentItem(), m_gauge->legend_slot());
         QCOMPARE(legend->findChild<QQuickItem *>("title_label")->property("text").toString(), QStringLiteral("Speed"));
-        QCOMPARE(legend->findChild<QQuickItem *>("max_label")->property("text").toString(), QStringLiteral("250"));
-        QCOMPARE(legend->findChild<QQuickItem *>("min_label")->property("text").toString(), QStringLiteral("0"));
-        // The inner lap at 200 of 0..250 in its heat colour; the legend's bar at the right.
-        const QColor hot = to_qcolor(TrackMapModel::heat_color(200, 0, 250));
+        QCOMPARE(legend->findChild<QQuickItem *>("max_label")->property("text").toString(), QStringLiteral("200"));
+        QCOMPARE(legend->findChild<QQuickItem *>("min_label")->property("text").toString(), QStringLiteral("5"));
+        // The inner lap at 180 of 5..200 in its heat colour; the legend's bar at the right.
+        const QColor hot = to_qcolor(TrackMapModel::heat_color(180, 5, 200));
         const int heat_pixels = RenderHarness::count_color(shot, hot, 10, map_area());
         QVERIFY2(heat_pixels > 300, qPrintable(QString::number(heat_pixels)));
         const QRect bar = RenderHarness::item_rect(legend->findChild<QQuickItem *>("heat_legend"));
