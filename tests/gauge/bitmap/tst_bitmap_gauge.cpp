@@ -250,6 +250,21 @@ private slots:
         QCOMPARE(m_gauge->texture_size(), QSize(200, 100));
         verify_shown(frame(), RED, GAUGE);
 
+        // A finger on the gauge holds it the same way.
+        static QPointingDevice *touchscreen = QTest::createTouchDevice();
+        QTest::touchEvent(m_harness->window(), touchscreen).press(0, QPoint(100, 100));
+        QVERIFY(m_gauge->touch_active());
+        m_gauge->setWidth(100);
+        m_clock.advance(3 * BitmapGauge::USER_INTERACTION_DELAY);
+        QCOMPARE(m_gauge->texture_size(), QSize(200, 100));
+        QTest::touchEvent(m_harness->window(), touchscreen).release(0, QPoint(60, 100));
+        QVERIFY(!m_gauge->touch_active());
+        m_clock.advance(BitmapGauge::USER_INTERACTION_DELAY);
+        QCOMPARE(m_gauge->texture_size(), QSize(100, 50));
+        m_gauge->setWidth(200);
+        m_clock.advance(BitmapGauge::USER_INTERACTION_DELAY);
+        QCOMPARE(m_gauge->texture_size(), QSize(200, 100));
+
         // A press beside the gauge holds nothing.
         QTest::mousePress(m_harness->window(), Qt::LeftButton, {}, QPoint(20, 20));
         QVERIFY(!m_gauge->touch_active());
