@@ -263,6 +263,35 @@ private slots:
         qDeleteAll(buttons);
     }
 
+    // The pointer reports every band's sample under it; past a lap's end that lap has none.
+    // The wheel does not zoom.
+    void the_pointer_reports_each_bands_sample_and_nothing_zooms()
+    {
+        make_gauge({"Speed"});
+        QList<QList<MarkerEvent>> dispatched;
+        m_gauge->set_data_index_callback([&](BaseGauge *, const QList<MarkerEvent> &events) { dispatched << events; });
+        const QList<QQuickItem *> buttons = m_gauge->create_option_buttons();
+        feed({lap(LAP1, 6001, {{"Speed", constant(10)}}), lap(LAP2, 2001, {{"Speed", constant(20)}})});
+        QCOMPARE(m_gauge->max_x(), 6000.0);
+        QTest::mouseMove(m_harness->window(), QPoint(303, 20));
+        QTest::mouseMove(m_harness->window(), QPoint(300, 20));
+        QVERIFY(!dispatched.isEmpty());
+        const QList<MarkerEvent> events = dispatched.last();
+        QCOMPARE(events.size(), 2);
+        QCOMPARE(events[0].sourceref, LAP1);
+        QCOMPARE(events[0].data_index, std::optional<int>(3003)); // the first sampled x above 3000
+        QCOMPARE(events[1].sourceref, LAP2);
+        QCOMPARE(events[1].data_index, std::optional<int>());
+        QCOMPARE(buttons[1]->property("text").toString(), QStringLiteral("3000.00"));
+        QCOMPARE(m_gauge->marker_view()->rows().first().second, QStringLiteral(" 10.0 "));
+
+        QWheelEvent wheel(QPointF(300, 20), m_harness->window()->mapToGlobal(QPointF(300, 20)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(m_harness->window(), &wheel);
+        QCOMPARE(m_gauge->visible_range(), (chart::Range{0.0, 6000.0}));
+        qDeleteAll(buttons);
+    }
+
     void a_marker_from_elsewhere_takes_the_sampled_index_below_data()
     {
         QTest::addColumn<int>("index");
