@@ -236,11 +236,18 @@ private slots:
             sample(i);
         m_clock.advance_in_steps(0.3, 1.0 / 60);
         const QPointF before = marker_at();
+        const TrackPath *live_path = map->track_view()->path(TrackmapGaugeBase::path_key(source));
+        QVERIFY(live_path);
+        const qsizetype drawn_before = live_path->path.size();
         for (int i = 10; i < outline_points.size() / 2; ++i)
             sample(i);
         m_clock.advance_in_steps(0.3, 1.0 / 60);
         QTest::qWait(30);
         const QPointF after = marker_at();
+        // The live path grew in place with the new samples.
+        live_path = map->track_view()->path(TrackmapGaugeBase::path_key(source));
+        QVERIFY2(live_path && live_path->path.size() > drawn_before + 5,
+                 qPrintable(QString("%1 -> %2").arg(drawn_before).arg(live_path ? live_path->path.size() : -1)));
         QVERIFY2(QLineF(before, after).length() > 50,
                  qPrintable(QString("%1,%2 %3,%4").arg(before.x()).arg(before.y()).arg(after.x()).arg(after.y())));
         // The live marker stands in the live colour where it was moved to.
