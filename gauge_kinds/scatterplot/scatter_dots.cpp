@@ -24,7 +24,10 @@ QSGGeometryNode *new_mesh_node(QSGNode *parent)
     geometry->setDrawingMode(QSGGeometry::DrawTriangles);
     node->setGeometry(geometry);
     node->setFlag(QSGNode::OwnsGeometry);
-    node->setMaterial(new QSGVertexColorMaterial);
+    // Unbatched: a merged batch missed the first drawing of a mesh added beside others.
+    auto *material = new QSGVertexColorMaterial;
+    material->setFlag(QSGMaterial::NoBatching);
+    node->setMaterial(material);
     node->setFlag(QSGNode::OwnsMaterial);
     parent->appendChildNode(node);
     return node;
@@ -211,7 +214,9 @@ QSGNode *ScatterDots::updatePaintNode(QSGNode *old_node, UpdatePaintNodeData *)
         for (Lap &lap : m_laps) {
             lap.dots.node = new QSGNode;
             root->appendChildNode(lap.dots.node);
-            lap.highlight_node = new_mesh_node(root);
+            lap.highlight_box = new QSGNode;
+            root->appendChildNode(lap.highlight_box);
+            lap.highlight_node = nullptr;
             lap.highlight_dirty = true;
         }
         for (Lap &lap : m_laps) {
@@ -234,7 +239,9 @@ QSGNode *ScatterDots::updatePaintNode(QSGNode *old_node, UpdatePaintNodeData *)
             for (Chunk &chunk : layer->chunks)
                 if (chunk.dirty || !chunk.node)
                     upload(chunk, layer->node);
-        if (lap.highlight_dirty) {
+        if (lap.highlight_dirty || !lap.highlight_node) {
+            if (!lap.highlight_node)
+                lap.highlight_node = new_mesh_node(lap.highlight_box);
             // Always a disc, a transparent one while hidden: the renderer overlooks a mesh
             // that once had no vertices when it gets some.
             QSGGeometry *geometry = lap.highlight_node->geometry();

@@ -88,6 +88,7 @@ private:
         Dot highlight;
         double highlight_diameter = 0;
         bool highlight_dirty = true;
+        QSGNode *highlight_box = nullptr;
         QSGGeometryNode *highlight_node = nullptr;
     };
 

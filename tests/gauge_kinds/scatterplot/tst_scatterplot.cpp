@@ -309,9 +309,11 @@ private slots:
         const QColor white = QColor::fromRgbF(0.8f, 0.8f, 0.8f);
         // The highlight's centre, three quarters of a dot up and right of the dot's.
         const auto highlight_place = [&](double v) { return at(v / 100 + 4.5 / SIZE, v / 100 + 4.5 / SIZE); };
+        // Nowhere yet: not at the dots, nor in the bottom left corner where the hidden ones wait.
         QImage shot = frame();
         for (double v : {40, 80})
             QCOMPARE(around(shot, highlight_place(v), white, 8, 40), 0);
+        QCOMPARE(around(shot, at(15.0 / SIZE, 15.0 / SIZE), QColor(225, 225, 225), 8, 40), 0); // one or two
 
         m_gauge->update_data_index(LAP2, 99); // past its two dots: the last one
         shot = frame();
