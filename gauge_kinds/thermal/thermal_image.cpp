@@ -74,6 +74,15 @@ ThermalOptions read_thermal_options(const ConfigMap &gauge_config, double curren
     const std::optional<ConfigMap> prefs = thermal ? thermal->map(PREFS) : std::nullopt;
     if (!prefs)
         return options;
+    return read_thermal_prefs(*prefs, current_min, current_max);
+}
+
+ThermalOptions read_thermal_prefs(const ConfigMap &prefs_map, double current_min, double current_max)
+{
+    ThermalOptions options;
+    options.min_value = current_min;
+    options.max_value = current_max;
+    const std::optional<ConfigMap> prefs = prefs_map;
     options.configured = true;
     options.rows = read_whole_option(*prefs, QStringLiteral("rows"), 0, 0, ThermalOptions::MAX_SIDE, 1);
     options.cols = read_whole_option(*prefs, QStringLiteral("cols"), 0, 0, ThermalOptions::MAX_SIDE, 1);

@@ -42,6 +42,9 @@ struct ThermalOptions
 // legend shown); "None" counts as 1.
 ThermalOptions read_thermal_options(const ConfigMap &gauge_config, double current_min, double current_max);
 
+// The same from the options map itself ("thermalimage_prefs").
+ThermalOptions read_thermal_prefs(const ConfigMap &prefs, double current_min, double current_max);
+
 // The channel names the image is read from: prefix + "1" ... prefix + channel_count().
 QStringList thermal_channel_names(const QString &prefix, int channel_count);
 

@@ -3,17 +3,22 @@
 // coloured on the heat range, the heat legend, each lap at its own sample, the message of
 // missing channels, damaged options falling back to their defaults, and a live lap whose oldest
 // samples drop out.
+#include "core/settings/brimla_user_prefs.h"
+#include "core/settings/system_settings.h"
 #include "core/timing/clock.h"
 #include "core/util/logger.h"
 #include "gauge/registry/gauge_registry.h"
 #include "gauge/testing/gauge_testing.h"
 #include "gauge_kinds/testing/gauge_kinds_testing.h"
+#include "gauge_kinds/thermal/thermal_customization.h"
 #include "gauge_kinds/thermal/thermal_image_gauge.h"
 #include "uix/testing/render_harness.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace brimla;
@@ -73,6 +78,16 @@ ChannelResults lap_of(const SourceRef &lap, const Values &values, int zero_chann
     return results;
 }
 
+// The "channel" list of a settings section.
+QStringList channel_list(const ConfigMap &section)
+{
+    QStringList names;
+    if (const std::optional<ConfigList> list = section.list("channel"))
+        for (const QVariant &name : list->items())
+            names << name.toString();
+    return names;
+}
+
 } // namespace
 
 class TestThermalImage : public QObject
@@ -80,6 +95,8 @@ class TestThermalImage : public QObject
     Q_OBJECT
 
     ManualClock m_clock;
+    QTemporaryDir m_dir;
+    std::unique_ptr<SystemSettings> m_settings;
     std::unique_ptr<RenderHarness> m_harness;
     ThermalImageGauge *m_gauge = nullptr;
 
@@ -125,7 +142,10 @@ private slots:
     {
         gauge_kinds_testing::import_gauge_kinds_plugins();
         Logger::install();
+        m_settings = std::make_unique<SystemSettings>(m_dir.path(), QStringLiteral(BRIMLA_BASE_DIR),
+                                                      &BrimlaUserPrefs::create_instance);
     }
+    void cleanupTestCase() { m_settings.reset(); }
     void init() { Clock::set_default_clock(&m_clock); }
     void cleanup()
     {
@@ -354,6 +374,86 @@ private slots:
         m_gauge->update_data_index(lap, 0);
         const QImage shot = frame();
         QCOMPARE(at_cell(shot, view, 0, 0, RED), 81);
+    }
+
+    void the_settings_tab_writes_options_and_channels_data()
+    {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("cols");
+        QTest::addColumn<QString>("per_channel");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<int>("channels");
+        QTest::newRow("8 x 8, 4 per channel") << "8" << "8" << "4" << "Therm" << 16;
+        QTest::newRow("8 x 8, 3 per channel") << "8" << "8" << "3" << "IR" << 22;
+        QTest::newRow("None counts as 1") << "None" << "5" << "None" << "T" << 5;
+    }
+
+    // The registry's "Settings" tab of the kind: an empty section takes the defaults and the
+    // channel list at once; each change rewrites both, and the gauge reads what it wrote.
+    void the_settings_tab_writes_options_and_channels()
+    {
+        QFETCH(QString, rows);
+        QFETCH(QString, cols);
+        QFETCH(QString, per_channel);
+        QFETCH(QString, prefix);
+        QFETCH(int, channels);
+        m_harness = std::make_unique<RenderHarness>(QSize(500, 600), Qt::black);
+        QQuickItem *root = m_harness->show("import QtQuick\nItem { width: 500; height: 600 }");
+        QVERIFY(root);
+        const QList<CustomizationBuilder> tabs = gauge_factory_get_config_screen_builders(QStringLiteral("Thermal Image"));
+        QCOMPARE(tabs.size(), 1);
+        QCOMPARE(tabs.first().title, QStringLiteral("Settings"));
+        std::unique_ptr<QQuickItem> item(tabs.first().builder(m_harness->engine()));
+        auto *tab = qobject_cast<ThermalImageCustomizationLogic *>(item.get());
+        QVERIFY2(tab, item ? item->metaObject()->className() : "nothing made");
+        tab->setParentItem(root);
+        tab->setSize(QSizeF(500, 600));
+        tab->set_settings(m_settings.get());
+        ConfigMap section;
+        tab->set_gauge_config(section);
+        const auto stored = [&] { return section.map("thermalimage").value_or(ConfigMap()).map("thermalimage_prefs"); };
+        QVERIFY(stored());
+        QCOMPARE(stored()->value("thermalimage_prefix").toString(), QStringLiteral("Therm"));
+        QCOMPARE(stored()->value("rows").toString(), QStringLiteral("1"));
+        QCOMPARE(stored()->value("channel_overrides").toString(), QStringLiteral(R"({"min_value": 0, "max_value": 255})"));
+        QCOMPARE(stored()->value("thermal_scale_enabled").toString(), QStringLiteral("1"));
+        QCOMPARE(channel_list(section), QStringList{"Therm1"});
+
+        // The panel shows the six options (its rows are made on the next turn of the loop).
+        const auto shown_keys = [&] {
+            QStringList keys;
+            const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+                for (QQuickItem *row : item->childItems()) {
+                    if (row->isVisible() && row->width() > 0 && !row->property("key").toString().isEmpty())
+                        keys << row->property("key").toString();
+                    collect(row);
+                }
+            };
+            collect(tab);
+            return keys;
+        };
+        QTRY_COMPARE(shown_keys(), (QStringList{"thermalimage_prefix", "rows", "cols", "pixels_per_channel",
+                                                "channel_overrides", "thermal_scale_enabled"}));
+        frame().save("thermal_tab.png");
+
+        EnhancedConfigParser &parser = tab->config()->parser();
+        const QString prefs = QStringLiteral("thermalimage_prefs");
+        parser.set(prefs, "rows", rows);
+        parser.set(prefs, "cols", cols);
+        parser.set(prefs, "pixels_per_channel", per_channel);
+        parser.set(prefs, "thermalimage_prefix", prefix);
+        tab->setting_changed(prefs, "thermalimage_prefix", prefix);
+        const QStringList names = channel_list(section);
+        QCOMPARE(names.size(), channels);
+        QCOMPARE(names.first(), prefix + "1");
+        QCOMPARE(names.last(), prefix + QString::number(channels));
+        QCOMPARE(stored()->value("rows").toString(), rows);
+
+        // The gauge reads the section the tab wrote.
+        const ThermalOptions options = read_thermal_options(
+            ConfigMap::from_variant_map({{"Settings", QVariant::fromValue(section)}}), 0, 255);
+        QCOMPARE(options.channel_count(), channels);
+        QCOMPARE(options.prefix, prefix);
     }
 
     // Without the tab's options, or with a side of 0, the gauge draws nothing.
