@@ -27,6 +27,7 @@ public:
 
 protected:
     void after_write() override;
+    QString class_name() const override { return QStringLiteral("OverviewCustomizationView"); }
 };
 
 } // namespace brimla

@@ -15,14 +15,6 @@ SettingsPanelCustomizationView::SettingsPanelCustomizationView(QQuickItem *paren
 {
 }
 
-QString SettingsPanelCustomizationView::class_name() const
-{
-    QString name = QString::fromLatin1(metaObject()->className());
-    name.remove(QStringLiteral("brimla::"));
-    name.replace(QStringLiteral("Logic"), QStringLiteral("View"));
-    return name;
-}
-
 bool SettingsPanelCustomizationView::accepts(const QString &, const QString &) const
 {
     return true;

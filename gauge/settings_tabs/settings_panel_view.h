@@ -56,7 +56,8 @@ protected:
     void write_section();
     // Runs after each write (the overview rebuilds its channel list).
     virtual void after_write() {}
-    QString class_name() const;
+    // The tab's name in log lines.
+    virtual QString class_name() const = 0;
 
 private:
     SettingsConfig *m_config;
@@ -78,6 +79,9 @@ public:
     Defaults defaults() const override;
     QString description_file() const override { return QStringLiteral("resource/settings/video_settings.json"); }
     bool accepts(const QString &option, const QString &text) const override;
+
+protected:
+    QString class_name() const override { return QStringLiteral("VideoCustomizationView"); }
 };
 
 // What the settings-panel items need from C++.

@@ -9,5 +9,6 @@ set(BRIMLA_GAUGE_SETTINGS_TABS_QML
   settings_tabs/SpinValueSetting.qml
   settings_tabs/ChannelOverrideSetting.qml
   settings_tabs/OverviewCustomizationView.qml
-  settings_tabs/VideoCustomizationView.qml)
+  settings_tabs/VideoCustomizationView.qml
+  settings_tabs/TrackCustomizationView.qml)
 set(BRIMLA_GAUGE_SETTINGS_TABS_RESOURCES)
