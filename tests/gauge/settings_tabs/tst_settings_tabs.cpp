@@ -5,7 +5,9 @@
 #include "gauge/editor/gauge_config_map.h"
 #include "gauge/editor/gauge_editor_logic.h"
 #include "gauge/editor/tab_screen_container.h"
+#include "gauge/settings_tabs/bitmap_customization.h"
 #include "gauge/settings_tabs/overview_customization.h"
+#include "uix/popup/toasts.h"
 #include "tests/gauge/editor/host_fixture.h"
 #include "tests/gauge/editor/ui_driver.h"
 #include "uix/popup/popup_stack.h"
@@ -312,6 +314,94 @@ private slots:
         settle();
         QTest::qWait(100);
         QCOMPARE(edited("Track").value("track_id").toString(), QString("102"));
+    }
+
+    // A picture that does not fit below 1280 x 720 is shrunk into it, keeping its aspect ratio.
+    void pictures_are_stored_at_most_1280_by_720_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("stored");
+        QTest::newRow("4000 x 3000") << QSize(4000, 3000) << QSize(960, 720);
+        QTest::newRow("800 x 600") << QSize(800, 600) << QSize(800, 600);
+        QTest::newRow("1280 x 500") << QSize(1280, 500) << QSize(1280, 500);
+    }
+
+    void pictures_are_stored_at_most_1280_by_720()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, stored);
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        const QImage back = QImage::fromData(QByteArray::fromBase64(BitmapCustomizationLogic::encode_image(image).toLatin1()), "PNG");
+        QCOMPARE(back.size(), stored);
+        QCOMPARE(back.pixelColor(stored.width() / 2, stored.height() / 2), QColor(Qt::red));
+    }
+
+    // A new bitmap gauge stores the blank circle as its picture, and the preview shows it.
+    void the_bitmap_tab_starts_with_the_blank_circle()
+    {
+        QQuickItem *tab = open_tab("Bitmap", "Settings");
+        QVERIFY(tab);
+        const QVariantMap options = prefs("bitmap", "bitmap_prefs");
+        const QString circle = BitmapCustomizationLogic::encode_file(
+            BitmapCustomizationLogic::blank_circle_path(QStringLiteral(BRIMLA_BASE_DIR)));
+        QVERIFY(!circle.isEmpty());
+        QCOMPARE(options.value("encoded_gauge_image").toString(), circle);
+        QCOMPARE(options.value("keep_aspect_ratio").toString(), QString("1"));
+        QCOMPARE(options.value("encoded_preview_image").toString(), QString());
+        QVERIFY(texts().contains("Keep aspect ratio"));
+        QQuickItem *preview = tab->property("preview").value<QQuickItem *>();
+        QTRY_COMPARE(preview->property("status").toInt(), 1 /* Image.Ready */);
+        QTest::qWait(100);
+        const QImage shot = h->grab_window();
+        QVERIFY(shot.save("bitmap_settings_tab.png"));
+        QVERIFY(RenderHarness::count_color(shot, Qt::white, 40, RenderHarness::item_rect(preview)) > 200);
+    }
+
+    void a_picked_picture_is_checked_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("upper-case png") << "track.PNG" << 40 << "";
+        QTest::newRow("gif") << "track.gif" << 40 << "Please select a png/jpg/jpeg file";
+        QTest::newRow("over 1 MB") << "noise.png" << 700 << "Image size is too large, maximum should be 1MB";
+    }
+
+    // A png, jpg or jpeg file of at most 1 MB becomes the picture and its folder the next start;
+    // anything else is refused with a toast and changes nothing.
+    void a_picked_picture_is_checked()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, side);
+        QFETCH(QString, toast);
+        QQuickItem *tab = open_tab("Bitmap", "Settings");
+        QVERIFY(tab);
+        auto *bitmap = qobject_cast<BitmapCustomizationLogic *>(tab);
+        QVERIFY(bitmap);
+        QTemporaryDir folder;
+        QImage image(side, side, QImage::Format_RGB32);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                image.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 256, (x * y) % 256, (x + 3 * y) % 256));
+        const QString path = folder.filePath(name);
+        QVERIFY(image.save(path, "PNG", 100));
+        const QString before = prefs("bitmap", "bitmap_prefs").value("encoded_gauge_image").toString();
+        QSignalSpy toasts(&Toasts::instance(), &Toasts::toast_requested);
+        bitmap->image_selected({path});
+        if (toast.isEmpty()) {
+            QCOMPARE(toasts.size(), 0);
+            QCOMPARE(bitmap->bitmap_image_name(), name);
+            QCOMPARE(prefs("bitmap", "bitmap_prefs").value("encoded_gauge_image").toString(),
+                     BitmapCustomizationLogic::encode_file(path));
+            QCOMPARE(settings->userPrefs()->get_pref("preferences", "import_image_dir"), folder.path());
+            QTRY_VERIFY(texts().contains(name));
+        } else {
+            QCOMPARE(toasts.size(), 1);
+            QCOMPARE(toasts.first().first().toString(), toast);
+            QCOMPARE(prefs("bitmap", "bitmap_prefs").value("encoded_gauge_image").toString(), before);
+            QVERIFY(bitmap->bitmap_image_name().isEmpty());
+        }
     }
 };
 
