@@ -57,8 +57,10 @@ void SettingsPanelCustomizationView::on_gauge_config()
 
     m_panel_json.clear();
     const QString base = settings() ? settings()->base_dir() : QString();
-    QFile file(QDir(base).filePath(description_file()));
-    if (base.isEmpty() || !file.open(QIODevice::ReadOnly))
+    // A description in the resources (":/...") is read as it stands, others below the resource folder.
+    const bool in_resources = description_file().startsWith(QLatin1Char(':'));
+    QFile file(in_resources ? description_file() : QDir(base).filePath(description_file()));
+    if ((base.isEmpty() && !in_resources) || !file.open(QIODevice::ReadOnly))
         log_error("{}: Cannot read the panel description {}", class_name(), file.fileName());
     else
         m_panel_json = QString::fromUtf8(file.readAll());
