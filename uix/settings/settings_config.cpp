@@ -77,15 +77,4 @@ QVariant SettingsConfig::numeric_text(const QString &typed)
     return QString::number(number, 'g', 15);
 }
 
-std::optional<double> SettingsConfig::number_of(const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return 0.0;
-    bool ok = false;
-    const double number = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(number))
-        return std::nullopt;
-    return number;
-}
-
 } // namespace brimla

@@ -37,9 +37,6 @@ public:
     // The text a number item stores for what was typed: a whole number in decimal, another number
     // in its shortest form, the empty text for an empty field; null for text that is no number.
     Q_INVOKABLE static QVariant numeric_text(const QString &typed);
-    // The option's text read as a number: the empty text (an emptied number) reads as 0; nothing
-    // for text that is no number.
-    static std::optional<double> number_of(const QString &text);
 
 signals:
     void option_changed(const QString &section, const QString &key, const QString &value);
