@@ -88,10 +88,11 @@ public:
             throw BindError(QStringLiteral("option %1 is no whole number: '%2'").arg(key, text(key)).toStdString());
         return number;
     }
-    // A zone count: "None" means 0.
+    // A zone count: "None" means 0, and so does the empty text a settings panel stores for an
+    // emptied number.
     int zones(const QString &key) const
     {
-        if (text(key) == QLatin1String("None"))
+        if (text(key) == QLatin1String("None") || text(key).trimmed().isEmpty())
             return 0;
         return qMax(0, whole(key));
     }

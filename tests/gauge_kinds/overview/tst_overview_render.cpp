@@ -187,7 +187,8 @@ private slots:
     {
         show_gauge();
         // The engine pair off, the left front without zones, fuel beyond its range.
-        m_gauge->set_gauge_config(overview_config({{"engine_temp_en", "0"}, {"tire_zones_lf", "None"}}));
+        m_gauge->set_gauge_config(
+            overview_config({{"engine_temp_en", "0"}, {"tire_zones_lf", "None"}, {"tire_zones_rr", ""}}));
         const SourceRef source(4, 9);
         QStringList names;
         QList<Channel> channels{{"EngineTemp", 220, 0, 300}, {"FuelLevel", 140, 0, 100}};
@@ -211,6 +212,8 @@ private slots:
         // The left front without zones: a grey tyre without labels; the right front has its four.
         QCOMPARE(part(panel, "corner_lf")->property("tire_zones").toInt(), 0);
         QCOMPARE(part(panel, "corner_rf")->property("tire_zones").toInt(), 4);
+        // An emptied number of a settings panel reads as no zones too.
+        QCOMPARE(part(panel, "corner_rr")->property("tire_zones").toInt(), 0);
         const QRect lf_tyre = RenderHarness::item_rect(part(part(panel, "corner_lf"), "tire"));
         QVERIFY(RenderHarness::count_color(shot, GREY, 20, lf_tyre) > lf_tyre.width() * lf_tyre.height() / 3);
         auto *rf = part(panel, "corner_rf")->findChild<TireCornerBase *>();
