@@ -2,9 +2,6 @@
 // laps ticked in the laps list get one band each, coloured from their speed, and the followed
 // live car's band is redrawn from its growing columns once a second.
 #include "core/live/brimla_livestream.h"
-#include "core/quick/item_tree.h"
-#include "core/settings/brimla_user_prefs.h"
-#include "core/settings/system_settings.h"
 #include "core/tracks/track_manager.h"
 #include "dashboard/screen/dashboard_screen.h"
 #include "gauge/host/channel_analysis_widget.h"
@@ -12,11 +9,10 @@
 #include "gauge_kinds/testing/gauge_kinds_testing.h"
 #include "tests/dashboard/common/dashboard_fixture.h"
 #include "tests/dashboard/common/shown_laps_support.h"
+#include "tests/gauge_kinds/support/kind_dashboard.h"
 #include "tools/dev_service/live_telemetry_server.h"
 #include "uix/testing/render_harness.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -25,6 +21,7 @@ Q_IMPORT_QML_PLUGIN(Brimla_DashboardPlugin)
 using namespace brimla;
 using namespace brimla::dashboard_testing;
 using brimla::testing::RenderHarness;
+using brimla::gauge_testing::KindDashboard;
 
 namespace {
 
@@ -39,75 +36,19 @@ QVariantMap heat_page()
             {"gauges", QVariantList{QVariantList{QVariantMap{{"config", config}}}}}};
 }
 
-struct HeatScreen
+struct HeatScreen : KindDashboard
 {
-    explicit HeatScreen(DevServiceFixture &dev) : harness(QSize(1200, 675))
-    {
-        settings = std::make_unique<SystemSettings>(dir.path(), QStringLiteral(BRIMLA_BASE_DIR),
-                                                    &BrimlaUserPrefs::create_instance);
-        settings->userPrefs()->wait_until_loaded();
-        tracks = std::make_unique<TrackManager>(dir.path() + "/tracks", QStringLiteral(BRIMLA_BASE_DIR));
-        screen = qobject_cast<DashboardScreen *>(
-            harness.show("import Brimla.Dashboard\nDashboardScreen { width: 1200; height: 675 }"));
-        screen->set_settings(settings.get());
-        screen->set_track_manager(tracks.get());
-        screen->set_brimla_connection(dev.connection.get());
-        screen->dispatch_enter();
-    }
-    ~HeatScreen() { settings->userPrefs()->wait_for_saves(); }
+    using KindDashboard::KindDashboard;
 
     // The heat page, with the event device's laps listed; its chart.
     HeatChartGaugeBase *open(DevServiceFixture &dev, ManualClock &clock)
     {
-        screen->add_eventdevice(dev.eventdevice_uri(1));
-        if (!pump_until(clock, [&] { return screen->listed_count() == 1 && !screen->laps_view()->laps_loading(); }))
-            return nullptr;
-        if (!screen->_add_dashboard(heat_page()))
-            return nullptr;
-        clock.advance_in_steps(0.6, 0.05);
-        page = qobject_cast<BaseConfigurableAnalysisPage *>(screen->current_screen());
+        page = KindDashboard::open(dev, clock, heat_page());
         if (!page)
             return nullptr;
-        for (QQuickItem *item : tree_find_item_class(page, ChannelAnalysisWidget::staticMetaObject))
-            if (auto *chart = qobject_cast<HeatChartGaugeBase *>(static_cast<ChannelAnalysisWidget *>(item)->gauge()))
-                return chart;
-        return nullptr;
+        return gauge<HeatChartGaugeBase>(page);
     }
 
-    // The laps list's box of the lap, ticked as the user ticks it.
-    bool toggle_lap(int number)
-    {
-        const int row = dashboard_testing::row_of_lap(screen->laps_view()->rows(), number);
-        QQuickItem *list = tree_find_item(screen->laps_view(), "objectName", QStringLiteral("laps_list"));
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 5000) {
-            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1));
-            for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems()) {
-                if (!child->isVisible() || child->property("index").toInt() != row || !child->property("kind").isValid())
-                    continue;
-                QQuickItem *box = tree_find_item(child, "objectName", QStringLiteral("selected_checkbox"));
-                if (box && box->isEnabled()) {
-                    click_middle(harness.window(), box);
-                    return true;
-                }
-            }
-            QTest::qWait(5);
-        }
-        return false;
-    }
-
-    void shot(const QString &name)
-    {
-        if (!qEnvironmentVariableIsEmpty("BRIMLA_SHOT_DIR"))
-            harness.grab_window().save(QDir(qEnvironmentVariable("BRIMLA_SHOT_DIR")).filePath(name));
-    }
-
-    QTemporaryDir dir;
-    RenderHarness harness;
-    std::unique_ptr<SystemSettings> settings;
-    std::unique_ptr<TrackManager> tracks;
-    DashboardScreen *screen = nullptr;
     BaseConfigurableAnalysisPage *page = nullptr;
 };
 

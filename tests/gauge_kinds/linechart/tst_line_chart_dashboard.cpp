@@ -4,9 +4,6 @@
 // toggle says which with its toasts; a marker moved on the chart moves the page's other gauges
 // and the playback; the live line starts at its own origin in the live colour.
 #include "core/live/brimla_livestream.h"
-#include "core/quick/item_tree.h"
-#include "core/settings/brimla_user_prefs.h"
-#include "core/settings/system_settings.h"
 #include "core/tracks/track_manager.h"
 #include "dashboard/dashboard_color_sequence.h"
 #include "dashboard/playback/data_playback_control.h"
@@ -17,15 +14,14 @@
 #include "gauge_kinds/testing/gauge_kinds_testing.h"
 #include "tests/dashboard/common/dashboard_fixture.h"
 #include "tests/dashboard/common/shown_laps_support.h"
+#include "tests/gauge_kinds/support/kind_dashboard.h"
 #include "tools/dev_service/live_telemetry_server.h"
 #include "uix/format/formatters.h"
 #include "uix/popup/toasts.h"
 #include "uix/testing/render_harness.h"
 
-#include <QDir>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -34,6 +30,7 @@ Q_IMPORT_QML_PLUGIN(Brimla_DashboardPlugin)
 using namespace brimla;
 using namespace brimla::dashboard_testing;
 using brimla::testing::RenderHarness;
+using brimla::gauge_testing::KindDashboard;
 
 namespace {
 
@@ -55,51 +52,16 @@ QVariantMap charts_page()
 }
 
 // The dashboard screen in a window, the charts page added and shown.
-struct ChartsScreen
+struct ChartsScreen : KindDashboard
 {
-    explicit ChartsScreen(DevServiceFixture &dev) : harness(QSize(1200, 675))
-    {
-        settings = std::make_unique<SystemSettings>(dir.path(), QStringLiteral(BRIMLA_BASE_DIR),
-                                                    &BrimlaUserPrefs::create_instance);
-        settings->userPrefs()->wait_until_loaded();
-        tracks = std::make_unique<TrackManager>(dir.path() + "/tracks", QStringLiteral(BRIMLA_BASE_DIR));
-        screen = qobject_cast<DashboardScreen *>(
-            harness.show("import Brimla.Dashboard\nDashboardScreen { width: 1200; height: 675 }"));
-        screen->set_settings(settings.get());
-        screen->set_track_manager(tracks.get());
-        screen->set_brimla_connection(dev.connection.get());
-        screen->dispatch_enter();
-    }
-    ~ChartsScreen() { settings->userPrefs()->wait_for_saves(); }
+    using KindDashboard::KindDashboard;
 
     // The charts page, with the event device's laps listed.
     BaseConfigurableAnalysisPage *open(DevServiceFixture &dev, ManualClock &clock)
     {
-        screen->add_eventdevice(dev.eventdevice_uri(1));
-        if (!pump_until(clock, [&] { return screen->listed_count() == 1 && !screen->laps_view()->laps_loading(); }))
-            return nullptr;
-        if (!screen->_add_dashboard(charts_page()))
-            return nullptr;
-        clock.advance_in_steps(0.6, 0.05);
-        return qobject_cast<BaseConfigurableAnalysisPage *>(screen->current_screen());
+        return KindDashboard::open(dev, clock, charts_page());
     }
 
-    QList<ChannelAnalysisWidget *> hosts(QQuickItem *page) const
-    {
-        QList<ChannelAnalysisWidget *> out;
-        for (QQuickItem *item : tree_find_item_class(page, ChannelAnalysisWidget::staticMetaObject))
-            out << static_cast<ChannelAnalysisWidget *>(item);
-        return out;
-    }
-    template<typename Gauge>
-    QList<Gauge *> gauges(QQuickItem *page) const
-    {
-        QList<Gauge *> out;
-        for (ChannelAnalysisWidget *host : hosts(page))
-            if (auto *g = qobject_cast<Gauge *>(host->gauge()))
-                out << g;
-        return out;
-    }
     // The chart of the speed channel (the one across the top).
     LineChartGaugeBase *speed_chart(QQuickItem *page) const
     {
@@ -110,29 +72,6 @@ struct ChartsScreen
         return nullptr;
     }
 
-    // The laps list's box of the lap, ticked as the user ticks it.
-    bool toggle_lap(int number)
-    {
-        const int row = dashboard_testing::row_of_lap(screen->laps_view()->rows(), number);
-        QQuickItem *list = tree_find_item(screen->laps_view(), "objectName", QStringLiteral("laps_list"));
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 5000) {
-            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1));
-            for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems()) {
-                if (!child->isVisible() || child->property("index").toInt() != row || !child->property("kind").isValid())
-                    continue;
-                QQuickItem *box = tree_find_item(child, "objectName", QStringLiteral("selected_checkbox"));
-                if (box && box->isEnabled()) {
-                    click_middle(harness.window(), box);
-                    return true;
-                }
-            }
-            QTest::qWait(5);
-        }
-        return false;
-    }
-
     // The pointer over the chart at the x value, half way up.
     void hover(LineChartGaugeBase *chart, double x)
     {
@@ -140,18 +79,6 @@ struct ChartsScreen
         QTest::mouseMove(harness.window(), p.toPoint() + QPoint(4, 0));
         QTest::mouseMove(harness.window(), p.toPoint());
     }
-
-    void shot(const QString &name)
-    {
-        if (!qEnvironmentVariableIsEmpty("BRIMLA_SHOT_DIR"))
-            harness.grab_window().save(QDir(qEnvironmentVariable("BRIMLA_SHOT_DIR")).filePath(name));
-    }
-
-    QTemporaryDir dir;
-    RenderHarness harness;
-    std::unique_ptr<SystemSettings> settings;
-    std::unique_ptr<TrackManager> tracks;
-    DashboardScreen *screen = nullptr;
 };
 
 // Pixels of the colour inside the chart.

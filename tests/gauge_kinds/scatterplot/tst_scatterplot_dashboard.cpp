@@ -2,9 +2,6 @@
 // against engine speed. One ticked lap draws its dots in the colour of the channel pair, two
 // laps in their laps' colours; the live car's dots grow with its samples in the live colour.
 #include "core/live/brimla_livestream.h"
-#include "core/quick/item_tree.h"
-#include "core/settings/brimla_user_prefs.h"
-#include "core/settings/system_settings.h"
 #include "core/tracks/track_manager.h"
 #include "dashboard/dashboard_color_sequence.h"
 #include "dashboard/screen/dashboard_screen.h"
@@ -13,11 +10,10 @@
 #include "gauge_kinds/testing/gauge_kinds_testing.h"
 #include "tests/dashboard/common/dashboard_fixture.h"
 #include "tests/dashboard/common/shown_laps_support.h"
+#include "tests/gauge_kinds/support/kind_dashboard.h"
 #include "tools/dev_service/live_telemetry_server.h"
 #include "uix/testing/render_harness.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -26,6 +22,8 @@ Q_IMPORT_QML_PLUGIN(Brimla_DashboardPlugin)
 using namespace brimla;
 using namespace brimla::dashboard_testing;
 using brimla::testing::RenderHarness;
+using brimla::gauge_testing::KindDashboard;
+using brimla::gauge_testing::save_shot;
 
 namespace {
 
@@ -41,77 +39,24 @@ QVariantMap scatter_page()
             {"gauges", QVariantList{QVariantList{QVariantMap{{"config", config}}}}}};
 }
 
-struct ScatterScreen
+struct ScatterScreen : KindDashboard
 {
-    explicit ScatterScreen(DevServiceFixture &dev) : harness(QSize(1200, 675))
-    {
-        settings = std::make_unique<SystemSettings>(dir.path(), QStringLiteral(BRIMLA_BASE_DIR),
-                                                    &BrimlaUserPrefs::create_instance);
-        settings->userPrefs()->wait_until_loaded();
-        tracks = std::make_unique<TrackManager>(dir.path() + "/tracks", QStringLiteral(BRIMLA_BASE_DIR));
-        screen = qobject_cast<DashboardScreen *>(
-            harness.show("import Brimla.Dashboard\nDashboardScreen { width: 1200; height: 675 }"));
-        screen->set_settings(settings.get());
-        screen->set_track_manager(tracks.get());
-        screen->set_brimla_connection(dev.connection.get());
-        screen->dispatch_enter();
-    }
-    ~ScatterScreen() { settings->userPrefs()->wait_for_saves(); }
+    using KindDashboard::KindDashboard;
 
     BaseConfigurableAnalysisPage *open(DevServiceFixture &dev, ManualClock &clock)
     {
-        screen->add_eventdevice(dev.eventdevice_uri(1));
-        if (!pump_until(clock, [&] { return screen->listed_count() == 1 && !screen->laps_view()->laps_loading(); }))
-            return nullptr;
-        if (!screen->_add_dashboard(scatter_page()))
-            return nullptr;
-        clock.advance_in_steps(0.6, 0.05);
-        return qobject_cast<BaseConfigurableAnalysisPage *>(screen->current_screen());
+        return KindDashboard::open(dev, clock, scatter_page());
     }
 
-    ScatterplotGaugeBase *plot(QQuickItem *page) const
-    {
-        for (QQuickItem *item : tree_find_item_class(page, ChannelAnalysisWidget::staticMetaObject))
-            if (auto *g = qobject_cast<ScatterplotGaugeBase *>(static_cast<ChannelAnalysisWidget *>(item)->gauge()))
-                return g;
-        return nullptr;
-    }
+    ScatterplotGaugeBase *plot(QQuickItem *page) const { return gauge<ScatterplotGaugeBase>(page); }
 
-    bool toggle_lap(int number)
-    {
-        const int row = dashboard_testing::row_of_lap(screen->laps_view()->rows(), number);
-        QQuickItem *list = tree_find_item(screen->laps_view(), "objectName", QStringLiteral("laps_list"));
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 5000) {
-            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1));
-            for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems()) {
-                if (!child->isVisible() || child->property("index").toInt() != row || !child->property("kind").isValid())
-                    continue;
-                QQuickItem *box = tree_find_item(child, "objectName", QStringLiteral("selected_checkbox"));
-                if (box && box->isEnabled()) {
-                    click_middle(harness.window(), box);
-                    return true;
-                }
-            }
-            QTest::qWait(5);
-        }
-        return false;
-    }
-
+    // The window as shown, saved as a shot too.
     QImage shot(const QString &name)
     {
         const QImage image = harness.grab_window();
-        if (!qEnvironmentVariableIsEmpty("BRIMLA_SHOT_DIR"))
-            image.save(QDir(qEnvironmentVariable("BRIMLA_SHOT_DIR")).filePath(name));
+        save_shot(image, name);
         return image;
     }
-
-    QTemporaryDir dir;
-    RenderHarness harness;
-    std::unique_ptr<SystemSettings> settings;
-    std::unique_ptr<TrackManager> tracks;
-    DashboardScreen *screen = nullptr;
 };
 
 // Pixels of dots of `color` (at alpha 0.5; about 2 px wide on this short row) inside the chart, over its background as drawn

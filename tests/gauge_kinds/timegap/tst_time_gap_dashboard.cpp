@@ -1,9 +1,6 @@
 // The time gap chart on a page of the real dashboard screen, against the dev service, beside a
 // line chart: two recorded laps ticked in the laps list, drawn in their laps' colours with the
 // first lap flat at 0; a marker moved on either chart moves the other's to the same sample.
-#include "core/quick/item_tree.h"
-#include "core/settings/brimla_user_prefs.h"
-#include "core/settings/system_settings.h"
 #include "core/tracks/track_manager.h"
 #include "dashboard/screen/dashboard_screen.h"
 #include "gauge/host/channel_analysis_widget.h"
@@ -12,9 +9,9 @@
 #include "gauge_kinds/timegap/time_gap_gauge.h"
 #include "tests/dashboard/common/dashboard_fixture.h"
 #include "tests/dashboard/common/shown_laps_support.h"
+#include "tests/gauge_kinds/support/kind_dashboard.h"
 #include "uix/testing/render_harness.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -23,6 +20,7 @@ Q_IMPORT_QML_PLUGIN(Brimla_DashboardPlugin)
 using namespace brimla;
 using namespace brimla::dashboard_testing;
 using brimla::testing::RenderHarness;
+using brimla::gauge_testing::KindDashboard;
 
 namespace {
 
@@ -41,63 +39,13 @@ QVariantMap gap_page()
             {"gauges", QVariantList{QVariantList{time_gap}, QVariantList{speed}}}};
 }
 
-struct GapScreen
+struct GapScreen : KindDashboard
 {
-    explicit GapScreen(DevServiceFixture &dev) : harness(QSize(1200, 675))
-    {
-        settings = std::make_unique<SystemSettings>(dir.path(), QStringLiteral(BRIMLA_BASE_DIR),
-                                                    &BrimlaUserPrefs::create_instance);
-        settings->userPrefs()->wait_until_loaded();
-        tracks = std::make_unique<TrackManager>(dir.path() + "/tracks", QStringLiteral(BRIMLA_BASE_DIR));
-        screen = qobject_cast<DashboardScreen *>(
-            harness.show("import Brimla.Dashboard\nDashboardScreen { width: 1200; height: 675 }"));
-        screen->set_settings(settings.get());
-        screen->set_track_manager(tracks.get());
-        screen->set_brimla_connection(dev.connection.get());
-        screen->dispatch_enter();
-    }
-    ~GapScreen() { settings->userPrefs()->wait_for_saves(); }
+    using KindDashboard::KindDashboard;
 
     BaseConfigurableAnalysisPage *open(DevServiceFixture &dev, ManualClock &clock)
     {
-        screen->add_eventdevice(dev.eventdevice_uri(1));
-        if (!pump_until(clock, [&] { return screen->listed_count() == 1 && !screen->laps_view()->laps_loading(); }))
-            return nullptr;
-        if (!screen->_add_dashboard(gap_page()))
-            return nullptr;
-        clock.advance_in_steps(0.6, 0.05);
-        return qobject_cast<BaseConfigurableAnalysisPage *>(screen->current_screen());
-    }
-
-    template<typename Gauge>
-    Gauge *gauge(QQuickItem *page) const
-    {
-        for (QQuickItem *item : tree_find_item_class(page, ChannelAnalysisWidget::staticMetaObject))
-            if (auto *g = qobject_cast<Gauge *>(static_cast<ChannelAnalysisWidget *>(item)->gauge()))
-                return g;
-        return nullptr;
-    }
-
-    bool toggle_lap(int number)
-    {
-        const int row = dashboard_testing::row_of_lap(screen->laps_view()->rows(), number);
-        QQuickItem *list = tree_find_item(screen->laps_view(), "objectName", QStringLiteral("laps_list"));
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 5000) {
-            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1));
-            for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems()) {
-                if (!child->isVisible() || child->property("index").toInt() != row || !child->property("kind").isValid())
-                    continue;
-                QQuickItem *box = tree_find_item(child, "objectName", QStringLiteral("selected_checkbox"));
-                if (box && box->isEnabled()) {
-                    click_middle(harness.window(), box);
-                    return true;
-                }
-            }
-            QTest::qWait(5);
-        }
-        return false;
+        return KindDashboard::open(dev, clock, gap_page());
     }
 
     // The pointer over a chart gauge at a fraction of its chart's width, half way up.
@@ -108,12 +56,6 @@ struct GapScreen
         QTest::mouseMove(harness.window(), p.toPoint() + QPoint(4, 0));
         QTest::mouseMove(harness.window(), p.toPoint());
     }
-
-    QTemporaryDir dir;
-    RenderHarness harness;
-    std::unique_ptr<SystemSettings> settings;
-    std::unique_ptr<TrackManager> tracks;
-    DashboardScreen *screen = nullptr;
 };
 
 } // namespace

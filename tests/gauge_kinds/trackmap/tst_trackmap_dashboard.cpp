@@ -2,9 +2,6 @@
 // installed tracks: recorded laps ticked in the laps list show the track they were driven on with
 // each lap's path in its colour, and the live car's marker moves along with its samples.
 #include "core/live/brimla_livestream.h"
-#include "core/quick/item_tree.h"
-#include "core/settings/brimla_user_prefs.h"
-#include "core/settings/system_settings.h"
 #include "core/tracks/track_manager.h"
 #include "dashboard/screen/dashboard_screen.h"
 #include "gauge/host/channel_analysis_widget.h"
@@ -12,11 +9,10 @@
 #include "gauge_kinds/trackmap/trackmap_gauge.h"
 #include "tests/dashboard/common/dashboard_fixture.h"
 #include "tests/dashboard/common/shown_laps_support.h"
+#include "tests/gauge_kinds/support/kind_dashboard.h"
 #include "tools/dev_service/live_telemetry_server.h"
 #include "uix/testing/render_harness.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -25,6 +21,7 @@ Q_IMPORT_QML_PLUGIN(Brimla_DashboardPlugin)
 using namespace brimla;
 using namespace brimla::dashboard_testing;
 using brimla::testing::RenderHarness;
+using brimla::gauge_testing::KindDashboard;
 
 namespace {
 
@@ -37,79 +34,24 @@ QVariantMap map_page()
 }
 
 // The dashboard screen in a window with the installed tracks, the map page added and shown.
-struct MapScreen
+struct MapScreen : KindDashboard
 {
-    explicit MapScreen(DevServiceFixture &dev) : harness(QSize(1200, 675))
+    explicit MapScreen(DevServiceFixture &dev)
+        : KindDashboard(dev, [](TrackManager &installed) {
+              installed.check_load_default_tracks();
+              installed.load_tracks();
+          })
     {
-        settings = std::make_unique<SystemSettings>(dir.path(), QStringLiteral(BRIMLA_BASE_DIR),
-                                                    &BrimlaUserPrefs::create_instance);
-        settings->userPrefs()->wait_until_loaded();
-        tracks = std::make_unique<TrackManager>(dir.path() + "/tracks", QStringLiteral(BRIMLA_BASE_DIR));
-        tracks->check_load_default_tracks();
-        tracks->load_tracks();
-        screen = qobject_cast<DashboardScreen *>(
-            harness.show("import Brimla.Dashboard\nDashboardScreen { width: 1200; height: 675 }"));
-        screen->set_settings(settings.get());
-        screen->set_track_manager(tracks.get());
-        screen->set_brimla_connection(dev.connection.get());
-        screen->dispatch_enter();
     }
-    ~MapScreen() { settings->userPrefs()->wait_for_saves(); }
 
     BaseConfigurableAnalysisPage *open(DevServiceFixture &dev, ManualClock &clock)
     {
         if (!pump_until(clock, [&] { return !tracks->track_ids().isEmpty(); }))
             return nullptr;
-        screen->add_eventdevice(dev.eventdevice_uri(1));
-        if (!pump_until(clock, [&] { return screen->listed_count() == 1 && !screen->laps_view()->laps_loading(); }))
-            return nullptr;
-        if (!screen->_add_dashboard(map_page()))
-            return nullptr;
-        clock.advance_in_steps(0.6, 0.05);
-        return qobject_cast<BaseConfigurableAnalysisPage *>(screen->current_screen());
+        return KindDashboard::open(dev, clock, map_page());
     }
 
-    TrackmapGaugeBase *map(QQuickItem *page) const
-    {
-        for (QQuickItem *item : tree_find_item_class(page, ChannelAnalysisWidget::staticMetaObject))
-            if (auto *g = qobject_cast<TrackmapGaugeBase *>(static_cast<ChannelAnalysisWidget *>(item)->gauge()))
-                return g;
-        return nullptr;
-    }
-
-    bool toggle_lap(int number)
-    {
-        const int row = dashboard_testing::row_of_lap(screen->laps_view()->rows(), number);
-        QQuickItem *list = tree_find_item(screen->laps_view(), "objectName", QStringLiteral("laps_list"));
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 5000) {
-            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1));
-            for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems()) {
-                if (!child->isVisible() || child->property("index").toInt() != row || !child->property("kind").isValid())
-                    continue;
-                QQuickItem *box = tree_find_item(child, "objectName", QStringLiteral("selected_checkbox"));
-                if (box && box->isEnabled()) {
-                    click_middle(harness.window(), box);
-                    return true;
-                }
-            }
-            QTest::qWait(5);
-        }
-        return false;
-    }
-
-    void shot(const QString &name)
-    {
-        if (!qEnvironmentVariableIsEmpty("BRIMLA_SHOT_DIR"))
-            harness.grab_window().save(QDir(qEnvironmentVariable("BRIMLA_SHOT_DIR")).filePath(name));
-    }
-
-    QTemporaryDir dir;
-    RenderHarness harness;
-    std::unique_ptr<SystemSettings> settings;
-    std::unique_ptr<TrackManager> tracks;
-    DashboardScreen *screen = nullptr;
+    TrackmapGaugeBase *map(QQuickItem *page) const { return gauge<TrackmapGaugeBase>(page); }
 };
 
 bool holds_lap(TrackmapGaugeBase *map, const SourceRef &source)
