@@ -34,7 +34,7 @@ public:
 protected:
     void after_write() override;
     // The tab's name in log lines.
-    QString class_name() const { return QStringLiteral("ThermalImageCustomizationView"); }
+    QString class_name() const override { return QStringLiteral("ThermalImageCustomizationView"); }
 };
 
 } // namespace brimla
