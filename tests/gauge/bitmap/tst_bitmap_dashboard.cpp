@@ -3,19 +3,16 @@
 // by a preset holds a bitmap gauge of RPM. The picture shows in the page, and an RPM colour
 // alert tints it at the next marker move. The screenshot is kept in the test's build folder
 // (bitmap_dashboard.png).
-#include "tests/app/support/dev_app.h"
+#include "tests/dashboard/common/app_dashboard_fixture.h"
 #include "core/alerts/alert_action.h"
 #include "dashboard/screen/dashboard_screen.h"
 #include "gauge/bitmap/bitmap_gauge.h"
 #include "gauge/host/channel_analysis_widget.h"
-#include "tests/dashboard/common/shown_laps_support.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -78,78 +75,24 @@ class TestBitmapDashboard : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-    QByteArray m_previous_home = qgetenv("HOME");
-    testing::DevServices m_dev;
-    MemoryKeyStore m_store;
-    std::unique_ptr<Application> m_application;
-    QQuickWindow *m_window = nullptr;
-
-    QQuickItem *root() const { return m_window->contentItem(); }
-    DashboardScreen *dashboard() const
-    {
-        return qobject_cast<DashboardScreen *>(find_item(root(), "dashboard_screen"));
-    }
-
-    // Ticks the lap's box in the laps fly-in as a person does.
-    void tick_lap(DashboardScreen *screen, int number)
-    {
-        screen->set_laps_showing(true);
-        QQuickItem *box = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                const int row = dashboard_testing::row_of_lap(screen->laps_view()->rows(), number);
-                box = dashboard_testing::lap_check_box(screen->laps_view(), row);
-                const QPointF middle = box ? box->mapToScene(QPointF(box->width() / 2, box->height() / 2)) : QPointF();
-                return box && box->isEnabled() && QRectF(0, 0, m_window->width(), m_window->height()).contains(middle);
-            }(),
-            5000);
-        QTest::qWait(800); // slid in and settled
-        click_middle(m_window, dashboard_testing::lap_check_box(
-                                   screen->laps_view(), dashboard_testing::row_of_lap(screen->laps_view()->rows(), number)));
-    }
+    dashboard_testing::AppDashboardFixture m_app;
 
 private slots:
-    void initTestCase()
-    {
-        testing::init_app_test_case();
-        QVERIFY(m_home.isValid());
-        qputenv("HOME", QFile::encodeName(m_home.path()));
-        QVERIFY(m_dev.start(testing::DevServices::LapStreams));
-        m_application = std::make_unique<Application>(m_dev.options(&m_store));
-        QVERIFY(m_application->load());
-        m_window = m_application->window();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        testing::type_sign_in(m_window, testing::DEMO_EMAIL, testing::DEMO_PASSWORD);
-        QTRY_VERIFY_WITH_TIMEOUT(m_application->frame()->signed_in(), 10000);
-        QTRY_VERIFY(!find_item(root(), "login_content") || !find_item(root(), "login_content")->isVisible());
-    }
+    void initTestCase() { m_app.init_test_case(); }
 
-    void cleanupTestCase()
-    {
-        m_application.reset();
-        qputenv("HOME", m_previous_home);
-    }
+    void cleanupTestCase() { m_app.cleanup_test_case(); }
 
     void picture_shows_and_takes_the_alert_colour()
     {
-        qint64 device = 0;
-        for (const dev::DevEventDevice &entry : m_dev.service.data().eventdevices)
-            if (entry.event_id == 2 && !device)
-                device = entry.id;
-        QVERIFY(device);
-        const int last = int(m_dev.service.data().laps_of(device).size());
-        QVERIFY(last >= 1);
-        m_application->frame()->on_eventdevice_selected(m_dev.service.base_url() +
-                                                        QStringLiteral("/api/v1/eventdevices/%1").arg(device));
-        DashboardScreen *screen = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((screen = dashboard()), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(dashboard_testing::row_of_lap(screen->laps_view()->rows(), last) >= 0
-                                     && !screen->laps_view()->laps_loading(),
-                                 10000);
-        QTest::qWait(int(DashboardScreen::LAPS_LIST_AUTO_HIDE_TIME * 1000) + 200);
+        dashboard_testing::PastCompetitor past;
+        m_app.open_past_competitor(past, 1);
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 device = past.device;
+        const int last = past.last;
+        DashboardScreen *screen = past.screen;
         const SourceRef lap(last, device);
-        tick_lap(screen, last);
+        m_app.tick_lap(screen, last);
         QTRY_VERIFY_WITH_TIMEOUT(screen->sources()->is_selected(lap), 15000);
         QTest::qWait(int(DashboardScreen::LAPS_LIST_AUTO_HIDE_TIME * 1000) + 200);
         screen->set_laps_showing(false);
@@ -175,7 +118,7 @@ private slots:
                                      || bitmap->texture_size().height() == qMin(200, int(bitmap->height())),
                                  5000);
 
-        const qreal ratio = m_window->devicePixelRatio();
+        const qreal ratio = m_app.window()->devicePixelRatio();
         const auto on_screen = [&](const QRectF &rect, const QImage &shot) {
             const QRectF r = bitmap->mapRectToScene(rect);
             return QRect((r.topLeft() * ratio).toPoint(), (r.size() * ratio).toSize()).intersected(shot.rect());
@@ -190,7 +133,7 @@ private slots:
         };
 
         QTest::qWait(300);
-        disc_pixels(m_window->grabWindow(), Qt::white);
+        disc_pixels(m_app.window()->grabWindow(), Qt::white);
         if (QTest::currentTestFailed())
             return;
 
@@ -200,7 +143,7 @@ private slots:
         page->update_index_mark(lap, 100);
         QTRY_COMPARE(bitmap->active_color(), QColor::fromRgbF(1.0f, 0.5f, 0.0f));
         QTest::qWait(300);
-        const QImage shot = m_window->grabWindow();
+        const QImage shot = m_app.window()->grabWindow();
         QVERIFY(shot.save(QStringLiteral("bitmap_dashboard.png")));
         disc_pixels(shot, QColor(255, 128, 0));
         if (QTest::currentTestFailed())

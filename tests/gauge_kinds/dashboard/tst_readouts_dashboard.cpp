@@ -3,22 +3,17 @@
 // both gauges through "Add gauge" and the gauge editor, and ticks two recorded laps; the gauges
 // then show both laps, following the marker. Screenshots are kept in the test's build folder
 // (readouts_dashboard.png).
-#include "tests/app/support/dev_app.h"
+#include "tests/dashboard/common/app_dashboard_fixture.h"
 #include "dashboard/screen/dashboard_screen.h"
 #include "gauge/host/channel_analysis_widget.h"
 #include "gauge_kinds/overview/overview_gauge.h"
 #include "gauge_kinds/rawchannels/raw_channels_gauge.h"
 #include "gauge_kinds/timedelta/time_delta_gauge.h"
-#include "tests/dashboard/common/shown_laps_support.h"
 #include "tests/gauge/editor/ui_driver.h"
 
-#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 #include "app/app_qml_plugins.h"
 
@@ -58,32 +53,21 @@ class TestReadoutsDashboard : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-    QByteArray m_previous_home = qgetenv("HOME");
-    testing::DevServices m_dev;
-    MemoryKeyStore m_store;
-    std::unique_ptr<Application> m_application;
-    QQuickWindow *m_window = nullptr;
-
-    QQuickItem *root() const { return m_window->contentItem(); }
-    DashboardScreen *dashboard() const
-    {
-        return qobject_cast<DashboardScreen *>(find_item(root(), "dashboard_screen"));
-    }
+    dashboard_testing::AppDashboardFixture m_app;
 
     // "Add gauge" from the page's menu, the kind chosen in the editor's list, SAVE.
     void add_gauge(const QString &kind)
     {
-        click_middle(m_window, find_item(root(), "preferences_button"));
+        click_middle(m_app.window(), find_item(m_app.root(), "preferences_button"));
         QQuickItem *add = nullptr;
-        QTRY_VERIFY((add = find_item(root(), "add_gauge_button")) && add->isVisible());
+        QTRY_VERIFY((add = find_item(m_app.root(), "add_gauge_button")) && add->isVisible());
         QTest::qWait(300);
-        click_middle(m_window, add);
+        click_middle(m_app.window(), add);
         QQuickItem *list = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((list = ui_driver::find_named(m_window, "gauge_type_list")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((list = ui_driver::find_named(m_app.window(), "gauge_type_list")), 5000);
         QTest::qWait(300);
         // The kind's row scrolled into the middle of the list, then its box ticked.
-        const auto row = [&] { return ui_driver::find_in_row(m_window, "gauge_check", "name", kind); };
+        const auto row = [&] { return ui_driver::find_in_row(m_app.window(), "gauge_check", "name", kind); };
         int index = -1;
         const QVariantList rows = list->property("model").toList();
         for (int i = 0; i < rows.size(); ++i)
@@ -93,89 +77,46 @@ class TestReadoutsDashboard : public QObject
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 1 /* centre */));
         QTest::qWait(300);
         QVERIFY(row());
-        ui_driver::click(m_window, row());
+        ui_driver::click(m_app.window(), row());
         QQuickItem *save = nullptr;
-        QTRY_VERIFY((save = ui_driver::find_button(m_window, "SAVE")));
+        QTRY_VERIFY((save = ui_driver::find_button(m_app.window(), "SAVE")));
         QTest::qWait(200);
-        ui_driver::click(m_window, save);
-        QTRY_VERIFY(!ui_driver::find_button(m_window, "SAVE"));
-    }
-
-    // Ticks the lap's box in the laps fly-in as a person does.
-    void tick_lap(DashboardScreen *screen, int number)
-    {
-        screen->set_laps_showing(true);
-        QQuickItem *box = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                const int row = dashboard_testing::row_of_lap(screen->laps_view()->rows(), number);
-                box = dashboard_testing::lap_check_box(screen->laps_view(), row);
-                const QPointF middle = box ? box->mapToScene(QPointF(box->width() / 2, box->height() / 2)) : QPointF();
-                return box && box->isEnabled() && QRectF(0, 0, m_window->width(), m_window->height()).contains(middle);
-            }(),
-            5000);
-        QTest::qWait(800); // slid in and settled
-        click_middle(m_window, dashboard_testing::lap_check_box(
-                                   screen->laps_view(), dashboard_testing::row_of_lap(screen->laps_view()->rows(), number)));
+        ui_driver::click(m_app.window(), save);
+        QTRY_VERIFY(!ui_driver::find_button(m_app.window(), "SAVE"));
     }
 
 private slots:
-    void initTestCase()
-    {
-        testing::init_app_test_case();
-        QVERIFY(m_home.isValid());
-        qputenv("HOME", QFile::encodeName(m_home.path()));
-        QVERIFY(m_dev.start(testing::DevServices::LapStreams));
-        m_application = std::make_unique<Application>(m_dev.options(&m_store));
-        QVERIFY(m_application->load());
-        m_window = m_application->window();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        testing::type_sign_in(m_window, testing::DEMO_EMAIL, testing::DEMO_PASSWORD);
-        QTRY_VERIFY_WITH_TIMEOUT(m_application->frame()->signed_in(), 10000);
-        QTRY_VERIFY(!find_item(root(), "login_content") || !find_item(root(), "login_content")->isVisible());
-    }
+    void initTestCase() { m_app.init_test_case(); }
 
-    void cleanupTestCase()
-    {
-        m_application.reset();
-        qputenv("HOME", m_previous_home);
-    }
+    void cleanupTestCase() { m_app.cleanup_test_case(); }
 
     void both_gauges_show_two_recorded_laps()
     {
         // A competitor of a past event, with its recorded laps.
-        qint64 device = 0;
-        for (const dev::DevEventDevice &entry : m_dev.service.data().eventdevices)
-            if (entry.event_id == 2 && !device)
-                device = entry.id;
-        QVERIFY(device);
-        const int last = int(m_dev.service.data().laps_of(device).size());
-        QVERIFY(last >= 3);
-        m_application->frame()->on_eventdevice_selected(m_dev.service.base_url() +
-                                                        QStringLiteral("/api/v1/eventdevices/%1").arg(device));
-        DashboardScreen *screen = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((screen = dashboard()), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(dashboard_testing::row_of_lap(screen->laps_view()->rows(), last) >= 0
-                                     && !screen->laps_view()->laps_loading(),
-                                 10000);
-        QTest::qWait(int(DashboardScreen::LAPS_LIST_AUTO_HIDE_TIME * 1000) + 200);
+        dashboard_testing::PastCompetitor past;
+        m_app.open_past_competitor(past, 3);
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 device = past.device;
+        const int last = past.last;
+        DashboardScreen *screen = past.screen;
         screen->set_laps_showing(false);
         QTest::qWait(600);
 
         // A new page from the menu ("Add"), unlocked, takes both gauges from the editor.
         const int pages_before = screen->pages_count();
-        click_middle(m_window, find_item(root(), "preferences_button"));
+        click_middle(m_app.window(), find_item(m_app.root(), "preferences_button"));
         QQuickItem *add_page = nullptr;
-        QTRY_VERIFY((add_page = find_item(root(), "add_dashboard_button")) && add_page->isVisible());
+        QTRY_VERIFY((add_page = find_item(m_app.root(), "add_dashboard_button")) && add_page->isVisible());
         QTest::qWait(300);
-        click_middle(m_window, add_page);
+        click_middle(m_app.window(), add_page);
         QTRY_COMPARE(screen->pages_count(), pages_before + 1);
         auto *page = qobject_cast<BaseConfigurableAnalysisPage *>(screen->current_screen());
         QTRY_VERIFY((page = qobject_cast<BaseConfigurableAnalysisPage *>(screen->current_screen()))
                     && page == screen->pages().last());
         QTest::qWait(600);
         if (page->locked())
-            click_middle(m_window, find_item(root(), "lock_button"));
+            click_middle(m_app.window(), find_item(m_app.root(), "lock_button"));
         QTRY_VERIFY(!page->locked());
         add_gauge(QStringLiteral("Raw Channels"));
         if (QTest::currentTestFailed())
@@ -190,10 +131,10 @@ private slots:
 
         // Two laps ticked: one element each, in the order they came.
         const SourceRef first(last, device), second(last - 1, device);
-        tick_lap(screen, last);
+        m_app.tick_lap(screen, last);
         QTRY_VERIFY_WITH_TIMEOUT(screen->sources()->is_selected(first), 15000);
         QTest::qWait(int(DashboardScreen::LAPS_LIST_AUTO_HIDE_TIME * 1000) + 200);
-        tick_lap(screen, last - 1);
+        m_app.tick_lap(screen, last - 1);
         QTRY_VERIFY_WITH_TIMEOUT(screen->sources()->is_selected(second), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(raw->element_for(first) && raw->element_for(second), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(delta->element_for(first) && delta->element_for(second), 10000);
@@ -201,7 +142,7 @@ private slots:
         screen->set_laps_showing(false);
 
         // The raw channels: every channel of each lap, titled with lap and device.
-        const QString name = m_dev.service.data().eventdevices.value(device).name;
+        const QString name = m_app.dev().service.data().eventdevices.value(device).name;
         RawChannelsElement *a = raw->element_for(first), *b = raw->element_for(second);
         QCOMPARE(a->title(), QStringLiteral("%1:%2").arg(last).arg(name));
         QCOMPARE(b->title(), QStringLiteral("%1:%2").arg(last - 1).arg(name));
@@ -228,7 +169,7 @@ private slots:
 
         // On screen: the values in green in the raw channels' rows, each lap's bar in its colour.
         QTest::qWait(500);
-        const QImage shot = m_window->grabWindow();
+        const QImage shot = m_app.window()->grabWindow();
         QVERIFY(shot.save(QStringLiteral("readouts_dashboard.png")));
         const qreal ratio = shot.devicePixelRatio();
         const auto on_screen = [&](QQuickItem *item) {
@@ -248,7 +189,7 @@ private slots:
     // zones, pressures, brakes and sensors at the marker.
     void the_overview_shows_the_recorded_laps()
     {
-        DashboardScreen *screen = dashboard();
+        DashboardScreen *screen = m_app.dashboard();
         QVERIFY(screen);
         QList<SourceRef> laps;
         for (const SourceRef &source : screen->sources()->selected_sources())
@@ -299,7 +240,7 @@ private slots:
         QVERIFY(engine && engine->enabled() && !engine->value_text().isEmpty());
         screen->set_laps_showing(false);
         QTest::qWait(800);
-        const QImage shot = m_window->grabWindow();
+        const QImage shot = m_app.window()->grabWindow();
         QVERIFY(shot.save(QStringLiteral("overview_dashboard.png")));
         // The engine block is coloured by its sensors: no longer grey.
         const qreal ratio = shot.devicePixelRatio();

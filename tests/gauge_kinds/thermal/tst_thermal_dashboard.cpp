@@ -4,16 +4,13 @@
 // The dev service's laps carry no thermal channels, so the page's data source adds 16 packed
 // pixel channels to the lap (8 x 8 pixels, 4 per channel) and passes everything else on to the
 // dashboard. Screenshot: thermal_dashboard.png in the test's build folder.
-#include "tests/app/support/dev_app.h"
+#include "tests/dashboard/common/app_dashboard_fixture.h"
 #include "dashboard/screen/dashboard_screen.h"
 #include "gauge/host/channel_analysis_widget.h"
 #include "gauge_kinds/thermal/thermal_image_gauge.h"
-#include "tests/dashboard/common/shown_laps_support.h"
 
-#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -92,81 +89,30 @@ class TestThermalDashboard : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-    QByteArray m_previous_home = qgetenv("HOME");
-    testing::DevServices m_dev;
-    MemoryKeyStore m_store;
-    std::unique_ptr<Application> m_application;
-    QQuickWindow *m_window = nullptr;
+    dashboard_testing::AppDashboardFixture m_app;
     std::unique_ptr<ThermalLapSource> m_source;
 
-    QQuickItem *root() const { return m_window->contentItem(); }
-    DashboardScreen *dashboard() const
-    {
-        return qobject_cast<DashboardScreen *>(find_item(root(), "dashboard_screen"));
-    }
-
-    // Ticks the lap's box in the laps fly-in as a person does.
-    void tick_lap(DashboardScreen *screen, int number)
-    {
-        screen->set_laps_showing(true);
-        QQuickItem *box = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                const int row = dashboard_testing::row_of_lap(screen->laps_view()->rows(), number);
-                box = dashboard_testing::lap_check_box(screen->laps_view(), row);
-                const QPointF middle = box ? box->mapToScene(QPointF(box->width() / 2, box->height() / 2)) : QPointF();
-                return box && box->isEnabled() && QRectF(0, 0, m_window->width(), m_window->height()).contains(middle);
-            }(),
-            5000);
-        QTest::qWait(800); // slid in and settled
-        click_middle(m_window, dashboard_testing::lap_check_box(
-                                   screen->laps_view(), dashboard_testing::row_of_lap(screen->laps_view()->rows(), number)));
-    }
-
 private slots:
-    void initTestCase()
-    {
-        testing::init_app_test_case();
-        QVERIFY(m_home.isValid());
-        qputenv("HOME", QFile::encodeName(m_home.path()));
-        QVERIFY(m_dev.start(testing::DevServices::LapStreams));
-        m_application = std::make_unique<Application>(m_dev.options(&m_store));
-        QVERIFY(m_application->load());
-        m_window = m_application->window();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        testing::type_sign_in(m_window, testing::DEMO_EMAIL, testing::DEMO_PASSWORD);
-        QTRY_VERIFY_WITH_TIMEOUT(m_application->frame()->signed_in(), 10000);
-        QTRY_VERIFY(!find_item(root(), "login_content") || !find_item(root(), "login_content")->isVisible());
-    }
+    void initTestCase() { m_app.init_test_case(); }
 
     void cleanupTestCase()
     {
-        m_application.reset();
+        m_app.cleanup_test_case();
         m_source.reset();
-        qputenv("HOME", m_previous_home);
     }
 
     void a_page_shows_the_lap_at_the_marker()
     {
         // A competitor of a past event, with its recorded laps; the last one ticked.
-        qint64 device = 0;
-        for (const dev::DevEventDevice &entry : m_dev.service.data().eventdevices)
-            if (entry.event_id == 2 && !device)
-                device = entry.id;
-        QVERIFY(device);
-        const int last = int(m_dev.service.data().laps_of(device).size());
-        QVERIFY(last >= 1);
-        m_application->frame()->on_eventdevice_selected(m_dev.service.base_url() +
-                                                        QStringLiteral("/api/v1/eventdevices/%1").arg(device));
-        DashboardScreen *screen = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((screen = dashboard()), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(dashboard_testing::row_of_lap(screen->laps_view()->rows(), last) >= 0
-                                     && !screen->laps_view()->laps_loading(),
-                                 10000);
-        QTest::qWait(int(DashboardScreen::LAPS_LIST_AUTO_HIDE_TIME * 1000) + 200);
+        dashboard_testing::PastCompetitor past;
+        m_app.open_past_competitor(past, 1);
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 device = past.device;
+        const int last = past.last;
+        DashboardScreen *screen = past.screen;
         const SourceRef lap(last, device);
-        tick_lap(screen, last);
+        m_app.tick_lap(screen, last);
         QTRY_VERIFY_WITH_TIMEOUT(screen->sources()->is_selected(lap), 15000);
         const LapDataPtr data = screen->sources()->selected_lap(lap);
         QVERIFY(data);
@@ -215,7 +161,7 @@ private slots:
         page->update_index_mark(lap, index);
         screen->set_laps_showing(false);
         QTest::qWait(800);
-        const QImage shot = m_window->grabWindow();
+        const QImage shot = m_app.window()->grabWindow();
         QVERIFY(shot.save(QStringLiteral("thermal_dashboard.png")));
         const qreal ratio = shot.devicePixelRatio();
         const QRectF r = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
