@@ -7,6 +7,8 @@
 #include "tests/app/support/dev_app.h"
 #include "tests/dashboard/common/shown_laps_support.h"
 #include "dashboard/screen/dashboard_screen.h"
+#include "gauge/host/channel_analysis_widget.h"
+#include "core/quick/item_tree.h"
 
 #include <QFile>
 #include <QPointF>
@@ -17,6 +19,16 @@
 #include <QTest>
 
 namespace brimla::dashboard_testing {
+
+// The page's gauges of one kind.
+template <typename Gauge> QList<Gauge *> gauges_on(QQuickItem *page)
+{
+    QList<Gauge *> out;
+    for (QQuickItem *item : tree_find_item_class(page, ChannelAnalysisWidget::staticMetaObject))
+        if (auto *gauge = qobject_cast<Gauge *>(static_cast<ChannelAnalysisWidget *>(item)->gauge()))
+            out << gauge;
+    return out;
+}
 
 // The past event of the dev service's data.
 constexpr qint64 PAST_EVENT = 2;

@@ -4,6 +4,7 @@
 // alert tints it at the next marker move. The screenshot is kept in the test's build folder
 // (bitmap_dashboard.png).
 #include "tests/dashboard/common/app_dashboard_fixture.h"
+#include "uix/testing/render_harness.h"
 #include "core/alerts/alert_action.h"
 #include "dashboard/screen/dashboard_screen.h"
 #include "gauge/bitmap/bitmap_gauge.h"
@@ -21,31 +22,10 @@
 
 using namespace brimla;
 using dashboard_testing::click_middle;
+using dashboard_testing::gauges_on;
 using testing::find_item;
 
 namespace {
-
-QList<BitmapGauge *> bitmap_gauges_on(QQuickItem *page)
-{
-    QList<BitmapGauge *> out;
-    for (QQuickItem *item : tree_find_item_class(page, ChannelAnalysisWidget::staticMetaObject))
-        if (auto *gauge = qobject_cast<BitmapGauge *>(static_cast<ChannelAnalysisWidget *>(item)->gauge()))
-            out << gauge;
-    return out;
-}
-
-// Pixels of the image within `area` whose r, g and b each lie within `tolerance` of the colour.
-int count_color(const QImage &image, const QColor &color, int tolerance, const QRect &area)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            n += qAbs(c.red() - color.red()) <= tolerance && qAbs(c.green() - color.green()) <= tolerance
-                 && qAbs(c.blue() - color.blue()) <= tolerance;
-        }
-    return n;
-}
 
 // A warning light: a white disc on a clear ground.
 QImage warning_light()
@@ -109,8 +89,8 @@ private slots:
         BaseConfigurableAnalysisPage *page = screen->pages().last();
         QTRY_COMPARE(qobject_cast<BaseConfigurableAnalysisPage *>(screen->current_screen()), page);
         QTRY_VERIFY_WITH_TIMEOUT(page->is_initialized(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(bitmap_gauges_on(page).size(), 1, 10000);
-        BitmapGauge *bitmap = bitmap_gauges_on(page).first();
+        QTRY_COMPARE_WITH_TIMEOUT(gauges_on<BitmapGauge>(page).size(), 1, 10000);
+        BitmapGauge *bitmap = gauges_on<BitmapGauge>(page).first();
         QTRY_COMPARE_WITH_TIMEOUT(bitmap->channel(), QStringLiteral("RPM"), 10000);
         QVERIFY(bitmap->width() > 100 && bitmap->height() > 100);
         // Remade at the gauge's size once the page settled.
@@ -128,7 +108,7 @@ private slots:
             const QRect square = on_screen(bitmap->picture_rect(), shot);
             QVERIFY2(!square.isEmpty(), "the picture has no place");
             const int expected = int(square.width() * square.height() * 0.785 * 0.81);
-            const int found = count_color(shot, colour, 40, square);
+            const int found = testing::RenderHarness::count_color(shot, colour, 40, square);
             QVERIFY2(found > expected * 0.9, qPrintable(QStringLiteral("%1 of %2").arg(found).arg(expected)));
         };
 
@@ -148,7 +128,7 @@ private slots:
         disc_pixels(shot, QColor(255, 128, 0));
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(count_color(shot, Qt::white, 20, on_screen(bitmap->picture_rect(), shot)), 0);
+        QCOMPARE(testing::RenderHarness::count_color(shot, Qt::white, 20, on_screen(bitmap->picture_rect(), shot)), 0);
 
         // The alert ends: white again at the next move.
         screen->dashboard_state()->clear_channel_color("RPM", alert);

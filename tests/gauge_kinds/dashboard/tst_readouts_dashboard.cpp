@@ -4,6 +4,7 @@
 // then show both laps, following the marker. Screenshots are kept in the test's build folder
 // (readouts_dashboard.png).
 #include "tests/dashboard/common/app_dashboard_fixture.h"
+#include "uix/testing/render_harness.h"
 #include "dashboard/screen/dashboard_screen.h"
 #include "gauge/host/channel_analysis_widget.h"
 #include "gauge_kinds/overview/overview_gauge.h"
@@ -18,36 +19,9 @@
 #include "app/app_qml_plugins.h"
 
 using namespace brimla;
+using dashboard_testing::gauges_on;
 using dashboard_testing::click_middle;
 using testing::find_item;
-
-namespace {
-
-// The page's gauges of one kind.
-template<typename Gauge>
-QList<Gauge *> gauges_on(QQuickItem *page)
-{
-    QList<Gauge *> out;
-    for (QQuickItem *item : tree_find_item_class(page, ChannelAnalysisWidget::staticMetaObject))
-        if (auto *gauge = qobject_cast<Gauge *>(static_cast<ChannelAnalysisWidget *>(item)->gauge()))
-            out << gauge;
-    return out;
-}
-
-// Pixels of the image within `area` whose r, g and b each lie within `tolerance` of the colour.
-int count_color(const QImage &image, const QColor &color, int tolerance, const QRect &area)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            n += qAbs(c.red() - color.red()) <= tolerance && qAbs(c.green() - color.green()) <= tolerance
-                 && qAbs(c.blue() - color.blue()) <= tolerance;
-        }
-    return n;
-}
-
-} // namespace
 
 class TestReadoutsDashboard : public QObject
 {
@@ -176,12 +150,12 @@ private slots:
             const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
             return QRect((r.topLeft() * ratio).toPoint(), (r.size() * ratio).toSize()).intersected(shot.rect());
         };
-        QVERIFY(count_color(shot, QColor(0, 255, 0), 40, on_screen(a)) > 200);
+        QVERIFY(testing::RenderHarness::count_color(shot, QColor(0, 255, 0), 40, on_screen(a)) > 200);
         for (const SourceRef &source : {first, second}) {
             TimeDeltaElement *element = delta->element_for(source);
             const QList<double> c = element->color();
             const QColor colour = QColor::fromRgbF(float(c[0]), float(c[1]), float(c[2]));
-            QVERIFY(count_color(shot, colour, 30, on_screen(element)) > 200);
+            QVERIFY(testing::RenderHarness::count_color(shot, colour, 30, on_screen(element)) > 200);
         }
     }
 
@@ -249,7 +223,7 @@ private slots:
         const QRect area = QRect((r.topLeft() * ratio).toPoint(), (r.size() * ratio).toSize()).intersected(shot.rect());
         const QColor tint = block->property("tint").value<QColor>();
         QVERIFY(tint != QColor(128, 128, 128));
-        QVERIFY(count_color(shot, tint, 30, area) > 200);
+        QVERIFY(testing::RenderHarness::count_color(shot, tint, 30, area) > 200);
     }
 };
 

@@ -22,6 +22,7 @@ using namespace brimla;
 using namespace brimla::dashboard_testing;
 using brimla::testing::RenderHarness;
 using brimla::gauge_testing::KindDashboard;
+using brimla::gauge_testing::KindLiveFeed;
 
 namespace {
 
@@ -114,14 +115,8 @@ private slots:
     void ticked_laps_get_bands_and_the_live_band_redraws_as_samples_arrive()
     {
         DevServiceFixture dev(200);
-        dev::LiveTelemetryServer live;
-        live.attach(dev.service);
-        live.set_sample_rate(0.1);
-        QVERIFY(live.listen());
-        BrimlaLivestream stream;
-        stream.open_connection(live.url().toString(), {{"Authorization", "Bearer " + dev.token.token}});
-        QTRY_VERIFY(live.connection_count() == 1);
-        dev.connection.reset(new BrimlaConnection(dev.token, std::make_shared<BrimlaAPI>(dev.token), BrimlaAccount(), &stream));
+        KindLiveFeed feed;
+        QVERIFY(feed.connect(dev));
         HeatScreen s(dev);
         HeatChartGaugeBase *chart = s.open(dev, m_clock);
         QVERIFY(chart);
@@ -190,7 +185,7 @@ private slots:
         QVERIFY2(later > early + 3 * 0.3 * live_band->width(), qPrintable(QString("%1 %2").arg(early).arg(later)));
         QVERIFY(later < 3 * 0.6 * live_band->width()); // half the scale: the rest is black
         s.shot("heat_chart_live.png");
-        stream.close_connection();
+        feed.stream.close_connection();
     }
 };
 

@@ -31,6 +31,7 @@ using namespace brimla;
 using namespace brimla::dashboard_testing;
 using brimla::testing::RenderHarness;
 using brimla::gauge_testing::KindDashboard;
+using brimla::gauge_testing::KindLiveFeed;
 
 namespace {
 
@@ -264,14 +265,8 @@ private slots:
     void the_live_car_draws_from_its_own_origin_in_the_live_colour()
     {
         DevServiceFixture dev(200);
-        dev::LiveTelemetryServer live;
-        live.attach(dev.service);
-        live.set_sample_rate(0.1);
-        QVERIFY(live.listen());
-        BrimlaLivestream stream;
-        stream.open_connection(live.url().toString(), {{"Authorization", "Bearer " + dev.token.token}});
-        QTRY_VERIFY(live.connection_count() == 1);
-        dev.connection.reset(new BrimlaConnection(dev.token, std::make_shared<BrimlaAPI>(dev.token), BrimlaAccount(), &stream));
+        KindLiveFeed feed;
+        QVERIFY(feed.connect(dev));
         ChartsScreen s(dev);
         BaseConfigurableAnalysisPage *page = s.open(dev, m_clock);
         QVERIFY(page);
@@ -311,7 +306,7 @@ private slots:
         const QImage shot = s.harness.grab_window();
         QVERIFY(pixels_in(shot, chart, green) > 100);
         s.shot("line_chart_live.png");
-        stream.close_connection();
+        feed.stream.close_connection();
     }
 };
 

@@ -23,6 +23,7 @@ using namespace brimla;
 using namespace brimla::dashboard_testing;
 using brimla::testing::RenderHarness;
 using brimla::gauge_testing::KindDashboard;
+using brimla::gauge_testing::KindLiveFeed;
 using brimla::gauge_testing::save_shot;
 
 namespace {
@@ -140,14 +141,8 @@ private slots:
     void the_live_cars_dots_grow()
     {
         DevServiceFixture dev(200);
-        dev::LiveTelemetryServer live;
-        live.attach(dev.service);
-        live.set_sample_rate(0.1);
-        QVERIFY(live.listen());
-        BrimlaLivestream stream;
-        stream.open_connection(live.url().toString(), {{"Authorization", "Bearer " + dev.token.token}});
-        QTRY_VERIFY(live.connection_count() == 1);
-        dev.connection.reset(new BrimlaConnection(dev.token, std::make_shared<BrimlaAPI>(dev.token), BrimlaAccount(), &stream));
+        KindLiveFeed feed;
+        QVERIFY(feed.connect(dev));
         ScatterScreen s(dev);
         BaseConfigurableAnalysisPage *page = s.open(dev, m_clock);
         QVERIFY(page);
@@ -195,7 +190,7 @@ private slots:
         const QImage shot = s.shot("scatterplot_live.png");
         const int green_after = dot_pixels(shot, plot, green);
         QVERIFY2(green_after > green_before + 300, qPrintable(QStringLiteral("%1 -> %2").arg(green_before).arg(green_after)));
-        stream.close_connection();
+        feed.stream.close_connection();
     }
 };
 

@@ -3,6 +3,7 @@
 // The frame of the dashboard tests of one gauge kind (run under xvfb-run): the real dashboard
 // screen in a window, against the dev service, a page of the kind's gauges added and shown, its
 // gauges found by type, laps ticked in the laps list as the user ticks them.
+#include "core/live/brimla_livestream.h"
 #include "core/quick/item_tree.h"
 #include "core/settings/brimla_user_prefs.h"
 #include "core/settings/system_settings.h"
@@ -11,6 +12,7 @@
 #include "gauge/host/channel_analysis_widget.h"
 #include "tests/dashboard/common/dashboard_fixture.h"
 #include "tests/dashboard/common/shown_laps_support.h"
+#include "tools/dev_service/live_telemetry_server.h"
 #include "uix/testing/render_harness.h"
 
 #include <QDir>
@@ -131,6 +133,29 @@ struct KindDashboard
     std::unique_ptr<SystemSettings> settings;
     std::unique_ptr<TrackManager> tracks;
     DashboardScreen *screen = nullptr;
+};
+
+// The dev service's live feed on a server of its own, the simulated car sending a sample every
+// 0.1 s, and a live client signed in to it that the dashboard's connection carries. Made before
+// the screen, so that it outlives it.
+struct KindLiveFeed
+{
+    // False when the server does not listen or the client does not connect within 5 s.
+    bool connect(dashboard_testing::DevServiceFixture &dev)
+    {
+        live.attach(dev.service);
+        live.set_sample_rate(0.1);
+        if (!live.listen())
+            return false;
+        stream.open_connection(live.url().toString(), {{"Authorization", "Bearer " + dev.token.token}});
+        if (!QTest::qWaitFor([&] { return live.connection_count() == 1; }, 5000))
+            return false;
+        dev.connection.reset(new BrimlaConnection(dev.token, std::make_shared<BrimlaAPI>(dev.token), BrimlaAccount(), &stream));
+        return true;
+    }
+
+    dev::LiveTelemetryServer live;
+    BrimlaLivestream stream;
 };
 
 } // namespace brimla::gauge_testing

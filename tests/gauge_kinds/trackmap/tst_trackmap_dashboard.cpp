@@ -22,6 +22,7 @@ using namespace brimla;
 using namespace brimla::dashboard_testing;
 using brimla::testing::RenderHarness;
 using brimla::gauge_testing::KindDashboard;
+using brimla::gauge_testing::KindLiveFeed;
 
 namespace {
 
@@ -100,14 +101,8 @@ private slots:
     void recorded_laps_show_their_track_and_the_live_marker_moves()
     {
         DevServiceFixture dev(200);
-        dev::LiveTelemetryServer live;
-        live.attach(dev.service);
-        live.set_sample_rate(0.1);
-        QVERIFY(live.listen());
-        BrimlaLivestream stream;
-        stream.open_connection(live.url().toString(), {{"Authorization", "Bearer " + dev.token.token}});
-        QTRY_VERIFY(live.connection_count() == 1);
-        dev.connection.reset(new BrimlaConnection(dev.token, std::make_shared<BrimlaAPI>(dev.token), BrimlaAccount(), &stream));
+        KindLiveFeed feed;
+        QVERIFY(feed.connect(dev));
         MapScreen s(dev);
         BaseConfigurableAnalysisPage *page = s.open(dev, m_clock);
         QVERIFY(page);
@@ -199,7 +194,7 @@ private slots:
         const int ring = RenderHarness::count_color(shot, live_colour, 12, QRect(at - QPoint(15, 15), QSize(31, 31)));
         QVERIFY2(ring > 20, qPrintable(QString::number(ring)));
         s.shot("trackmap_dashboard_live.png");
-        stream.close_connection();
+        feed.stream.close_connection();
     }
 };
 
