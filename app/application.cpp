@@ -76,6 +76,7 @@ Application::Application(Options options) : m_options(std::move(options))
     services.backend = &m_backend;
     services.clock = m_options.clock;
     services.screens = m_options.screens;
+    services.setup_available = m_options.setup_wizard;
     m_frame = std::make_unique<AppMainFrame>(params, m_app->user_data_dir(), m_options.base_dir, services);
     m_app->set_main_frame(m_frame.get());
 }

@@ -32,6 +32,9 @@ public:
         Clock *clock = nullptr;
         // The screens of the main frame and their components.
         ScreenTable screens = default_screen_table();
+        // The first-run wizard over the frame while "setup_enabled" is on; off: the login
+        // check comes first whatever the preference says.
+        bool setup_wizard = true;
     };
 
     explicit Application(Options options);

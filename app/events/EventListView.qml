@@ -36,7 +36,12 @@ ListViewBase {
     _recycleview_viewclass_height: 90
     _empty_list_notice: "No events"
     loading: controller.loading === undefined ? null : controller.loading
-    loading_error: controller.loading_error
+    // Handed over rather than bound: the base clears `loading_error` itself whenever `loading`
+    // turns true, which would end a binding.
+    Connections {
+        target: controller
+        function onLoading_errorChanged() { root.loading_error = controller.loading_error }
+    }
     more_content_to_load: controller.more_content_to_load
     show_empty_list_notice: controller.show_empty_list_notice
     row_data: controller.rows.map(function(row) { return Object.assign({ "parent_manager": root }, row) })

@@ -21,7 +21,12 @@ ListViewBase {
     _recycleview_viewclass_height: 50
     _empty_list_notice: 'No competitors. Join the event by pressing "Join Event"'
     loading: controller.loading
-    loading_error: controller.loading_error
+    // Handed over rather than bound: the base clears `loading_error` itself whenever `loading`
+    // turns true, which would end a binding.
+    Connections {
+        target: controller
+        function onLoading_errorChanged() { root.loading_error = controller.loading_error }
+    }
     more_content_to_load: false
     show_empty_list_notice: controller.show_empty_list_notice
     row_data: controller.rows.map(function(row) {

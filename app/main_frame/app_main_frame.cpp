@@ -93,6 +93,14 @@ void AppMainFrame::on_setup_complete()
     m_start_check->start();
 }
 
+void AppMainFrame::store_sign_in(const QString &token, const QString &token_type, const QString &created)
+{
+    m_token_store->save(token, token_type, created, [](bool ok) {
+        if (!ok)
+            log_warning("AppMainFrame: The sign-in could not be stored in the key store");
+    });
+}
+
 void AppMainFrame::login_succeeded(const QString &token, const QString &token_type,
                                    const QString &created)
 {

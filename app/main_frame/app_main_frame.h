@@ -145,6 +145,9 @@ public:
     Q_INVOKABLE void login_cancelled();
     // The wizard is done: the login check runs on the next frame.
     Q_INVOKABLE void on_setup_complete();
+    // The wizard's sign-in: written to the key-store entries the login check reads, with no
+    // check of its own (that follows the wizard).
+    Q_INVOKABLE void store_sign_in(const QString &token, const QString &token_type, const QString &created);
 
 signals:
     void current_index_changed();

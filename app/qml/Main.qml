@@ -89,9 +89,34 @@ ApplicationWindow {
         })
     }
 
+    // The first-run wizard over the frame while it runs; the frame's login check follows it.
+    property SetupView setup_view: null
+    Component {
+        id: setupComponent
+        SetupView {}
+    }
+    function show_setup() {
+        if (window.setup_view)
+            return
+        const view = setupComponent.createObject(window.contentItem, {
+            "frame": window.frame, "settings": BrimlaApp.settings,
+            "brimla_connection": window.frame.brimla_connection
+        })
+        view.anchors.fill = window.contentItem
+        view.setup_complete.connect(function() {
+            if (window.setup_view === view)
+                window.setup_view = null
+            view.destroy()
+            window.frame.on_setup_complete()
+        })
+        window.setup_view = view
+        view.init_view()
+    }
+
     Connections {
         target: window.frame
         function onToast(text) { Toasts.toast(text) }
+        function onSetup_requested() { window.show_setup() }
         function onLogin_dialog_requested() { window.show_login_dialog() }
         // The key store answered late with a stored sign-in: the dialog is not needed.
         function onLogin_dialog_withdrawn() {

@@ -32,8 +32,12 @@ BENCHMARK(BM_LiveColumnAppend);
 
 namespace {
 
+// The raw bytes of one sample, against which held memory is counted (a column's record of
+// a sample, ChannelValue, takes 16).
+constexpr double RAW_SAMPLE_BYTES = 12;
+
 // Heap bytes held by `count` live columns after each slid through 20 000 samples of
-// its 6000-sample window, against the raw bytes of the samples they hold.
+// its 6000-sample window, against the raw bytes (12 a sample) of the samples they hold.
 double live_window_memory_ratio(int count)
 {
     constexpr int window = 6000;
@@ -47,7 +51,7 @@ double live_window_memory_ratio(int count)
         columns.push_back(std::move(column));
     }
     const double held = double(bench_alloc::held() - before);
-    const double raw = double(count) * window * double(sizeof(ChannelValue));
+    const double raw = double(count) * window * RAW_SAMPLE_BYTES;
     return held / raw;
 }
 
@@ -104,6 +108,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // Live columns at their full window: heap held / raw sample bytes.
+    std::printf("live columns: heap held / raw sample bytes (%.0f bytes a sample; the record is %zu)\n",
+                RAW_SAMPLE_BYTES, sizeof(ChannelValue));
     std::printf("ratio: %.3f\n", live_window_memory_ratio(60));
     return 0;
 }

@@ -26,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -150,7 +151,10 @@ inline std::vector<double> rpm_wave()
     return samples;
 }
 
-// Keeps each run's real time per iteration for the closing ratio.
+// Keeps each run's real time per iteration for the closing ratio (`seconds`, by benchmark
+// name): with repetitions asked for, the median of the repetitions. The aggregate rows (mean,
+// median, standard deviation, coefficient of variation) are not times per iteration and are
+// left out.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -161,11 +165,22 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs)
-            if (run.iterations > 0) {
-                const std::string name = run.benchmark_name();
-                seconds[name.substr(0, name.find('/'))] = run.real_accumulated_time / double(run.iterations);
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
+                const std::string name = run.run_name.function_name;
+                std::vector<double> &times = m_repetitions[name];
+                times.push_back(run.real_accumulated_time / double(run.iterations));
+                seconds[name] = median(times);
             }
     }
+
+private:
+    static double median(std::vector<double> times)
+    {
+        std::sort(times.begin(), times.end());
+        const std::size_t n = times.size();
+        return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    }
+    std::map<std::string, std::vector<double>> m_repetitions;
 };
 
 // The main of a gauge benchmark: runs the registered benchmarks in one scene of `size` (handed

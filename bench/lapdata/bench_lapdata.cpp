@@ -80,9 +80,13 @@ void BM_parse_lap_stream(benchmark::State &state)
 }
 BENCHMARK(BM_parse_lap_stream)->Unit(benchmark::kMillisecond);
 
+// The raw bytes of one sample, against which held memory is counted (a column's record of
+// a sample, ChannelValue, takes 16).
+constexpr double RAW_SAMPLE_BYTES = 12;
+
 // Heap bytes held by `laps` recorded laps read from the stream into their columns (as the
-// lap data does on download), the stream itself given back, against the raw bytes of
-// their samples.
+// lap data does on download), the stream itself given back, against the raw bytes (12 a
+// sample) of their samples.
 double cached_laps_memory_ratio(int laps)
 {
     const long long before = bench_alloc::held();
@@ -102,7 +106,7 @@ double cached_laps_memory_ratio(int laps)
         cache.push_back(std::move(columns));
     }
     const double held = double(bench_alloc::held() - before);
-    return held / (samples * double(sizeof(brimla::ChannelValue)));
+    return held / (samples * RAW_SAMPLE_BYTES);
 }
 
 } // namespace
@@ -113,6 +117,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // 100 cached laps of 6000 samples x 60 channels: heap held / raw sample bytes.
+    std::printf("cached laps: heap held / raw sample bytes (%.0f bytes a sample; the record is %zu)\n",
+                RAW_SAMPLE_BYTES, sizeof(brimla::ChannelValue));
     std::printf("ratio: %.3f\n", cached_laps_memory_ratio(100));
     return 0;
 }

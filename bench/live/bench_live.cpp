@@ -34,6 +34,7 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <pthread.h>
 #include <vector>
 #include <cstdlib>
 #include <new>
@@ -107,13 +108,14 @@ QStringList make_frames()
 }
 
 // Sends the prepared frames to one client (by the order clients connected in, from 0), on
-// its own thread. A client that goes away leaves the list, so nothing is sent to it. Its
-// sockets send without delay (no Nagle wait for the peer's delayed acknowledgement), so a
-// window takes the same time from run to run.
+// its own thread, where it is made and where its servers and sockets live. A client that goes
+// away leaves the list, so nothing is sent to it. Its sockets send without delay (no Nagle
+// wait for the peer's delayed acknowledgement), so a window takes the same time from run to
+// run.
 class FrameServer : public QObject
 {
 public:
-    FrameServer() : m_server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode, this)
+    FrameServer() : m_tcp(this), m_server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode, this)
     {
         connect(&m_tcp, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = m_tcp.nextPendingConnection()) {
@@ -152,22 +154,35 @@ private:
     int m_next_id = 0;
 };
 
+// The sending thread's name, so that its processor time is told apart from the receivers'.
+const char SENDER_THREAD[] = "FrameSender";
+
 struct Fixture
 {
     QStringList frames = make_frames();
     QThread thread;
-    FrameServer *server = new FrameServer;
+    QObject on_thread; // lives on the sending thread: what is made there is made through it
+    FrameServer *server = nullptr;
     quint16 port = 0;
+    clockid_t sender_clock{};
 
     Fixture()
     {
-        server->moveToThread(&thread);
+        thread.setObjectName(QString::fromLatin1(SENDER_THREAD));
+        on_thread.moveToThread(&thread);
         thread.start();
-        QMetaObject::invokeMethod(server, [this] { port = server->listen(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &on_thread,
+            [this] {
+                server = new FrameServer;
+                port = server->listen();
+                pthread_getcpuclockid(pthread_self(), &sender_clock);
+            },
+            Qt::BlockingQueuedConnection);
     }
     ~Fixture()
     {
-        QMetaObject::invokeMethod(server, [this] { delete server; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(&on_thread, [this] { delete server; }, Qt::BlockingQueuedConnection);
         thread.quit();
         thread.wait();
     }
@@ -383,10 +398,15 @@ std::map<std::string, double> thread_cpu_by_name()
 }
 double thread_cpu_ms() { return cpu_ms(CLOCK_THREAD_CPUTIME_ID); }
 
+double sender_cpu_ms() { return cpu_ms(g_fixture->sender_clock); }
+
 // The whole live path (frame received, read, main-thread hand-off, live lap append, a page
 // reading the appended columns as its gauges would) against a bare QWebSocket receive loop
 // on the same frames: rounds of one window each, taken in turn, the median of each side.
-// Answers ours / bare in frames per second.
+// Answers ours / bare in processor time per frame of the receiving side: every thread of the
+// process but the sending one (for the live path the connection thread and the owner's
+// thread, for the bare loop its one thread). The frame rates are printed beside it: they are
+// bounded by the sender, which needs more time per frame than the bare receiver.
 double interleaved_ratio(int rounds)
 {
     QWebSocket bare;
@@ -423,10 +443,13 @@ double interleaved_ratio(int rounds)
     const int live_client = g_clients++;
     g_fixture->wait_for_clients(g_clients);
 
-    std::vector<double> bare_cpu, live_cpu, bare_main_cpu, live_main_cpu;
-    auto round = [&](int client, int &received, QEventLoop &loop, std::vector<double> *cpu,
-                     std::vector<double> *main_cpu) {
+    struct Round
+    {
+        double wall_ms, receiving_cpu_ms, sender_cpu_ms, main_cpu_ms;
+    };
+    auto round = [&](int client, int &received, QEventLoop &loop) {
         const double cpu_before = process_cpu_ms();
+        const double sender_before = sender_cpu_ms();
         const double main_before = thread_cpu_ms();
         QElapsedTimer timer;
         timer.start();
@@ -434,18 +457,15 @@ double interleaved_ratio(int rounds)
         g_fixture->send(client);
         loop.exec();
         const double wall = double(timer.nsecsElapsed()) / 1e6;
-        if (cpu) {
-            cpu->push_back(process_cpu_ms() - cpu_before);
-            main_cpu->push_back(thread_cpu_ms() - main_before);
-        }
-        return wall;
+        const double sender = sender_cpu_ms() - sender_before;
+        return Round{wall, process_cpu_ms() - cpu_before - sender, sender, thread_cpu_ms() - main_before};
     };
     // Warm-up: the live window fills, both sockets settle.
     for (int i = 0; i < 2; ++i) {
-        round(bare_client, bare_received, bare_loop, nullptr, nullptr);
-        round(live_client, live_received, live_loop, nullptr, nullptr);
+        round(bare_client, bare_received, bare_loop);
+        round(live_client, live_received, live_loop);
     }
-    std::vector<double> bare_ms, live_ms;
+    std::vector<Round> bare_rounds, live_rounds;
     std::map<std::string, double> bare_threads, live_threads;
     const auto add_threads = [](std::map<std::string, double> &sum, const std::map<std::string, double> &before) {
         for (const auto &[name, ms] : thread_cpu_by_name())
@@ -453,34 +473,33 @@ double interleaved_ratio(int rounds)
     };
     for (int i = 0; i < rounds; ++i) {
         const auto before_bare = thread_cpu_by_name();
-        bare_ms.push_back(round(bare_client, bare_received, bare_loop, &bare_cpu, &bare_main_cpu));
+        bare_rounds.push_back(round(bare_client, bare_received, bare_loop));
         add_threads(bare_threads, before_bare);
         const auto before_live = thread_cpu_by_name();
-        live_ms.push_back(round(live_client, live_received, live_loop, &live_cpu, &live_main_cpu));
+        live_rounds.push_back(round(live_client, live_received, live_loop));
         add_threads(live_threads, before_live);
     }
     benchmark::DoNotOptimize(shown);
     livestream.close_connection();
     bare.close();
-    auto report = [](const char *what, std::vector<double> ms) {
-        std::sort(ms.begin(), ms.end());
-        const double median = ms[ms.size() / 2];
-        std::printf("%s: median %.1f ms per %d frames (%.0f frames/s), fastest %.1f, slowest %.1f\n", what, median,
-                    FRAMES, FRAMES / median * 1000.0, ms.front(), ms.back());
-        return median;
-    };
-    const double bare_median = report("bare QWebSocket loop", bare_ms);
-    const double live_median = report("live path to a page", live_ms);
-    // Process CPU (both sides include the sending server thread's share).
-    const auto median = [](std::vector<double> v) {
+    const auto median = [](const std::vector<Round> &rounds, double Round::*field) {
+        std::vector<double> v;
+        for (const Round &r : rounds)
+            v.push_back(r.*field);
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    std::printf("cpu per window (median): bare %.1f ms, live %.1f ms, live/bare %.2f\n", median(bare_cpu),
-                median(live_cpu), median(live_cpu) / median(bare_cpu));
-    // The main thread's share: the whole bare loop, against the live path's read, append and page.
-    std::printf("main thread cpu per window (median): bare %.1f ms, live %.1f ms\n", median(bare_main_cpu),
-                median(live_main_cpu));
+    const auto us_per_frame = [](double ms) { return ms * 1000.0 / FRAMES; };
+    for (const auto &[what, side] : {std::pair{"bare QWebSocket loop", &bare_rounds},
+                                     std::pair{"live path to a page", &live_rounds}}) {
+        const double wall = median(*side, &Round::wall_ms);
+        std::printf("%s: median %.1f ms per %d frames (%.0f frames/s); per frame: receiving cpu %.2f us "
+                    "(main thread %.2f us), sender cpu %.2f us\n",
+                    what, wall, FRAMES, FRAMES / wall * 1000.0, us_per_frame(median(*side, &Round::receiving_cpu_ms)),
+                    us_per_frame(median(*side, &Round::main_cpu_ms)), us_per_frame(median(*side, &Round::sender_cpu_ms)));
+    }
+    std::printf("frame rate live/bare (bounded by the sender): %.3f\n",
+                median(bare_rounds, &Round::wall_ms) / median(live_rounds, &Round::wall_ms));
     for (const auto &[what, threads] : {std::pair{"bare", &bare_threads}, std::pair{"live", &live_threads}}) {
         std::printf("%s cpu per window by thread:", what);
         for (const auto &[name, ms] : *threads)
@@ -488,7 +507,8 @@ double interleaved_ratio(int rounds)
                 std::printf(" %s %.1f ms", name.c_str(), ms / rounds);
         std::printf("\n");
     }
-    return bare_median / live_median;
+    std::printf("receiving cpu per frame, live path / bare loop (sender left out):\n");
+    return median(live_rounds, &Round::receiving_cpu_ms) / median(bare_rounds, &Round::receiving_cpu_ms);
 }
 
 } // namespace

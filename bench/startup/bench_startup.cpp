@@ -167,6 +167,8 @@ int child_app(int argc, char **argv)
     options.base_dir = BrimlaApp::find_base_dir();
     options.profiles = ConnectionProfiles::load(
         {ConnectionProfiles::defaults_file(options.base_dir), ConnectionProfiles::user_file()});
+    // What is measured is the way to the sign-in dialog, which the first-run wizard would cover.
+    options.setup_wizard = false;
     Application application(options);
     trace("shell built");
     if (!application.refused().isEmpty() || !application.load())

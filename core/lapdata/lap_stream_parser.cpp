@@ -4,6 +4,9 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -55,6 +58,44 @@ ChannelValue sample_value(dom::element e)
     }
 }
 
+// What is wrong with a line, for its error.
+enum class LineFault { None, NotObject, NoValues, ValuesNotList, SampleNotObject, NoName, PositionWithoutCoordinates };
+
+QString fault_text(LineFault fault)
+{
+    switch (fault) {
+    case LineFault::None: break;
+    case LineFault::NotObject: return QStringLiteral("not a JSON object");
+    case LineFault::NoValues: return QStringLiteral("no \"values\"");
+    case LineFault::ValuesNotList: return QStringLiteral("\"values\" is not a list");
+    case LineFault::SampleNotObject: return QStringLiteral("a sample is not an object");
+    case LineFault::NoName: return QStringLiteral("a sample without \"name\"");
+    case LineFault::PositionWithoutCoordinates:
+        return QStringLiteral("a \"Position\" sample without \"latitude\" or \"longitude\"");
+    }
+    return {};
+}
+
+// A text's hash for the channel table, eight bytes at a time.
+inline std::uint64_t name_hash(std::string_view name)
+{
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ name.size();
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, name.data() + i, 8);
+        h = (h ^ word) * 0xbf58476d1ce4e5b9ULL;
+        h ^= h >> 29;
+    }
+    if (i < name.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, name.data() + i, name.size() - i);
+        h = (h ^ word) * 0xbf58476d1ce4e5b9ULL;
+        h ^= h >> 29;
+    }
+    return h * 0x94d049bb133111ebULL ^ (h >> 32);
+}
+
 class ColumnBuilder
 {
 public:
@@ -65,9 +106,17 @@ public:
         dom::element root;
         if (const auto error = m_parser.parse(data, size, true).get(root))
             fail(line_index, format("not JSON ({})", simdjson::error_message(error)));
+        if (const LineFault fault = add_root(root, line_index); fault != LineFault::None)
+            fail(line_index, fault_text(fault));
+    }
+
+    // One line's object, the `line_index`-th non-blank line. A line at fault may have set
+    // current values (the stream is then read again from the start, or given up).
+    LineFault add_root(dom::element root, qsizetype line_index)
+    {
         dom::object object;
         if (root.get_object().get(object))
-            fail(line_index, QStringLiteral("not a JSON object"));
+            return LineFault::NotObject;
         // A key given twice counts with its last value, as in every other JSON reader here.
         dom::element values_element;
         bool has_values = false;
@@ -77,23 +126,24 @@ public:
                 has_values = true;
             }
         if (!has_values)
-            fail(line_index, QStringLiteral("no \"values\""));
+            return LineFault::NoValues;
         dom::array values;
         if (values_element.get_array().get(values))
-            fail(line_index, QStringLiteral("\"values\" is not a list"));
+            return LineFault::ValuesNotList;
+        m_lines_seen = std::size_t(line_index);
         std::size_t position_in_line = 0;
         for (dom::element sample_element : values) {
             dom::object sample;
             if (sample_element.get_object().get(sample))
-                fail(line_index, QStringLiteral("a sample is not an object"));
+                return LineFault::SampleNotObject;
             dom::element name_element, value, lat, lon;
             bool has_name = false, has_value = false, has_lat = false, has_lon = false;
             for (dom::key_value_pair field : sample) {
                 const std::string_view key = field.key;
-                if (key == "name") {
+                if (key.size() == 4 && std::memcmp(key.data(), "name", 4) == 0) {
                     name_element = field.value;
                     has_name = true;
-                } else if (key == "value") {
+                } else if (key.size() == 5 && std::memcmp(key.data(), "value", 5) == 0) {
                     value = field.value;
                     has_value = true;
                 } else if (key == "latitude") {
@@ -106,62 +156,71 @@ public:
             }
             std::string_view name;
             if (!has_name || name_element.get_string().get(name))
-                fail(line_index, QStringLiteral("a sample without \"name\""));
+                return LineFault::NoName;
             const std::size_t index = channel_index(name, position_in_line++);
             if (name == "Position") {
                 double latitude = 0, longitude = 0;
                 if (!has_lat || !has_lon || !number_of(lat, &latitude) || !number_of(lon, &longitude))
-                    fail(line_index, QStringLiteral("a \"Position\" sample without \"latitude\" or \"longitude\""));
-                m_current[index] = ChannelValue(latitude, longitude);
+                    return LineFault::PositionWithoutCoordinates;
+                set_current(index, std::size_t(line_index), ChannelValue(latitude, longitude));
             } else {
-                m_current[index] = has_value ? sample_value(value) : ChannelValue::empty_value();
+                set_current(index, std::size_t(line_index),
+                            has_value ? sample_value(value) : ChannelValue::empty_value());
             }
         }
-        // Every channel seen so far gets its current value; a new one is front-filled.
-        const std::size_t length = std::size_t(line_index) + 1;
-        for (std::size_t i = 0; i < m_columns.size(); ++i) {
-            std::vector<ChannelValue> &column = m_columns[i].values;
-            if (column.size() + 1 == length)
-                column.push_back(m_current[i]);
-            else
-                column.resize(length, m_current[i]);
-        }
+        m_lines = std::size_t(line_index) + 1;
+        return LineFault::None;
     }
 
     // The columns, holding no room beyond their samples (the line count reserved up front
     // also counts blank lines, and a cached lap keeps its columns for long).
     std::vector<LapStreamColumn> take()
     {
-        for (LapStreamColumn &column : m_columns)
-            if (column.values.capacity() > column.values.size())
-                column.values.shrink_to_fit();
+        for (std::size_t i = 0; i < m_columns.size(); ++i) {
+            std::vector<ChannelValue> &values = m_columns[i].values;
+            values.resize(m_lines, m_current[i].value);
+            if (values.capacity() > values.size())
+                values.shrink_to_fit();
+        }
         return std::move(m_columns);
     }
 
 private:
+    // Sample-and-hold, written lazily: a column holds the values of the lines before the one
+    // its current value was set on; the current value fills the lines up to the next line
+    // that sets it (a channel first seen at line k so fills lines 0 to k, front-filled with
+    // the value it ends line k with), and the last one fills up to the end in take().
+    struct Current
+    {
+        ChannelValue value;
+        std::size_t line = 0; // where it was set
+    };
+    void set_current(std::size_t index, std::size_t line, ChannelValue value)
+    {
+        Current &current = m_current[index];
+        if (line != current.line) {
+            std::vector<ChannelValue> &values = m_columns[index].values;
+            if (values.size() + 1 == line)
+                values.push_back(current.value); // held over one line: the usual case
+            else
+                values.resize(line, current.value);
+            current.line = line;
+        }
+        current.value = value;
+    }
+
     // The column of the channel. Channels mostly come in the same order on every line, so
-    // the column at this place of the previous line is tried first.
+    // the column at this place of the previous line is tried first; otherwise the name is
+    // looked up in an open-addressing table of the channels seen.
     std::size_t channel_index(std::string_view name, std::size_t position_in_line)
     {
         if (position_in_line < m_previous_order.size()) {
             const std::size_t guess = m_previous_order[position_in_line];
-            if (m_names[guess] == name)
+            const std::string &guessed = m_names[guess];
+            if (guessed.size() == name.size() && std::memcmp(guessed.data(), name.data(), name.size()) == 0)
                 return guess;
         }
-        std::string key(name);
-        std::size_t index;
-        if (auto it = m_index.find(key); it != m_index.end()) {
-            index = it->second;
-        } else {
-            index = m_columns.size();
-            m_index.emplace(key, index);
-            m_names.push_back(key);
-            LapStreamColumn column;
-            column.name = QString::fromUtf8(name.data(), qsizetype(name.size()));
-            column.values.reserve(m_expected_lines);
-            m_columns.push_back(std::move(column));
-            m_current.emplace_back();
-        }
+        const std::size_t index = find_or_add(name);
         if (position_in_line < m_previous_order.size())
             m_previous_order[position_in_line] = index;
         else
@@ -169,14 +228,139 @@ private:
         return index;
     }
 
+    std::size_t find_or_add(std::string_view name)
+    {
+        const std::uint64_t hash = name_hash(name);
+        if (!m_table.empty()) {
+            const std::size_t mask = m_table.size() - 1;
+            for (std::size_t slot = std::size_t(hash) & mask;; slot = (slot + 1) & mask) {
+                const std::size_t entry = m_table[slot];
+                if (entry == EMPTY)
+                    break;
+                if (m_hashes[entry] == hash && m_names[entry] == name)
+                    return entry;
+            }
+        }
+        const std::size_t index = m_columns.size();
+        m_names.emplace_back(name);
+        m_hashes.push_back(hash);
+        LapStreamColumn column;
+        column.name = QString::fromUtf8(name.data(), qsizetype(name.size()));
+        column.values.reserve(m_expected_lines);
+        m_columns.push_back(std::move(column));
+        m_current.push_back({ChannelValue(), m_lines_seen});
+        // At most half full.
+        if (2 * m_columns.size() > m_table.size()) {
+            m_table.assign(std::bit_ceil(std::max<std::size_t>(64, 4 * m_columns.size())), EMPTY);
+            for (std::size_t i = 0; i < m_columns.size(); ++i)
+                insert(i);
+        } else {
+            insert(index);
+        }
+        return index;
+    }
+
+    void insert(std::size_t index)
+    {
+        const std::size_t mask = m_table.size() - 1;
+        std::size_t slot = std::size_t(m_hashes[index]) & mask;
+        while (m_table[slot] != EMPTY)
+            slot = (slot + 1) & mask;
+        m_table[slot] = index;
+    }
+
+    static constexpr std::size_t EMPTY = ~std::size_t(0);
+
     dom::parser m_parser;
     std::size_t m_expected_lines;
     std::vector<LapStreamColumn> m_columns;
-    std::vector<ChannelValue> m_current;
+    std::vector<Current> m_current;
+    std::size_t m_lines = 0;      // lines read
+    std::size_t m_lines_seen = 0; // the line being read
     std::vector<std::string> m_names;
+    std::vector<std::uint64_t> m_hashes;
     std::vector<std::size_t> m_previous_order;
-    std::unordered_map<std::string, std::size_t> m_index;
+    std::vector<std::size_t> m_table; // column indexes by hash, a power of two long
 };
+
+// Reads the lines of `text` (`size` bytes, `size` + the parser's padding readable) as one
+// document stream, in place: answers false when the documents are not exactly one per
+// non-blank line (or anything else is off), and the caller then reads the stream line by
+// line, which finds the same samples and names the faulty line. `newlines` are the offsets
+// of the text's line ends, `first_line` the ordinal of its first non-blank line.
+bool read_document_stream(dom::parser &parser, const char *text, std::size_t size,
+                          const std::vector<std::size_t> &newlines, std::size_t nonblank_lines, ColumnBuilder &builder,
+                          qsizetype first_line)
+{
+    if (nonblank_lines == 0)
+        return true; // blank lines only (or none)
+    dom::document_stream documents;
+    if (parser.parse_many(reinterpret_cast<const uint8_t *>(text), size, dom::DEFAULT_BATCH_SIZE).get(documents))
+        return false;
+    std::size_t count = 0;
+    std::size_t next_newline = 0; // the first line end not before the last document's end
+    for (auto it = documents.begin(); it != documents.end(); ++it) {
+        dom::element root;
+        if ((*it).get(root))
+            return false;
+        const std::size_t begin = it.current_index();
+        const std::size_t end = begin + it.source().size();
+        // The document starts on a line after the last one's and ends on that same line.
+        if (count > 0) {
+            if (next_newline >= newlines.size() || newlines[next_newline] >= begin)
+                return false;
+        }
+        while (next_newline < newlines.size() && newlines[next_newline] < begin)
+            ++next_newline;
+        if (next_newline < newlines.size() && newlines[next_newline] < end)
+            return false;
+        if (++count > nonblank_lines || builder.add_root(root, first_line + qsizetype(count - 1)) != LineFault::None)
+            return false;
+    }
+    return count == nonblank_lines && documents.truncated_bytes() == 0;
+}
+
+// The offsets of the line ends of the text; answers the count of its non-blank lines.
+std::size_t scan_lines(const char *data, std::size_t size, std::vector<std::size_t> *newlines)
+{
+    std::size_t nonblank = 0;
+    for (const char *p = data, *end = data + size; p < end;) {
+        const char *nl = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
+        const char *line_end = nl ? nl : end;
+        if (!is_blank(p, line_end))
+            ++nonblank;
+        if (nl)
+            newlines->push_back(std::size_t(nl - data));
+        p = nl ? nl + 1 : end;
+    }
+    return nonblank;
+}
+
+// Reads the stream as document streams: the part followed by at least the parser's padding
+// of its own bytes where it lies, the few lines after it from a padded copy. `newlines` and
+// `nonblank` are the stream's (scan_lines).
+bool read_stream_fast(const char *data, std::size_t size, std::vector<std::size_t> newlines, std::size_t nonblank,
+                      ColumnBuilder &builder)
+{
+    // The cut: just after the last line end that leaves the padding behind it.
+    std::size_t cut = 0;
+    std::size_t lines_before_cut = 0;
+    for (std::size_t i = newlines.size(); i-- > 0;)
+        if (newlines[i] + 1 + simdjson::SIMDJSON_PADDING <= size) {
+            cut = newlines[i] + 1;
+            lines_before_cut = i + 1;
+            break;
+        }
+    const simdjson::padded_string tail(data + cut, size - cut);
+    std::vector<std::size_t> tail_newlines;
+    const std::size_t tail_nonblank = scan_lines(tail.data(), tail.size(), &tail_newlines);
+    const std::size_t head_nonblank = nonblank - tail_nonblank;
+    newlines.resize(lines_before_cut);
+    dom::parser parser;
+    return read_document_stream(parser, data, cut, newlines, head_nonblank, builder, 0)
+           && read_document_stream(parser, tail.data(), tail.size(), tail_newlines, tail_nonblank, builder,
+                                   qsizetype(head_nonblank));
+}
 
 } // namespace
 
@@ -184,11 +368,17 @@ std::vector<LapStreamColumn> parse_lap_stream(QByteArrayView stream)
 {
     const char *data = stream.data();
     const char *end = data + stream.size();
-    std::size_t line_count = 0;
-    for (const char *p = data; p < end; ++line_count) {
-        const void *nl = std::memchr(p, '\n', std::size_t(end - p));
-        p = nl ? static_cast<const char *>(nl) + 1 : end;
+    std::vector<std::size_t> newlines;
+    newlines.reserve(std::size_t(stream.size()) / 512 + 16);
+    const std::size_t nonblank = scan_lines(data, std::size_t(stream.size()), &newlines);
+    const std::size_t line_count = nonblank; // values per column
+    {
+        // The common case: one document per line, read as one stream.
+        ColumnBuilder builder(line_count);
+        if (read_stream_fast(data, std::size_t(stream.size()), std::move(newlines), nonblank, builder))
+            return builder.take();
     }
+    // Line by line: the same samples, and the faulty line named.
     ColumnBuilder builder(line_count);
     qsizetype line_index = 0;
     for (const char *p = data; p < end;) {

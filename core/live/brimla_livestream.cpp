@@ -39,58 +39,34 @@ class LivestreamWorker;
 
 enum class SocketState { None, NotOpen, Open };
 
-// The UTF-8 texts of frames received in one go, back to back in one buffer that ends with
-// the padding the frame reader needs, so each frame is read where it lies. Batches go to
-// the owner's thread and come back to be filled again: a steady stream allocates nothing.
+// The texts of frames received in one go, as received (shared, not copied). Batches go to
+// the owner's thread, which reads each frame from its text, and come back to be filled
+// again: a steady stream allocates no batch.
 class FrameBatch
 {
 public:
-    struct Frame
+    void append(const QString &text)
     {
-        std::size_t offset;
-        std::size_t size;
-    };
-
-    void append(const QString &text, QStringEncoder &encoder)
-    {
-        const std::size_t needed =
-            m_used + std::size_t(encoder.requiredSpace(text.size())) + SensorFrameReader::PADDING;
-        if (needed > m_capacity) {
-            const std::size_t capacity = std::max(needed, 2 * m_capacity);
-            auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-            if (m_used)
-                std::memcpy(bytes.get(), m_bytes.get(), m_used);
-            m_bytes = std::move(bytes);
-            m_capacity = capacity;
-        }
-        char *begin = m_bytes.get() + m_used;
-        char *end = encoder.appendToBuffer(begin, text);
-        encoder.resetState(); // a text from the socket is whole; nothing carries over
-        m_frames.push_back({m_used, std::size_t(end - begin)});
-        m_used += std::size_t(end - begin);
+        m_texts.push_back(text);
+        m_used += std::size_t(text.size()) * sizeof(QChar);
     }
 
     // A batch this full goes over at once.
     static constexpr std::size_t FULL = 64 * 1024;
 
-    bool empty() const { return m_frames.empty(); }
+    bool empty() const { return m_texts.empty(); }
     std::size_t used() const { return m_used; }
-    const std::vector<Frame> &frames() const { return m_frames; }
-    const char *text(const Frame &frame) const { return m_bytes.get() + frame.offset; }
-    // Bytes readable from the start of the frame on (its text and everything after it).
-    std::size_t readable(const Frame &frame) const { return m_capacity - frame.offset; }
+    const std::vector<QString> &texts() const { return m_texts; }
 
     void clear()
     {
-        m_frames.clear();
+        m_texts.clear();
         m_used = 0;
     }
 
 private:
-    std::unique_ptr<char[]> m_bytes;
-    std::size_t m_capacity = 0;
+    std::vector<QString> m_texts;
     std::size_t m_used = 0;
-    std::vector<Frame> m_frames;
 };
 
 // State shared by the client (any thread) and its connection thread.
@@ -417,12 +393,11 @@ private:
         // the frame goes to the owner's thread, which reads and dispatches it in arrival order.
         if (Logger::trace_enabled())
             Logger::log(LogLevel::Trace, QStringLiteral("BrimlaLivestream: ") + text);
-        // The frames of one read go over together as one batch of UTF-8 texts, once this
-        // read is done; the owner's thread reads them where they lie. The text itself is
-        // freed here, on the thread that made it.
+        // The frames of one read go over together as one batch, once this read is done; the
+        // owner's thread reads each frame from its text as received.
         if (!m_burst)
             m_burst = m_shared->take_batch();
-        m_burst->append(text, m_encoder);
+        m_burst->append(text);
         // A long burst goes over in batches of about the same size, which are reused.
         if (m_burst->used() >= FrameBatch::FULL) {
             flush_frames();
@@ -540,7 +515,6 @@ private:
     QString m_last_error; // of the current attempt
     std::unique_ptr<FrameBatch> m_burst; // frames not yet handed over
     std::function<void(std::unique_ptr<FrameBatch>)> m_frames_sink;
-    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     bool m_flush_posted = false;
     QTimer m_ping_timer;
     QTimer m_ws_ping_timer;
@@ -710,8 +684,8 @@ void BrimlaLivestream::drain_events()
     for (LivestreamShared::Event &event : events) {
         switch (event.kind) {
         case LivestreamShared::Event::Frames:
-            for (const detail::FrameBatch::Frame &frame : event.batch->frames())
-                handle_frame(event.batch->text(frame), frame.size, event.batch->readable(frame));
+            for (const QString &text : event.batch->texts())
+                handle_frame(text);
             event.batch->clear();
             read.push_back(std::move(event.batch));
             break;
@@ -740,12 +714,12 @@ void BrimlaLivestream::report_frame_error(const QString &error)
     emit connection_error(error);
 }
 
-void BrimlaLivestream::handle_frame(const char *utf8, std::size_t size, std::size_t readable)
+void BrimlaLivestream::handle_frame(const QString &text)
 {
-    // Sensor data, the busiest frames, read in place into one reused SensorData (new data
-    // only when a receiver kept the last one); the rest in full.
+    // Sensor data, the busiest frames, read from the text as received into one reused
+    // SensorData (new data only when a receiver kept the last one); the rest in full.
     if (!m_delivering) {
-        if (m_reader->read_sensor_frame(utf8, size, readable, &m_sensor_data)) {
+        if (m_reader->read_sensor_frame(text, &m_sensor_data)) {
             m_delivering = true;
             emit sensor_data(m_sensor_data);
             m_delivering = false;
@@ -754,13 +728,12 @@ void BrimlaLivestream::handle_frame(const char *utf8, std::size_t size, std::siz
     } else {
         // A receiver that runs the event loop meanwhile: the one being delivered stays as it is.
         SensorData data;
-        if (m_reader->read_sensor_frame(utf8, size, readable, &data)) {
+        if (m_reader->read_sensor_frame(text, &data)) {
             emit sensor_data(data);
             return;
         }
     }
-    const QByteArray bytes = QByteArray::fromRawData(utf8, qsizetype(size));
-    const QString text = QString::fromUtf8(bytes);
+    const QByteArray bytes = text.toUtf8();
     QJsonParseError parse_error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parse_error);
     if (parse_error.error != QJsonParseError::NoError) {

@@ -124,8 +124,8 @@ private:
     void send_device_frames(const QString &type, const QString &id);
     void on_attempt_ended();
     void drain_events();
-    // One frame's UTF-8 text; `readable` bytes from `utf8` on may be read.
-    void handle_frame(const char *utf8, std::size_t size, std::size_t readable);
+    // One frame's text as received.
+    void handle_frame(const QString &text);
     void report_frame_error(const QString &error);
 
     std::shared_ptr<detail::LivestreamShared> m_shared;

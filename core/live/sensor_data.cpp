@@ -100,8 +100,9 @@ QJsonObject SensorData::body() const
     if (!d)
         return {};
     if (!d->body_read) {
-        const QByteArray text =
-            d->frame_at ? QByteArray::fromRawData(d->frame_at, qsizetype(d->frame_size)) : d->frame;
+        const QByteArray text = d->frame_at               ? QByteArray::fromRawData(d->frame_at, qsizetype(d->frame_size))
+                                : !d->frame_text.isNull() ? d->frame_text.toUtf8()
+                                                          : d->frame;
         d->body = QJsonDocument::fromJson(text).object().value(QLatin1String("body")).toObject();
         d->body_read = true;
     }
@@ -121,6 +122,7 @@ SensorData::Data &SensorData::reuse()
     d->frame.resize(0); // keeps its storage (not shared)
     d->frame_at = nullptr;
     d->frame_size = 0;
+    d->frame_text = QString();
     d->body = QJsonObject();
     d->body_read = false;
     return *d;

@@ -68,6 +68,7 @@ private:
         std::vector<LiveSample> values;
         bool has_values = false;
         QByteArray frame;         // the frame's UTF-8 text, when the body was not kept
+        QString frame_text;       // or the frame's text as received (shared with the receiver)
         // The frame's text where it lies, instead of `frame`, until a copy is taken.
         const char *frame_at = nullptr;
         std::size_t frame_size = 0;

@@ -4,7 +4,10 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -211,6 +214,220 @@ bool read_member(od::value value, NumberMember *out)
     return true;
 }
 
+// Reads a frame's text as it was received (UTF-16), for the usual frames only: plain keys
+// and texts (printable ASCII, no escapes), numbers that both readers surely take alike. It
+// declines anything else, and the frame is then read from its UTF-8 text.
+class Utf16Scanner
+{
+public:
+    explicit Utf16Scanner(const QString &text)
+        : m_p(reinterpret_cast<const char16_t *>(text.utf16())), m_end(m_p + text.size())
+    {
+    }
+
+    void skip_space()
+    {
+        if (*m_p > u' ') // the text ends with a NUL, so the end is readable
+            return;
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
+    // The character `c` next (after any white space), taken.
+    bool take(char16_t c)
+    {
+        skip_space();
+        if (m_p < m_end && *m_p == c) {
+            ++m_p;
+            return true;
+        }
+        return false;
+    }
+    bool at_end()
+    {
+        skip_space();
+        return m_p == m_end;
+    }
+    // A text in quotes: its characters (between the quotes) and their count.
+    bool text(const char16_t **begin, std::size_t *size)
+    {
+        if (!take(u'"'))
+            return false;
+        const char16_t *start = m_p;
+        while (m_p < m_end && *m_p != u'"') {
+            if (*m_p < 0x20 || *m_p >= 0x7f || *m_p == u'\\')
+                return false;
+            ++m_p;
+        }
+        if (m_p == m_end)
+            return false;
+        *begin = start;
+        *size = std::size_t(m_p - start);
+        ++m_p;
+        return true;
+    }
+    // A key and its colon.
+    bool key(const char16_t **begin, std::size_t *size) { return text(begin, size) && take(u':'); }
+    // The key `literal` in quotes (a plain key) and its colon next, taken; nothing taken otherwise.
+    template<std::size_t N>
+    bool key_is(const char (&literal)[N])
+    {
+        skip_space();
+        if (m_end - m_p < qsizetype(N + 1) || m_p[0] != u'"' || m_p[N] != u'"')
+            return false;
+        for (std::size_t i = 0; i + 1 < N; ++i)
+            if (m_p[1 + i] != char16_t(literal[i]))
+                return false;
+        m_p += N + 1;
+        return take(u':');
+    }
+    // The text `expected` (plain: no escapes, printable ASCII) in quotes next, taken.
+    bool text_is(const QString &expected)
+    {
+        skip_space();
+        const std::size_t n = std::size_t(expected.size());
+        if (n == 0 || std::size_t(m_end - m_p) < n + 2 || m_p[0] != u'"' || m_p[n + 1] != u'"'
+            || std::memcmp(m_p + 1, expected.constData(), n * sizeof(char16_t)) != 0)
+            return false;
+        m_p += n + 2;
+        return true;
+    }
+    bool is_null()
+    {
+        skip_space();
+        if (m_end - m_p >= 4 && m_p[0] == u'n' && m_p[1] == u'u' && m_p[2] == u'l' && m_p[3] == u'l') {
+            m_p += 4;
+            return true;
+        }
+        return false;
+    }
+    bool next_is_number()
+    {
+        skip_space();
+        return m_p < m_end && (*m_p == u'-' || (*m_p >= u'0' && *m_p <= u'9'));
+    }
+    // A JSON number: an integer of at most 18 digits through its 64-bit value, any other
+    // number correctly rounded, a zero never negative. Declines numbers near or beyond a
+    // double's range (an exponent of 300 or more either way), subnormal results and long texts.
+    bool number(double *out, bool integer_only = false, std::int64_t *integer = nullptr)
+    {
+        skip_space();
+        const char16_t *start = m_p;
+        const auto digit = [this] { return unsigned(*m_p - u'0') <= 9; }; // the NUL at the end is none
+        const bool negative = *m_p == u'-';
+        if (negative)
+            ++m_p;
+        if (!digit())
+            return false;
+        // The digits as one integer while they fit (at most 19 significant), and the places
+        // after the point.
+        std::uint64_t digits = 0;
+        int significant = 0;
+        bool nonzero_digit = false;
+        std::size_t int_digits = 0;
+        if (*m_p == u'0') {
+            ++m_p;
+            int_digits = 1;
+        } else {
+            while (digit()) {
+                digits = digits * 10 + std::uint64_t(*m_p - u'0');
+                ++significant;
+                ++int_digits;
+                ++m_p;
+            }
+            nonzero_digit = true;
+        }
+        bool is_integer = true;
+        int places = 0;
+        if (*m_p == u'.') {
+            is_integer = false;
+            ++m_p;
+            if (!digit())
+                return false;
+            while (digit()) {
+                const unsigned d = unsigned(*m_p - u'0');
+                nonzero_digit |= d != 0;
+                if (significant > 0 || d != 0)
+                    ++significant;
+                digits = digits * 10 + d;
+                ++places;
+                ++m_p;
+            }
+        }
+        bool has_exponent = false;
+        if (*m_p == u'e' || *m_p == u'E') {
+            is_integer = false;
+            has_exponent = true;
+            ++m_p;
+            if (*m_p == u'+' || *m_p == u'-')
+                ++m_p;
+            if (!digit())
+                return false;
+            int exponent = 0;
+            while (digit()) {
+                exponent = std::min(exponent * 10 + (*m_p - u'0'), 100000);
+                ++m_p;
+            }
+            if (exponent >= 300)
+                return false;
+        }
+        if (is_integer) {
+            if (int_digits > 18)
+                return false;
+            const std::int64_t value = negative ? -std::int64_t(digits) : std::int64_t(digits);
+            if (integer)
+                *integer = value;
+            *out = double(value); // 0 for "-0"
+            return true;
+        }
+        if (integer_only)
+            return false;
+        // A decimal whose digits make at most 2^53 with at most 22 places: the digits and the
+        // power of ten are exact doubles, so one division rounds correctly.
+        static constexpr double POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        if (!has_exponent && significant <= 19 && places <= 22 && digits <= (std::uint64_t(1) << 53)) {
+            const double value = double(digits) / POWERS[places];
+            *out = value == 0 ? 0.0 : negative ? -value : value;
+            return true;
+        }
+        // Any other: correctly rounded from its text.
+        char buffer[64];
+        const std::size_t n = std::size_t(m_p - start);
+        if (n > sizeof buffer)
+            return false;
+        for (std::size_t i = 0; i < n; ++i)
+            buffer[i] = char(start[i]);
+        double d = 0;
+        const auto [end, error] = std::from_chars(buffer, buffer + n, d);
+        if (error != std::errc() || end != buffer + n || !std::isfinite(d))
+            return false;
+        if (d == 0) {
+            if (nonzero_digit)
+                return false;
+            d = 0.0;
+        } else if (std::fpclassify(d) == FP_SUBNORMAL) {
+            return false;
+        }
+        *out = d;
+        return true;
+    }
+
+private:
+    const char16_t *m_p;
+    const char16_t *m_end;
+};
+
+template<std::size_t N>
+bool same_text(const char16_t *begin, std::size_t size, const char (&literal)[N])
+{
+    if (size != N - 1)
+        return false;
+    for (std::size_t i = 0; i < size; ++i)
+        if (begin[i] != char16_t(literal[i]))
+            return false;
+    return true;
+}
+
 } // namespace
 
 class SensorFrameReader::Impl
@@ -259,6 +476,11 @@ public:
 
     bool read_sensor_frame(const QString &text, SensorData::Data &out)
     {
+        // The usual frame, read as it was received; the rest from its UTF-8 text.
+        if (read_utf16(text, out)) {
+            out.frame_text = text; // shared, not copied
+            return true;
+        }
         const std::size_t needed = std::size_t(m_encoder.requiredSpace(text.size())) + simdjson::SIMDJSON_PADDING;
         if (m_buffer.size() < needed)
             m_buffer.resize(needed);
@@ -270,11 +492,173 @@ public:
         const std::size_t size = std::size_t(end - m_buffer.data());
         if (!read_sensor_frame(m_buffer.data(), size, m_buffer.size(), out))
             return false;
-        out.keep_frame(); // the buffer is the next frame's
+        // The buffer is the next frame's: the data keeps the text as received.
+        out.frame_at = nullptr;
+        out.frame_size = 0;
+        out.frame_text = text;
         return true;
     }
 
 private:
+    // The frame from its UTF-16 text (Utf16Scanner): false for anything but the usual form.
+    bool read_utf16(const QString &text, SensorData::Data &out)
+    {
+        Utf16Scanner scan(text);
+        if (!scan.take(u'{'))
+            return false;
+        bool sensor_address = false, has_body = false;
+        do {
+            const char16_t *key;
+            std::size_t key_size;
+            if (!scan.key(&key, &key_size))
+                return false;
+            const char16_t *value;
+            std::size_t value_size;
+            if (same_text(key, key_size, "address")) {
+                if (!scan.text(&value, &value_size))
+                    return false;
+                sensor_address = value_size >= 10 && same_text(value, 10, "sensorData");
+            } else if (same_text(key, key_size, "type")) {
+                if (!scan.text(&value, &value_size))
+                    return false;
+            } else if (same_text(key, key_size, "body") && !has_body) {
+                if (!read_body_utf16(scan, out))
+                    return false;
+                has_body = true;
+            } else {
+                return false;
+            }
+        } while (scan.take(u','));
+        if (!scan.take(u'}') || !scan.at_end() || !sensor_address || !has_body)
+            return false;
+        return true;
+    }
+
+    bool read_body_utf16(Utf16Scanner &scan, SensorData::Data &out)
+    {
+        if (!scan.take(u'{'))
+            return false;
+        out.eventdevice_id.clear();
+        bool has_values = false;
+        std::size_t count = 0;
+        do {
+            const char16_t *key;
+            std::size_t key_size;
+            if (!scan.key(&key, &key_size))
+                return false;
+            if (same_text(key, key_size, "values") && !has_values) {
+                if (!scan.take(u'['))
+                    return false;
+                if (!scan.take(u']')) {
+                    do {
+                        if (!read_sample_utf16(scan, out.values, count))
+                            return false;
+                        ++count;
+                    } while (scan.take(u','));
+                    if (!scan.take(u']'))
+                        return false;
+                }
+                has_values = true;
+            } else if (same_text(key, key_size, "eventDeviceId")) {
+                const char16_t *id;
+                std::size_t id_size;
+                double d = 0;
+                std::int64_t n = 0;
+                if (scan.next_is_number()) {
+                    if (!scan.number(&d, true, &n))
+                        return false;
+                    out.eventdevice_id = qint64(n);
+                } else if (scan.text(&id, &id_size)) {
+                    out.eventdevice_id = QString::fromUtf16(id, qsizetype(id_size));
+                } else {
+                    return false;
+                }
+            } else {
+                return false;
+            }
+        } while (scan.take(u','));
+        if (!scan.take(u'}') || !has_values)
+            return false;
+        out.values.resize(count);
+        out.has_values = true;
+        return true;
+    }
+
+    // A number or null.
+    static bool read_member_utf16(Utf16Scanner &scan, NumberMember *out)
+    {
+        if (scan.is_null()) {
+            out->kind = NumberMember::Null;
+            return true;
+        }
+        if (!scan.number(&out->value))
+            return false;
+        out->kind = NumberMember::Number;
+        return true;
+    }
+
+    bool read_sample_utf16(Utf16Scanner &scan, std::vector<LiveSample> &samples, std::size_t index)
+    {
+        if (!scan.take(u'{'))
+            return false;
+        const char16_t *name = nullptr;
+        std::size_t name_size = 0;
+        bool same_name = false; // the name last read at this place
+        NumberMember number, latitude, longitude;
+        do {
+            if (scan.key_is("name")) {
+                same_name = index < samples.size() && scan.text_is(samples[index].name);
+                if (same_name) {
+                    name = reinterpret_cast<const char16_t *>(samples[index].name.utf16());
+                    name_size = std::size_t(samples[index].name.size());
+                } else if (!scan.text(&name, &name_size)) {
+                    return false;
+                }
+            } else if (scan.key_is("value")) {
+                if (!read_member_utf16(scan, &number))
+                    return false;
+            } else if (scan.key_is("latitude")) {
+                if (!read_member_utf16(scan, &latitude))
+                    return false;
+            } else if (scan.key_is("longitude")) {
+                if (!read_member_utf16(scan, &longitude))
+                    return false;
+            } else {
+                return false;
+            }
+        } while (scan.take(u','));
+        if (!scan.take(u'}') || !name)
+            return false;
+        ChannelValue sample_value;
+        if (same_text(name, name_size, "Position")) {
+            if (latitude.kind != NumberMember::Number || longitude.kind != NumberMember::Number)
+                return false;
+            sample_value = ChannelValue(latitude.value, longitude.value);
+        } else if (number.kind == NumberMember::Number) {
+            sample_value = ChannelValue(number.value);
+        } else {
+            sample_value = ChannelValue::empty_value(); // no value, or null
+        }
+        if (index == samples.size())
+            samples.emplace_back();
+        LiveSample &slot = samples[index];
+        // The same name as last time in this slot (the usual case): nothing to look up.
+        if (!same_name) {
+            m_narrow.resize(name_size);
+            for (std::size_t i = 0; i < name_size; ++i)
+                m_narrow[i] = char(name[i]);
+            TextKey key;
+            for (std::size_t i = 0; i < std::min<std::size_t>(name_size, 16); ++i)
+                key.words[i / 8] |= std::uint64_t(static_cast<unsigned char>(m_narrow[i])) << (8 * (i % 8));
+            key.size = name_size;
+            const QString &shared_name = channel_name(m_narrow, key, index);
+            if (slot.name.constData() != shared_name.constData() || slot.name.size() != shared_name.size())
+                slot.name = shared_name;
+        }
+        slot.value = sample_value;
+        return true;
+    }
+
     // The body of a sensor-data frame into `out` (its samples reuse the slots there).
     bool read_body(od::value value, SensorData::Data &out)
     {
@@ -428,6 +812,7 @@ private:
     od::parser m_parser;
     QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     std::vector<char> m_buffer;
+    std::string m_narrow; // a name read from UTF-16 text
     // The name last seen at each place of "values", and every name seen.
     struct Place
     {

@@ -1,5 +1,7 @@
 #include "core/util/logger.h"
 
+#include "core/util/log_redaction.h"
+
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QLoggingCategory>
@@ -74,9 +76,11 @@ void remember(LogLevel level, const QString &message)
 void message_handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     const LogLevel level = t_pending_level ? *t_pending_level : level_of(type);
-    remember(level, message);
+    // Neither the history nor the printed line carries a token, a password or an identifier.
+    const QString clean = LogRedaction::redact(message);
+    remember(level, clean);
     if (g_previous_handler)
-        g_previous_handler(type, context, message);
+        g_previous_handler(type, context, clean);
 }
 
 } // namespace
@@ -104,7 +108,7 @@ void Logger::log(LogLevel level, const QString &message)
         if (lcTrace().isDebugEnabled())
             qCDebug(lcTrace).noquote() << message;
         else
-            remember(level, message);
+            remember(level, LogRedaction::redact(message));
         break;
     case LogLevel::Debug: qDebug().noquote() << message; break;
     case LogLevel::Info: qInfo().noquote() << message; break;
@@ -141,6 +145,20 @@ void Logger::set_history_limit(int lines)
     h.limit = qMax(1, lines);
     while (int(h.lines.size()) > h.limit)
         h.lines.pop_front();
+}
+
+void Logger::add_secret(const QString &secret)
+{
+    if (secret.size() < LogRedaction::MIN_SECRET_LENGTH)
+        return;
+    LogRedaction::add_secret(secret);
+    // Lines kept before the secret was known lose it too.
+    History &h = history_store();
+    QMutexLocker lock(&h.mutex);
+    for (QString &line : h.lines) {
+        if (line.contains(secret))
+            line.replace(secret, LogRedaction::MASK);
+    }
 }
 
 QString Logger::level_name(LogLevel level)

@@ -15,7 +15,7 @@ enum class LogLevel { Trace, Debug, Info, Warning, Error, Critical };
 
 // The application's logger. It sits on top of Qt's message handler: every line,
 // ours and Qt's own, goes through it into an in-memory history (the text that
-// "COPY APP LOG" copies) and on to the previous handler. Every message of ours
+// "COPY APP LOG" copies) and on to the previous handler, with secrets taken out. Every message of ours
 // begins with the class name and a colon: "TrackManager: Fetching venue data: {}".
 class Logger
 {
@@ -34,6 +34,10 @@ public:
     static QString history_text();
     static void clear_history();
     static void set_history_limit(int lines);
+    // A text no log line may carry from now on (an access token, the application's
+    // identifier); lines already kept lose it as well. See LogRedaction for what is taken
+    // out of every line without being registered.
+    static void add_secret(const QString &secret);
 
     static QString level_name(LogLevel level);
 };

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Brimla.Uix
 
-// The one item of the dashboard's customization menu: a top row with Add and the page's lock,
+// The one item of the dashboard's customization menu: a top row with Add (a page from a
+// preset), Save (the page as a preset), Manage (the user's presets) and the page's lock,
 // and, while the page is unlocked, the sub-panel with Add gauge, Settings and Remove. Each
 // opening of the menu copies the current page's lock into `dashboard_locked`; a change of it
 // shows or hides the sub-panel and then reports the new state through `lock_dashboard_cb`.
@@ -14,6 +15,8 @@ ColumnLayout {
     // Functions: each called with the panel (the sub-panel's with the sub-panel), the lock's
     // with the new state.
     property var add_dashboard_cb: null
+    property var save_dashboard_cb: null
+    property var manage_presets_cb: null
     property var edit_dashboard_cb: null
     property var remove_dashboard_cb: null
     property var lock_dashboard_cb: null
@@ -49,14 +52,28 @@ ColumnLayout {
         spacing: 0 // at least 30 dp between the 40 dp icons
 
         VerticalIconButton {
-            width: 76 // the caption is as wide as the button
+            width: 64 // the caption is as wide as the button
             objectName: "add_dashboard_button"
             label_text: "Add"
             icon: "card-plus-outline"
             onRelease: root._call(root.add_dashboard_cb, root)
         }
         VerticalIconButton {
-            width: 76 // the caption is as wide as the button
+            width: 64
+            objectName: "save_dashboard_button"
+            label_text: "Save"
+            icon: "monitor-share"
+            onRelease: root._call(root.save_dashboard_cb, root)
+        }
+        VerticalIconButton {
+            width: 64
+            objectName: "manage_presets_button"
+            label_text: "Manage"
+            icon: "playlist-edit"
+            onRelease: root._call(root.manage_presets_cb, root)
+        }
+        VerticalIconButton {
+            width: 64
             objectName: "lock_dashboard_button"
             label_text: root.dashboard_locked ? "Locked" : "Unlocked"
             icon: root.dashboard_locked ? "lock" : "lock-open-variant"

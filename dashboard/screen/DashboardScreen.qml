@@ -137,6 +137,73 @@ DashboardScreenBase {
 
     onAdd_dashboard_failed: (title, message) => Dialogs.ok_popup(title, message)
 
+    // ---- presets of dashboard pages: each dialog is made at its opening and freed when it
+    // closes (its view's facade binding ends with it) ----
+    // A preset view asks for the sign-in; the dashboard, always signed in, passes it on.
+    signal login_request()
+
+    function _preset_dialog(title, object_name) {
+        const dialog = preset_dialog_component.createObject(Overlay.overlay, { "title": title, "objectName": object_name })
+        dialog.buttons = [["CLOSE", function() { dialog.dismiss() }]]
+        return dialog
+    }
+
+    // "Import Dashboard": a preset chosen in the browser closes the dialog and becomes a page.
+    function _import_preset_view() {
+        const dialog = root._preset_dialog("Import Dashboard", "import_dashboard_dialog")
+        const view = browser_component.createObject(dialog.contentItem, { "mapping_type": root.mapping_type })
+        view.preset_manager = Qt.binding(() => root.preset_manager)
+        view.brimla = Qt.binding(() => root.brimla)
+        view.system_preset_selected.connect(function(preset_id) {
+            dialog.dismiss()
+            root._on_system_preset_selected(preset_id)
+        })
+        view.shared_preset_selected.connect(function(preset) {
+            dialog.dismiss()
+            root._on_shared_preset_selected(preset)
+        })
+        view.login_request.connect(root.login_request)
+        dialog.content = view
+        dialog.open()
+        return dialog
+    }
+
+    // "Save Dashboard": the current page's configuration, its picture the default preview.
+    function _save_preset() {
+        const page = root.current_screen
+        if (!page)
+            return null
+        const dialog = root._preset_dialog("Save Dashboard", "save_dashboard_dialog")
+        const view = root._preset_view(save_view_component, dialog, {
+            "mapping_type": root.mapping_type,
+            "preset_data": root.current_page_config(),
+            "source_widget": page,
+            "settings": root.settings
+        })
+        view.dismiss.connect(function() { dialog.dismiss() })
+        view.login_request.connect(root.login_request)
+        dialog.open()
+        return dialog
+    }
+
+    // "Manage Dashboards": the user's own dashboard presets.
+    function _manage_presets_view() {
+        const dialog = root._preset_dialog("Manage Dashboards", "manage_dashboards_dialog")
+        const view = root._preset_view(manage_view_component, dialog, { "mapping_type": root.mapping_type,
+                                                                      "settings": root.settings })
+        view.login_request.connect(root.login_request)
+        dialog.open()
+        return dialog
+    }
+
+    // A save or manage view in the dialog, bound to the screen's facade.
+    function _preset_view(component, dialog, props) {
+        const view = component.createObject(dialog.contentItem, props)
+        view.brimla = Qt.binding(() => root.brimla)
+        dialog.content = view
+        return view
+    }
+
     ClockTimer {
         id: menu_close_delay
         interval: 0.5
@@ -162,7 +229,9 @@ DashboardScreenBase {
         id: buttons_panel_component
         DashboardButtonsPanel {
             objectName: "dashboard_buttons_panel"
-            add_dashboard_cb: function() { root._dismiss_menu(); root.add_page() }
+            add_dashboard_cb: function() { root._dismiss_menu(); root._import_preset_view() }
+            save_dashboard_cb: function() { root._dismiss_menu(); root._save_preset() }
+            manage_presets_cb: function() { root._dismiss_menu(); root._manage_presets_view() }
             lock_dashboard_cb: function(locked) { root._lock_dashboard(locked) }
             add_gauge_cb: function() { root.add_gauge(); root._dismiss_menu() }
             edit_dashboard_cb: function() { root._edit_dashboard() }
@@ -177,6 +246,26 @@ DashboardScreenBase {
             requested_width: 400
             requested_height: 300
         }
+    }
+    Component {
+        id: preset_dialog_component
+        ResponsiveDialog {
+            requested_width: 500
+            requested_height: 600
+            free_on_close: true
+        }
+    }
+    Component {
+        id: save_view_component
+        PresetSaveView { objectName: "preset_save_view" }
+    }
+    Component {
+        id: manage_view_component
+        PresetManageView { objectName: "preset_manage_view" }
+    }
+    Component {
+        id: browser_component
+        PresetBrowserView { objectName: "preset_browser" }
     }
     Component {
         id: page_settings_component

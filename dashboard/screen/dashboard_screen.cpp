@@ -1,10 +1,12 @@
 #include "dashboard/screen/dashboard_screen.h"
 #include "core/connection/brimla_connection.h"
 #include "core/platform/platform.h"
+#include "core/presets/preset_manager.h"
 #include "core/settings/brimla_user_prefs.h"
 #include "core/settings/system_settings.h"
 #include "core/timing/clock.h"
 #include "core/tracks/track_manager.h"
+#include "core/util/checked_integer.h"
 #include "core/util/config_map.h"
 #include "core/util/logger.h"
 #include "dashboard/laps/laps_list_view.h"
@@ -12,12 +14,14 @@
 #include "dashboard/playback/data_playback_control.h"
 #include "dashboard/selection/lap_selection_wiring.h"
 #include "gauge/editor/gauge_selection_logic.h"
+#include "service_client/brimla_records.h"
 #include "uix/popup/toasts.h"
 #include "uix/text/markup.h"
 #include "views/alerts/alert_screen.h"
 #include "views/alerts/popup_alert_view.h"
 
 #include <QFile>
+#include <QJSValue>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
@@ -761,6 +765,84 @@ void DashboardScreen::add_page()
                     {"dash_name", QStringLiteral("New dashboard")},
                     {"locked", false},
                     {"gauges", QVariantList()}});
+}
+
+QVariantMap DashboardScreen::preset_page_config(const QVariant &data, const QString &name, QString *error)
+{
+    QVariant value = data;
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        value = value.value<QJSValue>().toVariant();
+    // A page configuration may come as the JSON text of one.
+    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
+        const QByteArray text = value.toString().toUtf8();
+        if (text.trimmed().isEmpty()) {
+            value = QVariant();
+        } else {
+            QJsonParseError parse;
+            const QJsonDocument document = QJsonDocument::fromJson(text, &parse);
+            if (parse.error != QJsonParseError::NoError || !document.isObject()) {
+                *error = QStringLiteral("the preset holds no page configuration");
+                return {};
+            }
+            value = document.object().toVariantMap();
+        }
+    }
+    if (value.metaType() == QMetaType::fromType<ConfigMap>())
+        value = value.value<ConfigMap>().to_variant_map();
+    if (!value.isValid() || value.isNull() || (value.typeId() == QMetaType::QVariantMap && value.toMap().isEmpty()))
+        return {{"dash_type", QStringLiteral("freeform")},
+                {"dash_name", name.isEmpty() ? QStringLiteral("Imported dashboard") : name},
+                {"gauges", QVariantList()}};
+    if (value.typeId() != QMetaType::QVariantMap) {
+        *error = QStringLiteral("the preset holds no page configuration");
+        return {};
+    }
+    return value.toMap();
+}
+
+bool DashboardScreen::add_preset_page(const QVariant &data, const QString &name)
+{
+    QString error;
+    const QVariantMap config = preset_page_config(data, name, &error);
+    if (!error.isEmpty()) {
+        log_error("DashboardScreen: Error adding dashboard: {}", error);
+        emit add_dashboard_failed(QStringLiteral("Error"),
+                                  QStringLiteral("There was an error loading the preset:\n\n") + escape_markup(error));
+        return false;
+    }
+    return _add_dashboard(config);
+}
+
+bool DashboardScreen::_on_system_preset_selected(const QVariant &preset_id)
+{
+    bool number = false;
+    const double raw = preset_id.toDouble(&number);
+    const std::optional<qint64> id = number ? checked_integer<qint64>(raw) : std::nullopt;
+    auto *store = qobject_cast<PresetManager *>(m_preset_manager);
+    const std::optional<Preset> preset = id && store ? store->get_preset_by_id(*id) : std::nullopt;
+    if (!preset) {
+        log_warning("DashboardScreen: no system preset {}", preset_id.toString());
+        return false;
+    }
+    return add_preset_page(preset->mapping ? QVariant(*preset->mapping) : QVariant(), preset->name);
+}
+
+bool DashboardScreen::_on_shared_preset_selected(const QVariant &preset)
+{
+    QVariant value = preset;
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        value = value.value<QJSValue>().toVariant();
+    if (value.metaType() == QMetaType::fromType<BrimlaPreset>()) {
+        const BrimlaPreset record = value.value<BrimlaPreset>();
+        return add_preset_page(record.preset_data, record.name.toString());
+    }
+    const QVariantMap map = value.toMap();
+    return add_preset_page(map.value(QStringLiteral("preset_data")), map.value(QStringLiteral("name")).toString());
+}
+
+QVariantMap DashboardScreen::current_page_config()
+{
+    return m_current ? m_current->get_page_config().to_variant_map() : QVariantMap();
 }
 
 bool DashboardScreen::remove_current_page()

@@ -58,6 +58,8 @@ class DashboardScreen : public ScreenBehavior
     QML_NAMED_ELEMENT(DashboardScreenBase)
 
     Q_PROPERTY(QObject *preset_manager READ preset_manager WRITE set_preset_manager NOTIFY inputs_changed)
+    // The kind key of dashboard page presets.
+    Q_PROPERTY(QString mapping_type READ mapping_type CONSTANT)
     Q_PROPERTY(QObject *main_screen_reference READ main_screen_reference WRITE set_main_screen_reference NOTIFY inputs_changed)
     Q_PROPERTY(brimla::BrimlaConnection *brimla_connection READ brimla_connection WRITE set_brimla_connection NOTIFY brimla_connection_changed)
     Q_PROPERTY(QObject *brimla READ brimla WRITE set_brimla NOTIFY inputs_changed)
@@ -86,12 +88,14 @@ public:
     static constexpr double LAPS_LIST_AUTO_HIDE_TIME = 1.0;
     static constexpr double USER_INTERACTION_DELAY = 1.0;
     static constexpr double LAPS_SHOW_DELAY = 0.25;
+    static constexpr const char *MAPPING_TYPE_BRIMLA_DASH = "brimla_dash";
 
     explicit DashboardScreen(QQuickItem *parent = nullptr);
     ~DashboardScreen() override;
 
     QObject *preset_manager() const { return m_preset_manager; }
     void set_preset_manager(QObject *v) { m_preset_manager = v; emit inputs_changed(); }
+    QString mapping_type() const { return QString::fromLatin1(MAPPING_TYPE_BRIMLA_DASH); }
     QObject *main_screen_reference() const { return m_main; }
     void set_main_screen_reference(QObject *v) { m_main = v; emit inputs_changed(); }
     BrimlaConnection *brimla_connection() const { return m_connection; }
@@ -155,8 +159,18 @@ public:
     // its "dash_name", showing every selected lap, saved under a new key and slid to. A
     // configuration that cannot become a page shows the "Error" dialog and adds nothing.
     Q_INVOKABLE bool _add_dashboard(const QVariantMap &config);
-    // The menu's Add: an empty grouped page.
+    // An empty grouped page ("New dashboard").
     Q_INVOKABLE void add_page();
+    // Presets of dashboard pages. A system preset chosen in "Import Dashboard": a page from the
+    // local store's preset of that id (nothing for an id the store does not hold). A cloud
+    // preset (a BrimlaPreset, or its map form): a page from its `preset_data` (a map, or the
+    // JSON text of one). Both run through _add_dashboard, so a configuration that cannot become
+    // a page shows the "Error" dialog; a missing or empty configuration makes an empty free-form
+    // page named after the preset.
+    Q_INVOKABLE bool _on_system_preset_selected(const QVariant &preset_id);
+    Q_INVOKABLE bool _on_shared_preset_selected(const QVariant &preset);
+    // The current page's configuration (a copy of its own), the data of "Save Dashboard".
+    Q_INVOKABLE QVariantMap current_page_config();
     Q_INVOKABLE bool remove_current_page();
     void _init_view();
     void _load_dashboard_defaults();
@@ -203,6 +217,10 @@ protected:
 private:
     void poll_attributes();
     void wire_parts();
+    // A preset's page configuration made ready for _add_dashboard: a missing or empty one
+    // becomes an empty free-form page named `name`; data that holds no map sets `error`.
+    static QVariantMap preset_page_config(const QVariant &data, const QString &name, QString *error);
+    bool add_preset_page(const QVariant &data, const QString &name);
     BaseConfigurableAnalysisPage *make_page(const QString &key, const QVariantMap &config, bool from_preset,
                                             QString *error = nullptr);
     void _on_current_slide(QQuickItem *slide);

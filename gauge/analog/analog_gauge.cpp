@@ -6,6 +6,7 @@
 #include "gauge/base/gauge_images.h"
 #include "gauge/base/gauge_nodes.h"
 #include "gauge/base/setting_readers.h"
+#include "gauge/base/visual_settings_check.h"
 #include "uix/cache/object_cache.h"
 #include "uix/geometry/geometry.h"
 #include "uix/text/markup.h"
@@ -272,30 +273,13 @@ void AnalogGauge::on_gauge_config()
 
 void AnalogGauge::load_visual_settings(const QVariant &visual_settings)
 {
-    const auto map = as_config_map(visual_settings);
-    if (!map) {
-        log_warning("AnalogGauge: Ignoring visual settings that are not a map");
-        return;
-    }
+    const auto read = visual_settings_check::read_visual_settings(visual_settings_schema(), visual_settings,
+                                                                  "AnalogGauge");
     unsigned dirty = DirtyNone;
-    for (const QString &key : map->keys()) {
-        QVariant value = map->value(key);
-        if (dirty_of(key) == DirtyNone) {
-            log_debug("AnalogGauge: Ignoring unknown visual setting {}", key);
-            continue;
-        }
-        const bool image = key == QLatin1String("needle_encoded_image") ||
-                           key == QLatin1String("background_encoded_image");
-        const bool font = key == QLatin1String("value_markers_encoded_font");
-        if ((image || font) &&
-            !remove_stored_layer("AnalogGauge", key, value,
-                                 font ? gauge_images::MAX_FONT_BYTES : gauge_images::MAX_IMAGE_BYTES,
-                                 "an image or font"))
-            continue;
+    for (const auto &[key, value] : read.values)
         if (setting_readers::apply_logged(apply_visual_setting, m_visual, key, value, "AnalogGauge",
                                           "visual setting") == setting_readers::Applied::Changed)
             dirty |= dirty_of(key);
-    }
     if (dirty != DirtyNone) {
         changed(dirty);
         emit visual_settings_changed();

@@ -1,12 +1,14 @@
 #include "gauge/analog/analog_visual_settings.h"
 
 #include "gauge/base/setting_readers.h"
+#include "gauge/base/visual_settings_check.h"
 
 namespace brimla::analog {
 
 namespace {
 
 using namespace setting_readers;
+using namespace visual_settings_check;
 using S = AnalogVisualSettings;
 
 // Reasonable bounds of what a shared preset may ask for: fractions of D stay within a few
@@ -16,115 +18,93 @@ constexpr double PCT_LIMIT = 2;
 
 constexpr unsigned DIAL = DirtyBackground | DirtyTicks | DirtyLabels | DirtySweep | DirtyNeedles;
 
-const SettingKeys<S> &keys()
+// The digests of the four assets; a map naming only some of them changes only those.
+Table<S>::Key digests_key()
 {
-    static const SettingKeys<S> table{
-        {"angle_start", number_key(&S::angle_start, -ANGLE_LIMIT, ANGLE_LIMIT, DIAL)},
-        {"angle_end", number_key(&S::angle_end, -ANGLE_LIMIT, ANGLE_LIMIT, DIAL)},
-        {"extra_angle", number_key(&S::extra_angle, -ANGLE_LIMIT, ANGLE_LIMIT, DirtyBackground)},
-        {"major_ticks_value_interval",
-         number_key(&S::major_ticks_value_interval, -1e300, 1e300, DirtyTicks | DirtyLabels | DirtyNeedles)},
-        {"minor_ticks_count", whole_key(&S::minor_ticks_count, 0, 100, DirtyTicks)},
-        {"background_color", color_key(&S::background_color, DirtyBackground)},
-        {"label_markers_color", color_key(&S::label_markers_color, DirtyLabels)},
-        {"major_ticks_color", color_key(&S::major_ticks_color, DirtyTicks)},
-        {"minor_ticks_color", color_key(&S::minor_ticks_color, DirtyTicks)},
-        {"needle_color", color_key(&S::needle_color, DirtyNeedles)},
-        {"needle_encoded_image", text_key(&S::needle_encoded_image, DirtyNeedleImage | DirtyNeedles)},
-        {"value_markers_encoded_font", text_key(&S::value_markers_encoded_font, DirtyFont)},
-        {"background_encoded_image", text_key(&S::background_encoded_image, DirtyBackgroundImage | DirtyBackground)},
-        {QStringLiteral("assets_md5_hash"),
-         SettingKey<S>{DirtyFont,
-             [](S &s, const QVariant &v, Reason r) {
-                 const auto map = as_config_map(v);
-                 if (!map)
-                     return refuse(r, QStringLiteral("not a map"));
-                 QVariantMap hashes = s.assets_md5_hash;
-                 for (const QString &name : {QStringLiteral("background"), QStringLiteral("needle"),
-                                             QStringLiteral("mask"), QStringLiteral("font")}) {
-                     if (!map->contains(name))
-                         continue;
-                     const QVariant entry = map->value(name);
-                     if (entry.typeId() != QMetaType::QString || entry.toString().size() > 64)
-                         return refuse(r, QStringLiteral("%1 is not a digest text").arg(name));
-                     hashes.insert(name, entry.toString());
-                 }
-                 s.assets_md5_hash = hashes;
-                 return true;
-             },
-             [](const S &s) { return QVariant(s.assets_md5_hash); }}},
-        {"label_markers_offset_pct", number_key(&S::label_markers_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyLabels)},
-        {"label_markers_font_size_pct", number_key(&S::label_markers_font_size_pct, 0, 1, DirtyLabels)},
-        {"major_ticks_offset_pct", number_key(&S::major_ticks_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyTicks)},
-        {"major_ticks_height_pct", number_key(&S::major_ticks_height_pct, -PCT_LIMIT, PCT_LIMIT, DirtyTicks)},
-        {"major_ticks_width_pct", number_key(&S::major_ticks_width_pct, 0, PCT_LIMIT, DirtyTicks)},
-        {"minor_ticks_offset_pct", number_key(&S::minor_ticks_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyTicks)},
-        {"minor_ticks_height_pct", number_key(&S::minor_ticks_height_pct, -PCT_LIMIT, PCT_LIMIT, DirtyTicks)},
-        {"minor_ticks_width_pct", number_key(&S::minor_ticks_width_pct, 0, PCT_LIMIT, DirtyTicks)},
-        {"needle_size_pct", numbers_key(&S::needle_size_pct, 2, 0, PCT_LIMIT, DirtyNeedles | DirtyNeedleImage)},
-        {"needle_offset_pct", number_key(&S::needle_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyNeedles)},
-        {"show_label_markers", bool_key(&S::show_label_markers, DirtyLabels | DirtyNeedles | DirtySweep)},
-        {"show_major_ticks", bool_key(&S::show_major_ticks, DirtyTicks | DirtyNeedles | DirtySweep)},
-        {"show_minor_ticks", bool_key(&S::show_minor_ticks, DirtyTicks)},
-        {"channel_value_multiplier", multiplier_key(&S::channel_value_multiplier, DirtyLabels | DirtyTexts)},
-        {"show_central_value_label", bool_key(&S::show_central_value_label, DirtyTexts)},
-        {"show_central_channel_name", bool_key(&S::show_central_channel_name, DirtyTexts)},
-        {"show_central_channel_unit", bool_key(&S::show_central_channel_unit, DirtyTexts)},
-        {"central_markers_color", color_pair_key(&S::central_markers_color, DirtyTexts)},
-        {"central_markers_offsets_pct",
-         offset_pair_key(&S::central_markers_offsets_pct, -PCT_LIMIT, PCT_LIMIT, DirtyTexts)},
-        {"central_markers_font_size_pct", numbers_key(&S::central_markers_font_size_pct, 2, 0, 1, DirtyTexts)},
-        {"show_needle", bool_key(&S::show_needle, DirtyNeedles)},
-        {"show_sweep_line_drawing", bool_key(&S::show_sweep_line_drawing, DirtySweep)},
-        {QStringLiteral("sweep_line_properties"),
-         SettingKey<S>{DirtySweep,
-             [](S &s, const QVariant &v, Reason r) {
-                 SweepLineProperties &p = s.sweep_line_properties;
-                 return read_sweep_line(v, QStringLiteral("not [colour, colour, glow, width, offset]"), PCT_LIMIT,
-                                        {&p.track_color, &p.active_color, &p.glow, &p.width_pct, &p.offset_pct}, r);
-             },
-             [](const S &s) {
-                 const SweepLineProperties &p = s.sweep_line_properties;
-                 return QVariant(QVariantList{color_variant(p.track_color), color_variant(p.active_color), p.glow,
-                                              p.width_pct, p.offset_pct});
-             }}},
-        {"channel_alert_element",
-         choice_key(&S::channel_alert_element,
-                    {QStringLiteral("background"), QStringLiteral("needle"), QStringLiteral("sweep")}, ANY_LENGTH,
-                    QStringLiteral("not \"background\", \"needle\" or \"sweep\""),
-                    DirtyBackground | DirtyNeedles | DirtySweep)},
+    return {QStringLiteral("assets_md5_hash"),
+            Rule::digests({QStringLiteral("background"), QStringLiteral("needle"), QStringLiteral("mask"),
+                           QStringLiteral("font")}),
+            DirtyFont,
+            [](S &s, const QVariant &v) {
+                const QVariantMap given = v.toMap();
+                for (auto it = given.cbegin(); it != given.cend(); ++it)
+                    s.assets_md5_hash.insert(it.key(), it.value());
+            },
+            [](const S &s) { return QVariant(s.assets_md5_hash); }};
+}
+
+const Table<S> &table()
+{
+    static const Table<S> t{
+        key("angle_start", Rule::number(-ANGLE_LIMIT, ANGLE_LIMIT), &S::angle_start, DIAL),
+        key("angle_end", Rule::number(-ANGLE_LIMIT, ANGLE_LIMIT), &S::angle_end, DIAL),
+        key("extra_angle", Rule::number(-ANGLE_LIMIT, ANGLE_LIMIT), &S::extra_angle, DirtyBackground),
+        key("major_ticks_value_interval", Rule::number(-1e300, 1e300), &S::major_ticks_value_interval,
+            DirtyTicks | DirtyLabels | DirtyNeedles),
+        key("minor_ticks_count", Rule::whole(0, 100), &S::minor_ticks_count, DirtyTicks),
+        key("background_color", Rule::color(), &S::background_color, DirtyBackground),
+        key("label_markers_color", Rule::color(), &S::label_markers_color, DirtyLabels),
+        key("major_ticks_color", Rule::color(), &S::major_ticks_color, DirtyTicks),
+        key("minor_ticks_color", Rule::color(), &S::minor_ticks_color, DirtyTicks),
+        key("needle_color", Rule::color(), &S::needle_color, DirtyNeedles),
+        key("needle_encoded_image", Rule::encoded_image(), &S::needle_encoded_image, DirtyNeedleImage | DirtyNeedles),
+        key("value_markers_encoded_font", Rule::encoded_font(), &S::value_markers_encoded_font, DirtyFont),
+        key("background_encoded_image", Rule::encoded_image(), &S::background_encoded_image,
+            DirtyBackgroundImage | DirtyBackground),
+        digests_key(),
+        key("label_markers_offset_pct", Rule::number(-PCT_LIMIT, PCT_LIMIT), &S::label_markers_offset_pct, DirtyLabels),
+        key("label_markers_font_size_pct", Rule::number(0, 1), &S::label_markers_font_size_pct, DirtyLabels),
+        key("major_ticks_offset_pct", Rule::number(-PCT_LIMIT, PCT_LIMIT), &S::major_ticks_offset_pct, DirtyTicks),
+        key("major_ticks_height_pct", Rule::number(-PCT_LIMIT, PCT_LIMIT), &S::major_ticks_height_pct, DirtyTicks),
+        key("major_ticks_width_pct", Rule::number(0, PCT_LIMIT), &S::major_ticks_width_pct, DirtyTicks),
+        key("minor_ticks_offset_pct", Rule::number(-PCT_LIMIT, PCT_LIMIT), &S::minor_ticks_offset_pct, DirtyTicks),
+        key("minor_ticks_height_pct", Rule::number(-PCT_LIMIT, PCT_LIMIT), &S::minor_ticks_height_pct, DirtyTicks),
+        key("minor_ticks_width_pct", Rule::number(0, PCT_LIMIT), &S::minor_ticks_width_pct, DirtyTicks),
+        key("needle_size_pct", Rule::numbers(2, 0, PCT_LIMIT), &S::needle_size_pct, DirtyNeedles | DirtyNeedleImage),
+        key("needle_offset_pct", Rule::number(-PCT_LIMIT, PCT_LIMIT), &S::needle_offset_pct, DirtyNeedles),
+        key("show_label_markers", Rule::boolean(), &S::show_label_markers, DirtyLabels | DirtyNeedles | DirtySweep),
+        key("show_major_ticks", Rule::boolean(), &S::show_major_ticks, DirtyTicks | DirtyNeedles | DirtySweep),
+        key("show_minor_ticks", Rule::boolean(), &S::show_minor_ticks, DirtyTicks),
+        key("channel_value_multiplier", Rule::multiplier(), &S::channel_value_multiplier, DirtyLabels | DirtyTexts),
+        key("show_central_value_label", Rule::boolean(), &S::show_central_value_label, DirtyTexts),
+        key("show_central_channel_name", Rule::boolean(), &S::show_central_channel_name, DirtyTexts),
+        key("show_central_channel_unit", Rule::boolean(), &S::show_central_channel_unit, DirtyTexts),
+        key("central_markers_color", Rule::colors(2, QStringLiteral("not a pair of colours")),
+            &S::central_markers_color, DirtyTexts),
+        key("central_markers_offsets_pct", Rule::offsets(-PCT_LIMIT, PCT_LIMIT), &S::central_markers_offsets_pct,
+            DirtyTexts),
+        key("central_markers_font_size_pct", Rule::numbers(2, 0, 1), &S::central_markers_font_size_pct, DirtyTexts),
+        key("show_needle", Rule::boolean(), &S::show_needle, DirtyNeedles),
+        key("show_sweep_line_drawing", Rule::boolean(), &S::show_sweep_line_drawing, DirtySweep),
+        sweep_line_key("sweep_line_properties",
+                       Rule::sweep_line(PCT_LIMIT, QStringLiteral("not [colour, colour, glow, width, offset]")),
+                       &S::sweep_line_properties, &SweepLineProperties::track_color,
+                       &SweepLineProperties::active_color, &SweepLineProperties::glow, &SweepLineProperties::width_pct,
+                       &SweepLineProperties::offset_pct, DirtySweep),
+        key("channel_alert_element",
+            Rule::choice({QStringLiteral("background"), QStringLiteral("needle"), QStringLiteral("sweep")}, ANY_LENGTH,
+                         QStringLiteral("not \"background\", \"needle\" or \"sweep\"")),
+            &S::channel_alert_element, DirtyBackground | DirtyNeedles | DirtySweep),
     };
-    return table;
+    return t;
 }
 
 } // namespace
 
-const QStringList &visual_setting_keys()
-{
-    static const QStringList order{
-        "angle_start", "angle_end", "extra_angle", "major_ticks_value_interval", "minor_ticks_count",
-        "background_color", "label_markers_color", "major_ticks_color", "minor_ticks_color", "needle_color",
-        "needle_encoded_image", "value_markers_encoded_font", "background_encoded_image", "assets_md5_hash",
-        "label_markers_offset_pct", "label_markers_font_size_pct", "major_ticks_offset_pct",
-        "major_ticks_height_pct", "major_ticks_width_pct", "minor_ticks_offset_pct", "minor_ticks_height_pct",
-        "minor_ticks_width_pct", "needle_size_pct", "needle_offset_pct", "show_label_markers", "show_major_ticks",
-        "show_minor_ticks", "channel_value_multiplier", "show_central_value_label", "show_central_channel_name",
-        "show_central_channel_unit", "central_markers_color", "central_markers_offsets_pct",
-        "central_markers_font_size_pct", "show_needle", "show_sweep_line_drawing", "sweep_line_properties",
-        "channel_alert_element"};
-    return order;
-}
+const visual_settings_check::Schema &visual_settings_schema() { return table().schema(); }
 
-unsigned dirty_of(const QString &key) { return setting_dirty(keys(), key, DirtyNone); }
+const QStringList &visual_setting_keys() { return table().keys(); }
+
+unsigned dirty_of(const QString &key) { return table().dirty(key, DirtyNone); }
 
 bool apply_visual_setting(AnalogVisualSettings &settings, const QString &key, const QVariant &value, QString *reason)
 {
-    return apply_setting(keys(), settings, key, value, reason);
+    return table().apply(settings, key, value, reason);
 }
 
 QVariant visual_setting(const AnalogVisualSettings &settings, const QString &key)
 {
-    return setting_value(keys(), settings, key);
+    return table().value(settings, key);
 }
 
 ConfigMap legacy_visual_settings(int laps, double min, double max)

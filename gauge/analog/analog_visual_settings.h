@@ -9,6 +9,10 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace brimla::visual_settings_check {
+class Schema;
+}
+
 namespace brimla::analog {
 
 // The sweep arcs' look: [track colour, active colour, glow, width, offset].
@@ -75,6 +79,8 @@ struct AnalogVisualSettings
 
 // The 38 keys, in the order of the table of the visual settings.
 const QStringList &visual_setting_keys();
+// The keys' rules and defaults, for reading a stored look (visual_settings_check).
+const visual_settings_check::Schema &visual_settings_schema();
 
 // What a key's change invalidates.
 enum Dirty : unsigned {

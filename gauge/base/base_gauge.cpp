@@ -403,20 +403,4 @@ ConfigMap BaseGauge::stored_visual_settings() const
     return {};
 }
 
-bool BaseGauge::remove_stored_layer(const char *gauge, const QString &key, QVariant &value, qsizetype max_bytes,
-                                    const char *what)
-{
-    if (value.typeId() != QMetaType::QString) {
-        log_warning("{}: Refusing visual setting {}: not a text", gauge, key);
-        return false;
-    }
-    const auto inner = gauge_images::remove_outer_layer(value.toString(), max_bytes);
-    if (!inner) {
-        log_warning("{}: Refusing visual setting {}: not base64 of {} within the size limit", gauge, key, what);
-        return false;
-    }
-    value = *inner;
-    return true;
-}
-
 } // namespace brimla

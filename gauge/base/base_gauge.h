@@ -249,11 +249,6 @@ protected:
     // The visual settings the configuration holds under "Settings" -> "visual_settings"; empty
     // when it holds none.
     ConfigMap stored_visual_settings() const;
-    // Takes the outer base64 layer off a stored image or font text, in place. False, with a
-    // log line of `gauge` refusing the key, when the value is not a text or not base64 of
-    // `what` ("an image", "an image or font") within max_bytes.
-    static bool remove_stored_layer(const char *gauge, const QString &key, QVariant &value, qsizetype max_bytes,
-                                    const char *what);
 
 private:
     ConfigMap m_gauge_config;

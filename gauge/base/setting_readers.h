@@ -4,19 +4,17 @@
 #include "core/util/config_map.h"
 #include "core/util/logger.h"
 
-#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-#include <functional>
 #include <limits>
 
 // The readers and checkers of the gauges' visual settings: each reads one value of a settings
 // map (or a preset) into a field, or refuses it with the reason told in `reason` and leaves the
-// field as it was. The kinds' key tables are made of these.
+// field as it was. The one checker of looks (visual_settings_check.h) is made of these.
 namespace brimla::setting_readers {
 
 // Where a refusal's reason goes; may be null.
@@ -79,45 +77,6 @@ QVariant grid_layout_variant(const QList<int> &layout);
 // `values` as a settings map whose keys stand in `order`.
 ConfigMap ordered_settings(const QStringList &order, const QVariantMap &values);
 
-// One key of a kind's settings table: what it marks dirty, and how it is written and read.
-template<typename Settings>
-struct SettingKey
-{
-    unsigned dirty = 0;
-    std::function<bool(Settings &, const QVariant &, Reason)> write;
-    std::function<QVariant(const Settings &)> read;
-};
-
-template<typename Settings>
-using SettingKeys = QHash<QString, SettingKey<Settings>>;
-
-// The table's key `key` written from `value`; an unknown key is refused.
-template<typename Settings>
-bool apply_setting(const SettingKeys<Settings> &keys, Settings &settings, const QString &key, const QVariant &value,
-                   Reason reason)
-{
-    const auto it = keys.constFind(key);
-    if (it == keys.constEnd())
-        return refuse(reason, QStringLiteral("no such display property"));
-    return it->write(settings, value, reason);
-}
-
-// The table's key `key` in its map form; an invalid QVariant for an unknown key.
-template<typename Settings>
-QVariant setting_value(const SettingKeys<Settings> &keys, const Settings &settings, const QString &key)
-{
-    const auto it = keys.constFind(key);
-    return it == keys.constEnd() ? QVariant() : it->read(settings);
-}
-
-// What the table's key `key` marks dirty; `none` for an unknown key.
-template<typename Settings>
-unsigned setting_dirty(const SettingKeys<Settings> &keys, const QString &key, unsigned none)
-{
-    const auto it = keys.constFind(key);
-    return it == keys.constEnd() ? none : it->dirty;
-}
-
 // How writing one value into a look went.
 enum class Applied { Refused, Unchanged, Changed };
 
@@ -145,107 +104,6 @@ QVariantMap settings_map(const QStringList &order, Read read, const Settings &vi
     for (const QString &key : order)
         map.insert(key, read(visual, key));
     return map;
-}
-
-// Keys of the common shapes, of a field of Settings.
-template<typename Settings>
-SettingKey<Settings> number_key(double Settings::*field, double lo, double hi, unsigned dirty = 0)
-{
-    return {dirty, [=](Settings &s, const QVariant &v, Reason r) { return read_number(v, lo, hi, s.*field, r); },
-            [=](const Settings &s) { return QVariant(s.*field); }};
-}
-
-template<typename Settings>
-SettingKey<Settings> bool_key(bool Settings::*field, unsigned dirty = 0)
-{
-    return {dirty, [=](Settings &s, const QVariant &v, Reason r) { return read_bool(v, s.*field, r); },
-            [=](const Settings &s) { return QVariant(s.*field); }};
-}
-
-template<typename Settings>
-SettingKey<Settings> color_key(Rgba Settings::*field, unsigned dirty = 0)
-{
-    return {dirty, [=](Settings &s, const QVariant &v, Reason r) { return read_color(v, s.*field, r); },
-            [=](const Settings &s) { return color_variant(s.*field); }};
-}
-
-template<typename Settings>
-SettingKey<Settings> text_key(QString Settings::*field, unsigned dirty = 0)
-{
-    return {dirty, [=](Settings &s, const QVariant &v, Reason r) { return read_text(v, s.*field, r); },
-            [=](const Settings &s) { return QVariant(s.*field); }};
-}
-
-template<typename Settings>
-SettingKey<Settings> text_key(QString Settings::*field, qsizetype max_length, unsigned dirty = 0)
-{
-    return {dirty,
-            [=](Settings &s, const QVariant &v, Reason r) { return read_text(v, max_length, s.*field, r); },
-            [=](const Settings &s) { return QVariant(s.*field); }};
-}
-
-template<typename Settings>
-SettingKey<Settings> choice_key(QString Settings::*field, const QStringList &choices, unsigned dirty = 0)
-{
-    return {dirty, [=](Settings &s, const QVariant &v, Reason r) { return read_choice(v, choices, s.*field, r); },
-            [=](const Settings &s) { return QVariant(s.*field); }};
-}
-
-template<typename Settings>
-SettingKey<Settings> choice_key(QString Settings::*field, const QStringList &choices, qsizetype max_length,
-                                const QString &refusal, unsigned dirty = 0)
-{
-    return {dirty,
-            [=](Settings &s, const QVariant &v, Reason r) {
-                return read_choice(v, choices, max_length, refusal, s.*field, r);
-            },
-            [=](const Settings &s) { return QVariant(s.*field); }};
-}
-
-template<typename Settings>
-SettingKey<Settings> whole_key(int Settings::*field, int lo, int hi, unsigned dirty = 0)
-{
-    return {dirty, [=](Settings &s, const QVariant &v, Reason r) { return read_whole(v, lo, hi, s.*field, r); },
-            [=](const Settings &s) { return QVariant(s.*field); }};
-}
-
-template<typename Settings>
-SettingKey<Settings> numbers_key(QList<double> Settings::*field, int count, double lo, double hi,
-                                 unsigned dirty = 0)
-{
-    return {dirty,
-            [=](Settings &s, const QVariant &v, Reason r) { return read_numbers(v, count, lo, hi, s.*field, r); },
-            [=](const Settings &s) { return numbers_variant(s.*field); }};
-}
-
-template<typename Settings>
-SettingKey<Settings> multiplier_key(double Settings::*field, unsigned dirty = 0)
-{
-    return {dirty, [=](Settings &s, const QVariant &v, Reason r) { return read_multiplier(v, s.*field, r); },
-            [=](const Settings &s) { return QVariant(s.*field); }};
-}
-
-template<typename Settings>
-SettingKey<Settings> color_pair_key(QList<Rgba> Settings::*field, unsigned dirty = 0)
-{
-    return {dirty, [=](Settings &s, const QVariant &v, Reason r) { return read_color_pair(v, s.*field, r); },
-            [=](const Settings &s) { return color_pair_variant(s.*field); }};
-}
-
-template<typename Settings>
-SettingKey<Settings> offset_pair_key(QList<QPointF> Settings::*field, double lo, double hi, unsigned dirty = 0)
-{
-    return {dirty,
-            [=](Settings &s, const QVariant &v, Reason r) { return read_offset_pair(v, lo, hi, s.*field, r); },
-            [=](const Settings &s) { return offset_pair_variant(s.*field); }};
-}
-
-template<typename Settings>
-SettingKey<Settings> grid_layout_key(QList<int> Settings::*field, int max_side, unsigned dirty = 0)
-{
-    return {dirty,
-            [=](Settings &s, const QVariant &v, Reason r) { return read_grid_layout(v, max_side, s.*field, r); },
-            [=](const Settings &s) { return grid_layout_variant(s.*field); }};
 }
 
 } // namespace brimla::setting_readers

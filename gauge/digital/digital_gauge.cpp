@@ -6,6 +6,7 @@
 #include "gauge/base/gauge_images.h"
 #include "gauge/base/gauge_nodes.h"
 #include "gauge/base/setting_readers.h"
+#include "gauge/base/visual_settings_check.h"
 #include "uix/geometry/geometry.h"
 #include "uix/popup/dialog_geometry.h"
 #include "uix/theme/fonts.h"
@@ -657,6 +658,27 @@ void DigitalGauge::remove_grid_element(DigitalGaugeElement *element)
     emit elements_changed();
 }
 
+void DigitalGauge::clear_grid()
+{
+    const QList<DigitalGaugeElement *> elements = m_elements;
+    for (DigitalGaugeElement *element : elements) {
+        remove_grid_element(element);
+        element->deleteLater();
+    }
+    m_by_lap.clear();
+    m_laps.clear();
+}
+
+bool DigitalGauge::add_lap_element(const SourceRef &source_ref, DigitalGaugeElement *element)
+{
+    if (!add_grid_element(element))
+        return false;
+    if (!m_by_lap.contains(source_ref))
+        m_laps.append(source_ref);
+    m_by_lap.insert(source_ref, element);
+    return true;
+}
+
 void DigitalGauge::refresh_elements_style(const QStringList &specific)
 {
     for (DigitalGaugeElement *element : m_elements)
@@ -729,21 +751,10 @@ void DigitalGauge::on_gauge_config()
 
 void DigitalGauge::load_visual_settings(const QVariant &visual_settings)
 {
-    const auto map = as_config_map(visual_settings);
-    if (!map) {
-        log_warning("DigitalGauge: Ignoring visual settings that are not a map");
-        return;
-    }
+    const auto read = visual_settings_check::read_visual_settings(visual_settings_schema(), visual_settings,
+                                                                  "DigitalGauge");
     bool changed = false;
-    for (const QString &key : map->keys()) {
-        QVariant value = map->value(key);
-        if (!is_visual_setting_key(key)) {
-            log_debug("DigitalGauge: Ignoring unknown visual setting {}", key);
-            continue;
-        }
-        if (key == QLatin1String("background_encoded_image") &&
-            !remove_stored_layer("DigitalGauge", key, value, gauge_images::MAX_IMAGE_BYTES, "an image"))
-            continue;
+    for (const auto &[key, value] : read.values) {
         if (setting_readers::apply_logged(apply_visual_setting, m_visual, key, value, "DigitalGauge",
                                           "visual setting") == setting_readers::Applied::Changed) {
             visual_changed(key);

@@ -242,6 +242,10 @@ public:
     void remove_grid_element(DigitalGaugeElement *element);
     // Every element of the grid refreshes its style.
     void refresh_elements_style(const QStringList &specific = {});
+    // The editor's simulated laps: the grid emptied (its elements deleted) and its map of laps
+    // cleared; an element added to the grid and recorded under a lap (false when the grid is full).
+    void clear_grid();
+    bool add_lap_element(const SourceRef &source_ref, DigitalGaugeElement *element);
 
     // --- state ---
     const digital::DigitalVisualSettings &visual() const { return m_visual; }
@@ -259,6 +263,8 @@ public:
     bool legacy_mode() const { return m_legacy_mode; }
     // Every assignment notifies; true loads the legacy map.
     void set_legacy_mode(bool legacy);
+    // The channel shown (the editor's preview takes it from the channel chosen in the editor).
+    void set_channel(const QString &name, const QString &unit);
     // The background image as handed to the elements (scaled to the gauge), null without one.
     QImage background_texture() const { return m_background_texture; }
 
@@ -278,7 +284,6 @@ protected:
     void geometryChange(const QRectF &new_geometry, const QRectF &old_geometry) override;
 
 private:
-    void set_channel(const QString &name, const QString &unit);
     void set_alert_color(const std::optional<Rgba> &color);
     void visual_changed(const QString &key);
     void decode_background();

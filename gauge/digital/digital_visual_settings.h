@@ -9,6 +9,10 @@
 #include <QVariant>
 #include <QVariantMap>
 
+namespace brimla::visual_settings_check {
+class Schema;
+}
+
 namespace brimla::digital {
 
 // The whole look of a digital gauge: the 15 display properties that its visual settings (a
@@ -42,6 +46,8 @@ struct DigitalVisualSettings
 // The 15 keys, in the order of the table of the visual settings.
 const QStringList &visual_setting_keys();
 bool is_visual_setting_key(const QString &key);
+// The keys' rules and defaults, for reading a stored look (visual_settings_check).
+const visual_settings_check::Schema &visual_settings_schema();
 
 // Writes one value in its map form (the image already stripped of its outer layer) into the
 // settings after checking it; false with the reason when the value does not fit the key (the

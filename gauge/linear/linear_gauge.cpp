@@ -1,10 +1,13 @@
 #include "gauge/linear/linear_gauge.h"
 
 #include "core/timing/clock.h"
+#include "core/util/fonts_manager.h"
 #include "core/util/logger.h"
 #include "gauge/base/gauge_images.h"
 #include "gauge/base/gauge_nodes.h"
 #include "gauge/base/setting_readers.h"
+#include "gauge/base/visual_settings_check.h"
+#include "gauge/visual_editors/common/visual_import.h"
 #include "uix/geometry/geometry.h"
 #include "uix/text/markup.h"
 #include "uix/theme/fonts.h"
@@ -771,23 +774,11 @@ void LinearGauge::on_gauge_config()
 
 void LinearGauge::load_visual_settings(const QVariant &visual_settings)
 {
-    const auto map = as_config_map(visual_settings);
-    if (!map) {
-        log_warning("LinearGauge: Ignoring visual settings that are not a map");
-        return;
-    }
+    const auto read = visual_settings_check::read_visual_settings(visual_settings_schema(), visual_settings,
+                                                                  "LinearGauge");
     StyleBatch batch(m_style_batch, m_style_pending, [this] { _trigger_refresh_gauge_elements_style(); });
-    for (const QString &key : map->keys()) {
-        QVariant value = map->value(key);
-        if (!visual_setting_keys().contains(key)) {
-            log_debug("LinearGauge: Ignoring unknown visual setting {}", key);
-            continue;
-        }
-        if (is_image_key(key) &&
-            !remove_stored_layer("LinearGauge", key, value, gauge_images::MAX_IMAGE_BYTES, "an image"))
-            continue;
+    for (const auto &[key, value] : read.values)
         set_display_property(key, value);
-    }
 }
 
 ConfigMap LinearGauge::legacy_mode_visual_settings() const { return legacy_visual_settings(m_legacy_sweep_active_color); }
@@ -838,6 +829,16 @@ void LinearGauge::set_legacy_sweep_active_color(const Rgba &color)
         return;
     m_legacy_sweep_active_color = color;
     emit legacy_sweep_active_color_changed();
+}
+
+void LinearGauge::set_channel(const QString &name, const QString &unit)
+{
+    if (m_channel_name == name && m_channel_unit == unit)
+        return;
+    m_channel_name = name;
+    m_channel_unit = unit;
+    emit channel_changed();
+    style_changed();
 }
 
 void LinearGauge::set_min_channel_value(double value)
@@ -957,13 +958,39 @@ void LinearGauge::recount_major_ticks()
 
 void LinearGauge::resolve_font()
 {
-    // The font is named by a path, which a shared preset may set to anything: font_file_path
-    // answers only a font file that may be opened.
+    // A look comes from configurations and shared presets: its font travels inside it (base64
+    // with its digest) and is opened from the application's fonts folder, where FontsManager
+    // stores it under its digest. A font path is taken only for the installed default font or a
+    // file inside that folder, so a preset never makes the gauge open an arbitrary local file.
+    const QString encoded = m_visual.value_markers_encoded_font;
+    const QString digest = m_visual.assets_md5_hash.value(QStringLiteral("font")).toString();
     const QString name = m_visual.label_markers_font_name;
-    const QString path = font_file_path(name, settings() ? settings()->base_dir() : QString());
-    const QString family = path.isEmpty() ? QString() : gauge_images::font_family_of_file(path);
-    if (family.isEmpty() && name != DEFAULT_FONT)
-        log_warning("LinearGauge: Font {} is not a usable font file; the default font is used", name);
+    QString path;
+    QString failure;
+    if (!encoded.isEmpty()) {
+        if (!gauge_images::is_font_digest(digest))
+            failure = QStringLiteral("the font digest is not 32 lower-case hex digits");
+        else if ((path = FontsManager::get_local_font_path(digest, encoded)).isEmpty())
+            failure = QStringLiteral("the font could not be stored");
+    } else if (name == DEFAULT_FONT) {
+        path = font_file_path(name, settings() ? settings()->base_dir() : QString());
+    } else if (!name.isEmpty()) {
+        if (visual_import::is_in_fonts_folder(name))
+            path = font_file_path(name, QString());
+        else
+            failure = QStringLiteral("the font file lies outside the application's fonts folder");
+    }
+    QString family = path.isEmpty() ? QString() : gauge_images::font_family_of_file(path);
+    if (!path.isEmpty() && family.isEmpty() && failure.isEmpty())
+        failure = QStringLiteral("the file is no usable font");
+    if (!failure.isEmpty()) {
+        log_warning("LinearGauge: Font {} is not used ({}); the default font is used", name, failure);
+        family.clear();
+    } else if (!encoded.isEmpty() && !path.isEmpty() && name != path) {
+        // The look names the stored file, never the folder the font was imported from.
+        m_visual.label_markers_font_name = path;
+        emit visual_settings_changed();
+    }
     if (family == m_font_family)
         return;
     m_font_family = family;

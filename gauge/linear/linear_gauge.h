@@ -249,6 +249,8 @@ public:
     void set_legacy_sweep_active_color(const Rgba &color);
     QString channel_name() const { return m_channel_name; }
     QString channel_unit() const { return m_channel_unit; }
+    // The channel shown (the editor's preview takes it from the channel chosen in the editor).
+    void set_channel(const QString &name, const QString &unit);
     double min_channel_value() const { return m_min_channel_value; }
     void set_min_channel_value(double value);
     double max_channel_value() const { return m_max_channel_value; }

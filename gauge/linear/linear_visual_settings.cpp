@@ -1,145 +1,130 @@
 #include "gauge/linear/linear_visual_settings.h"
 
 #include "gauge/base/setting_readers.h"
+#include "gauge/base/visual_settings_check.h"
 
 namespace brimla::linear {
 
 namespace {
 
 using namespace setting_readers;
+using namespace visual_settings_check;
 using S = LinearVisualSettings;
 
 // Bounds of what a shared preset may ask for: fractions of an element stay within a few
 // element sizes, so no setting makes the gauge draw (or allocate) something enormous.
 constexpr double PCT_LIMIT = 2;
-// An image text holds at most the image cap of gauge_images as base64 (checked again when
-// decoded); a font name is a path.
-constexpr qsizetype MAX_IMAGE_TEXT = (8 * 1024 * 1024 / 3 + 2) * 4;
+// A font name is a path.
 constexpr qsizetype MAX_PATH_TEXT = 4096;
 
 const QStringList DIRECTIONS{QStringLiteral("left-to-right"), QStringLiteral("right-to-left"),
                              QStringLiteral("bottom-to-top"), QStringLiteral("top-to-bottom")};
 
 // A short text out of `choices`, refused with the choices listed bare.
-SettingKey<S> listed_choice_key(QString S::*field, const QStringList &choices, unsigned dirty)
+Rule listed_choice(const QStringList &choices)
 {
-    return choice_key(field, choices, 64, QStringLiteral("not one of %1").arg(choices.join(QLatin1String(", "))),
-                      dirty);
+    return Rule::choice(choices, 64, QStringLiteral("not one of %1").arg(choices.join(QLatin1String(", "))));
 }
 
-const SettingKeys<S> &keys()
+const Table<S> &table()
 {
-    static const SettingKeys<S> table{
-        {"needle_encoded_image", text_key(&S::needle_encoded_image, MAX_IMAGE_TEXT, DirtyImages)},
-        {"background_encoded_image", text_key(&S::background_encoded_image, MAX_IMAGE_TEXT, DirtyImages)},
-        {"mask_encoded_image", text_key(&S::mask_encoded_image, MAX_IMAGE_TEXT, DirtyImages)},
-        {"show_needle", bool_key(&S::show_needle, DirtyNeedle)},
-        {"show_sweep_line_drawing", bool_key(&S::show_sweep_line_drawing, DirtySweep)},
-        {"show_central_value_label", bool_key(&S::show_central_value_label, DirtyTexts)},
-        {"show_central_channel_name", bool_key(&S::show_central_channel_name, DirtyTexts)},
-        {"show_central_channel_unit", bool_key(&S::show_central_channel_unit, DirtyTexts)},
-        {"show_label_markers", bool_key(&S::show_label_markers, DirtyScale)},
-        {"show_major_ticks", bool_key(&S::show_major_ticks, DirtyScale)},
-        {"show_minor_ticks", bool_key(&S::show_minor_ticks, DirtyScale)},
-        {"show_channel_name", bool_key(&S::show_channel_name, DirtyNone)},
-        {"show_channel_unit", bool_key(&S::show_channel_unit, DirtyNone)},
-        {"channel_alert_element",
-         listed_choice_key(&S::channel_alert_element,
-                           {QStringLiteral("background"), QStringLiteral("needle"), QStringLiteral("sweep")},
-                           DirtyBackground | DirtyNeedle | DirtySweep)},
-        {"orientation", listed_choice_key(&S::orientation, {QStringLiteral("horizontal"), QStringLiteral("vertical")},
-                                          DirtyLayout | DirtyScale | DirtyTexts)},
-        {"movement_direction",
-         listed_choice_key(&S::movement_direction, DIRECTIONS, DirtyScale | DirtySweep | DirtyNeedle)},
-        {"channel_value_multiplier", multiplier_key(&S::channel_value_multiplier, DirtyScale | DirtyTexts)},
-        {"major_ticks_value_interval", number_key(&S::major_ticks_value_interval, -1e300, 1e300, DirtyScale)},
-        {"label_markers_font_name",
-         text_key(&S::label_markers_font_name, MAX_PATH_TEXT, DirtyFont | DirtyScale | DirtyTexts)},
-        {QStringLiteral("sweep_line_properties"),
-         SettingKey<S>{DirtySweep,
-             [](S &s, const QVariant &v, Reason r) {
-                 SweepLineProperties &p = s.sweep_line_properties;
-                 return read_sweep_line(v, QStringLiteral("not [colour, colour, glow, thickness, offset]"), PCT_LIMIT,
-                                        {&p.primary_color, &p.secondary_color, &p.glow, &p.thickness_pct,
-                                         &p.offset_pct},
-                                        r);
-             },
-             [](const S &s) {
-                 const SweepLineProperties &p = s.sweep_line_properties;
-                 return QVariant(QVariantList{color_variant(p.primary_color), color_variant(p.secondary_color), p.glow,
-                                              p.thickness_pct, p.offset_pct});
-             }}},
-        {"minor_ticks_count", whole_key(&S::minor_ticks_count, 0, 50, DirtyScale)},
-        {"gauge_grouping_layout", grid_layout_key(&S::gauge_grouping_layout, 4, DirtyLayout)},
-        {"major_ticks_offset_pct", number_key(&S::major_ticks_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyScale)},
-        {"major_ticks_length_pct", number_key(&S::major_ticks_length_pct, 0, PCT_LIMIT, DirtyScale)},
-        {"major_ticks_thickness_pct", number_key(&S::major_ticks_thickness_pct, 0, PCT_LIMIT, DirtyScale)},
-        {"minor_ticks_offset_pct", number_key(&S::minor_ticks_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyScale)},
-        {"minor_ticks_length_pct", number_key(&S::minor_ticks_length_pct, 0, PCT_LIMIT, DirtyScale)},
-        {"minor_ticks_thickness_pct", number_key(&S::minor_ticks_thickness_pct, 0, PCT_LIMIT, DirtyScale)},
-        {"needle_size_pct", numbers_key(&S::needle_size_pct, 2, 0, PCT_LIMIT, DirtyNeedle)},
-        {"needle_offset_pct", number_key(&S::needle_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyNeedle)},
-        {"central_markers_font_size_pct", numbers_key(&S::central_markers_font_size_pct, 2, 0, 1, DirtyTexts)},
-        {"label_markers_offset_pct", number_key(&S::label_markers_offset_pct, -PCT_LIMIT, PCT_LIMIT, DirtyScale)},
-        {"label_markers_font_size_pct", number_key(&S::label_markers_font_size_pct, 0, 1, DirtyScale)},
-        {"central_markers_offsets_pct",
-         offset_pair_key(&S::central_markers_offsets_pct, -PCT_LIMIT, PCT_LIMIT, DirtyTexts)},
-        {"background_color", color_key(&S::background_color, DirtyBackground)},
-        {"label_markers_color", color_key(&S::label_markers_color, DirtyScale)},
-        {"major_ticks_color", color_key(&S::major_ticks_color, DirtyScale)},
-        {"minor_ticks_color", color_key(&S::minor_ticks_color, DirtyScale)},
-        {"needle_color", color_key(&S::needle_color, DirtyNeedle)},
-        {"central_markers_color", color_pair_key(&S::central_markers_color, DirtyTexts)},
+    static const Table<S> t{
+        key("needle_encoded_image", Rule::encoded_image(), &S::needle_encoded_image, DirtyImages),
+        key("background_encoded_image", Rule::encoded_image(), &S::background_encoded_image, DirtyImages),
+        key("mask_encoded_image", Rule::encoded_image(), &S::mask_encoded_image, DirtyImages),
+        key("show_needle", Rule::boolean(), &S::show_needle, DirtyNeedle),
+        key("show_sweep_line_drawing", Rule::boolean(), &S::show_sweep_line_drawing, DirtySweep),
+        key("show_central_value_label", Rule::boolean(), &S::show_central_value_label, DirtyTexts),
+        key("show_central_channel_name", Rule::boolean(), &S::show_central_channel_name, DirtyTexts),
+        key("show_central_channel_unit", Rule::boolean(), &S::show_central_channel_unit, DirtyTexts),
+        key("show_label_markers", Rule::boolean(), &S::show_label_markers, DirtyScale),
+        key("show_major_ticks", Rule::boolean(), &S::show_major_ticks, DirtyScale),
+        key("show_minor_ticks", Rule::boolean(), &S::show_minor_ticks, DirtyScale),
+        key("show_channel_name", Rule::boolean(), &S::show_channel_name, DirtyNone),
+        key("show_channel_unit", Rule::boolean(), &S::show_channel_unit, DirtyNone),
+        key("channel_alert_element",
+            listed_choice({QStringLiteral("background"), QStringLiteral("needle"), QStringLiteral("sweep")}),
+            &S::channel_alert_element, DirtyBackground | DirtyNeedle | DirtySweep),
+        key("orientation", listed_choice({QStringLiteral("horizontal"), QStringLiteral("vertical")}), &S::orientation,
+            DirtyLayout | DirtyScale | DirtyTexts),
+        key("movement_direction", listed_choice(DIRECTIONS), &S::movement_direction,
+            DirtyScale | DirtySweep | DirtyNeedle),
+        key("channel_value_multiplier", Rule::multiplier(), &S::channel_value_multiplier, DirtyScale | DirtyTexts),
+        key("major_ticks_value_interval", Rule::number(-1e300, 1e300), &S::major_ticks_value_interval, DirtyScale),
+        key("label_markers_font_name", Rule::text(MAX_PATH_TEXT), &S::label_markers_font_name,
+            DirtyFont | DirtyScale | DirtyTexts),
+        sweep_line_key("sweep_line_properties",
+                       Rule::sweep_line(PCT_LIMIT, QStringLiteral("not [colour, colour, glow, thickness, offset]")),
+                       &S::sweep_line_properties, &SweepLineProperties::primary_color,
+                       &SweepLineProperties::secondary_color, &SweepLineProperties::glow,
+                       &SweepLineProperties::thickness_pct, &SweepLineProperties::offset_pct, DirtySweep),
+        key("minor_ticks_count", Rule::whole(0, 50), &S::minor_ticks_count, DirtyScale),
+        key("gauge_grouping_layout", Rule::grid(4), &S::gauge_grouping_layout, DirtyLayout),
+        key("major_ticks_offset_pct", Rule::number(-PCT_LIMIT, PCT_LIMIT), &S::major_ticks_offset_pct, DirtyScale),
+        key("major_ticks_length_pct", Rule::number(0, PCT_LIMIT), &S::major_ticks_length_pct, DirtyScale),
+        key("major_ticks_thickness_pct", Rule::number(0, PCT_LIMIT), &S::major_ticks_thickness_pct, DirtyScale),
+        key("minor_ticks_offset_pct", Rule::number(-PCT_LIMIT, PCT_LIMIT), &S::minor_ticks_offset_pct, DirtyScale),
+        key("minor_ticks_length_pct", Rule::number(0, PCT_LIMIT), &S::minor_ticks_length_pct, DirtyScale),
+        key("minor_ticks_thickness_pct", Rule::number(0, PCT_LIMIT), &S::minor_ticks_thickness_pct, DirtyScale),
+        key("needle_size_pct", Rule::numbers(2, 0, PCT_LIMIT), &S::needle_size_pct, DirtyNeedle),
+        key("needle_offset_pct", Rule::number(-PCT_LIMIT, PCT_LIMIT), &S::needle_offset_pct, DirtyNeedle),
+        key("central_markers_font_size_pct", Rule::numbers(2, 0, 1), &S::central_markers_font_size_pct, DirtyTexts),
+        key("label_markers_offset_pct", Rule::number(-PCT_LIMIT, PCT_LIMIT), &S::label_markers_offset_pct, DirtyScale),
+        key("label_markers_font_size_pct", Rule::number(0, 1), &S::label_markers_font_size_pct, DirtyScale),
+        key("central_markers_offsets_pct", Rule::offsets(-PCT_LIMIT, PCT_LIMIT), &S::central_markers_offsets_pct,
+            DirtyTexts),
+        key("background_color", Rule::color(), &S::background_color, DirtyBackground),
+        key("label_markers_color", Rule::color(), &S::label_markers_color, DirtyScale),
+        key("major_ticks_color", Rule::color(), &S::major_ticks_color, DirtyScale),
+        key("minor_ticks_color", Rule::color(), &S::minor_ticks_color, DirtyScale),
+        key("needle_color", Rule::color(), &S::needle_color, DirtyNeedle),
+        key("central_markers_color", Rule::colors(2, QStringLiteral("not a pair of colours")),
+            &S::central_markers_color, DirtyTexts),
+        key("value_markers_encoded_font", Rule::encoded_font(), &S::value_markers_encoded_font,
+            DirtyFont | DirtyScale | DirtyTexts),
+        {QStringLiteral("assets_md5_hash"), Rule::digests({QStringLiteral("font")}), DirtyFont | DirtyScale | DirtyTexts,
+         [](S &s, const QVariant &v) {
+             const QVariantMap given = v.toMap();
+             for (auto it = given.cbegin(); it != given.cend(); ++it)
+                 s.assets_md5_hash.insert(it.key(), it.value());
+         },
+         [](const S &s) { return QVariant(s.assets_md5_hash); }},
     };
-    return table;
+    return t;
 }
 
 } // namespace
 
-const QStringList &visual_setting_keys()
-{
-    static const QStringList order{
-        "needle_encoded_image", "background_encoded_image", "mask_encoded_image", "show_needle",
-        "show_sweep_line_drawing", "show_central_value_label", "show_central_channel_name",
-        "show_central_channel_unit", "show_label_markers", "show_major_ticks", "show_minor_ticks",
-        "show_channel_name", "show_channel_unit", "channel_alert_element", "orientation", "movement_direction",
-        "channel_value_multiplier", "major_ticks_value_interval", "label_markers_font_name",
-        "sweep_line_properties", "minor_ticks_count", "gauge_grouping_layout", "major_ticks_offset_pct",
-        "major_ticks_length_pct", "major_ticks_thickness_pct", "minor_ticks_offset_pct", "minor_ticks_length_pct",
-        "minor_ticks_thickness_pct", "needle_size_pct", "needle_offset_pct", "central_markers_font_size_pct",
-        "label_markers_offset_pct", "label_markers_font_size_pct", "central_markers_offsets_pct",
-        "background_color", "label_markers_color", "major_ticks_color", "minor_ticks_color", "needle_color",
-        "central_markers_color"};
-    return order;
-}
+const visual_settings_check::Schema &visual_settings_schema() { return table().schema(); }
+
+const QStringList &visual_setting_keys() { return table().keys(); }
 
 bool is_image_key(const QString &key)
 {
-    return key == QLatin1String("needle_encoded_image") || key == QLatin1String("background_encoded_image") ||
-           key == QLatin1String("mask_encoded_image");
+    const visual_settings_check::KeyRule *rule = table().schema().find(key);
+    return rule && rule->rule.kind == Kind::EncodedImage;
 }
 
-unsigned dirty_of(const QString &key) { return setting_dirty(keys(), key, DirtyNone); }
+unsigned dirty_of(const QString &key) { return table().dirty(key, DirtyNone); }
 
 unsigned difference(const LinearVisualSettings &a, const LinearVisualSettings &b)
 {
     if (a == b)
         return DirtyNone;
     unsigned dirty = DirtyNone;
-    for (auto it = keys().cbegin(); it != keys().cend(); ++it)
-        if (it->read(a) != it->read(b))
-            dirty |= it->dirty;
+    for (const QString &key : table().differing(a, b))
+        dirty |= dirty_of(key);
     return dirty;
 }
 
 bool apply_visual_setting(LinearVisualSettings &settings, const QString &key, const QVariant &value, QString *reason)
 {
-    return apply_setting(keys(), settings, key, value, reason);
+    return table().apply(settings, key, value, reason);
 }
 
 QVariant visual_setting(const LinearVisualSettings &settings, const QString &key)
 {
-    return setting_value(keys(), settings, key);
+    return table().value(settings, key);
 }
 
 ConfigMap legacy_visual_settings(const Rgba &legacy_sweep_active_color)
@@ -187,6 +172,8 @@ ConfigMap legacy_visual_settings(const Rgba &legacy_sweep_active_color)
         {"minor_ticks_color", white},
         {"needle_color", QVariantList{0, 0, 0, 1}},
         {"central_markers_color", QVariantList{white, white}},
+        {"value_markers_encoded_font", QString()},
+        {"assets_md5_hash", QVariantMap{{"font", QString()}}},
     };
     return ordered_settings(visual_setting_keys(), m); // keys in the table's order
 }

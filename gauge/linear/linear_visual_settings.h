@@ -9,6 +9,10 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace brimla::visual_settings_check {
+class Schema;
+}
+
 namespace brimla::linear {
 
 // The default font of every text: a font file under the resource folder. Where that file is not
@@ -72,6 +76,11 @@ struct LinearVisualSettings
     Rgba minor_ticks_color{1, 1, 1, 1};
     Rgba needle_color{0, 0, 0, 1};
     QList<Rgba> central_markers_color{{1.0, 1.0, 1.0, 1.0}, {1.0, 1.0, 1.0, 1.0}};
+    // The imported font, embedded as the analog gauge's is: its bytes as base64 (one layer here,
+    // two in a stored map) and its MD5 digest under "font". Empty: label_markers_font_name names
+    // the font.
+    QString value_markers_encoded_font;
+    QVariantMap assets_md5_hash{{QStringLiteral("font"), QString()}};
 
     bool vertical() const { return orientation == QLatin1String("vertical"); }
     // "right-to-left" and "top-to-bottom" run from the far end of an element.
@@ -84,8 +93,11 @@ struct LinearVisualSettings
     bool operator==(const LinearVisualSettings &) const = default;
 };
 
-// The 40 keys, in the order in which the editor writes them.
+// The 40 keys of the look, then the embedded font's two, in the order in which the editor
+// writes them.
 const QStringList &visual_setting_keys();
+// The keys' rules and defaults, for reading a stored look (visual_settings_check).
+const visual_settings_check::Schema &visual_settings_schema();
 // The three image keys (two base64 layers in a stored map, one on the gauge).
 bool is_image_key(const QString &key);
 

@@ -133,6 +133,8 @@ QStringList CarSimulator::base_channel_names()
         names << QStringLiteral("TPress%1").arg(QLatin1String(corner));
     for (const char *corner : {"LF", "RF", "LR", "RR"})
         names << QStringLiteral("BrakeTmp%1").arg(QLatin1String(corner));
+    for (int i = 1; i <= thermal_channel_count(); ++i)
+        names << QLatin1String(THERMAL_PREFIX) + QString::number(i);
     return names;
 }
 
@@ -168,7 +170,7 @@ QList<SimSample> CarSimulator::sample(int lap, double t, int extra_channels, boo
     const double lon = m_lon0 + x / (111320.0 * std::cos(m_lat0 * PI / 180));
 
     QList<SimSample> out;
-    out.reserve(56 + extra_channels);
+    out.reserve(64 + extra_channels);
     const auto add = [&out](const QString &name, double value, int precision) {
         SimSample sample;
         sample.name = name;
@@ -233,6 +235,25 @@ QList<SimSample> CarSimulator::sample(int lap, double t, int extra_channels, boo
         add("BrakeTmpRF", fahrenheit(brake_temp * 0.98), 0);
         add("BrakeTmpLR", fahrenheit(brake_temp * 0.7), 0);
         add("BrakeTmpRR", fahrenheit(brake_temp * 0.69), 0);
+    }
+    // The camera sees the tread hotter toward the inside edge under cornering load, a band of
+    // heat moving along the tyre as it turns, and a little sensor noise.
+    const double tread = 40 + 45 * warm + 8 * std::max(0.0, lateral_g) + 10 * braking;
+    std::uint64_t packed = 0;
+    int packed_count = 0, channel = 0;
+    for (int p = 0; p < THERMAL_COLS * THERMAL_ROWS; ++p) {
+        const int col = p % THERMAL_COLS, row = p / THERMAL_COLS;
+        const double across = 1.0 - double(col) / (THERMAL_COLS - 1); // 1 at the inside edge
+        const double along = std::sin(2 * PI * (row / double(THERMAL_ROWS) + s / 25.0));
+        const double f = fahrenheit(tread + 14 * across * (0.4 + std::abs(lateral_g)) + 4 * along
+                                    + 1.2 * noise(tick * 64 + std::uint64_t(p)));
+        const auto pixel = std::uint64_t(clamp((f - THERMAL_MIN_F) / (THERMAL_MAX_F - THERMAL_MIN_F) * 255, 0, 255));
+        packed |= pixel << (8 * packed_count);
+        if (++packed_count == THERMAL_PIXELS_PER_CHANNEL) {
+            add(QLatin1String(THERMAL_PREFIX) + QString::number(++channel), double(packed), 0);
+            packed = 0;
+            packed_count = 0;
+        }
     }
     for (int i = 1; i <= extra_channels; ++i) {
         SimSample sample;

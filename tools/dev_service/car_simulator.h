@@ -41,6 +41,18 @@ public:
     // Names of the channels `sample` answers, in the order it answers them.
     static QStringList base_channel_names();
 
+    // A thermal camera looking at the left front tyre's tread: THERMAL_COLS pixels across it
+    // (inside edge first) by THERMAL_ROWS along it, 8-bit pixels over THERMAL_MIN_F to
+    // THERMAL_MAX_F, packed THERMAL_PIXELS_PER_CHANNEL to a channel value (lowest byte first)
+    // in the channels THERMAL_PREFIX "1" ... "8", on every sample.
+    static constexpr int THERMAL_COLS = 8;
+    static constexpr int THERMAL_ROWS = 4;
+    static constexpr int THERMAL_PIXELS_PER_CHANNEL = 4;
+    static constexpr double THERMAL_MIN_F = 60;
+    static constexpr double THERMAL_MAX_F = 260;
+    static constexpr const char *THERMAL_PREFIX = "Therm";
+    static constexpr int thermal_channel_count() { return THERMAL_COLS * THERMAL_ROWS / THERMAL_PIXELS_PER_CHANNEL; }
+
     // The samples of lap `lap` (1-based; the "LapCount" channel) at `t` seconds into it, of
     // the car `variant`; `extra_channels` adds further analog channels "Analog1".."AnalogN".
     // Slow channels (temperatures, pressures, voltages) are left out unless `include_slow`.

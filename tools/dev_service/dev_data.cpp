@@ -40,6 +40,15 @@ const QList<DevChannel> &dev_channels()
         for (const QJsonValue &entry : QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("channels")).toArray())
             catalogue.insert(entry.toObject().value(QLatin1String("nm")).toString(), entry.toObject());
         QList<DevChannel> list;
+        // The thermal camera's channels are no catalogue channels: each value is four packed
+        // pixels, sent at the car's sample rate.
+        const QString thermal_prefix = QLatin1String(CarSimulator::THERMAL_PREFIX);
+        for (int i = 1; i <= CarSimulator::thermal_channel_count(); ++i) {
+            catalogue.insert(thermal_prefix + QString::number(i),
+                             QJsonObject{{QLatin1String("ut"), QString()}, {QLatin1String("min"), 0},
+                                         {QLatin1String("max"), 4294967295.0}, {QLatin1String("prec"), 0},
+                                         {QLatin1String("sr"), 10}});
+        }
         for (const QString &name : CarSimulator::base_channel_names()) {
             const QJsonObject meta = catalogue.value(name);
             list.append(DevChannel{name, meta.value(QLatin1String("ut")).toString(), meta.value(QLatin1String("min")).toDouble(),
@@ -287,9 +296,11 @@ void DevData::seed(const QDateTime &anchor_time)
         presets.insert(id, preset);
     };
     add_preset(1, 1, QStringLiteral("Endurance page"), QStringLiteral("brimla_dash"),
-               QJsonObject{{QStringLiteral("name"), QStringLiteral("Endurance")}, {QStringLiteral("gauges"), QJsonArray{}}});
+               QJsonObject{{QStringLiteral("dash_type"), QStringLiteral("flowgauge")}, {QStringLiteral("dash_name"), QStringLiteral("Endurance")},
+                           {QStringLiteral("gauges"), QJsonArray{}}});
     add_preset(2, 2, QStringLiteral("Sprint page"), QStringLiteral("brimla_dash"),
-               QJsonObject{{QStringLiteral("name"), QStringLiteral("Sprint")}, {QStringLiteral("gauges"), QJsonArray{}}});
+               QJsonObject{{QStringLiteral("dash_type"), QStringLiteral("flowgauge")}, {QStringLiteral("dash_name"), QStringLiteral("Sprint")},
+                           {QStringLiteral("gauges"), QJsonArray{}}});
     add_preset(3, 1, QStringLiteral("Night dial"), QStringLiteral("analog_gauge"),
                QJsonObject{{QStringLiteral("needle_color"), QJsonArray{1, 0, 0, 1}}});
     add_preset(4, 2, QStringLiteral("Big digits"), QStringLiteral("digital_gauge"),

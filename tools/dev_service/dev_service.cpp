@@ -1,5 +1,6 @@
 #include "tools/dev_service/dev_service.h"
 
+#include "tools/dev_service/dev_video.h"
 #include "tools/dev_service/lap_stream.h"
 
 #include <QCryptographicHash>
@@ -197,6 +198,7 @@ DevService::DevService(const QDateTime &anchor, QObject *parent)
     m_registering_rest = false;
     register_page_routes();
     register_image_routes();
+    add_video_routes(*this);
 }
 
 DevService::~DevService() = default;

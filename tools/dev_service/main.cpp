@@ -5,7 +5,9 @@
 // on the first start. Either way it is printed at start. BRIMLA_DEV_APP_ID, when set, is the
 // only application identifier the sign-in accepts.
 #include "tools/dev_service/dev_catalogue.h"
+#include "tools/dev_service/dev_friendships.h"
 #include "tools/dev_service/dev_password.h"
+#include "tools/dev_service/dev_preset_demo.h"
 #include "tools/dev_service/dev_service.h"
 #include "tools/dev_service/lap_stream.h"
 #include "tools/dev_service/live_telemetry_server.h"
@@ -37,6 +39,8 @@ int main(int argc, char **argv)
     brimla::dev::DevCatalogue catalogue;
     catalogue.attach(service);
     brimla::dev::attach_lap_streams(service);
+    brimla::dev::add_preset_demo(service.data());
+    brimla::dev::add_friendship_demo(service.data());
 
     QString email = qEnvironmentVariable("BRIMLA_DEV_EMAIL");
     if (email.isEmpty())

@@ -13,7 +13,7 @@ Popup {
     // one map per row: "viewclass" (a row class name or a Component), the row's properties,
     // "on_release" (the function run when the row is released)
     property var items: []
-    property int width_mult: 1
+    property real width_mult: 1
     property string position: "auto"
     property color background_color: Theme.bg_dark
     property real border_margin: 4

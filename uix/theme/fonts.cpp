@@ -78,6 +78,9 @@ bool FontRegistry::ensure_loaded()
         return family;
     };
     s.families.mdi = load_icon_font(QStringLiteral("materialdesignicons-webfont.ttf"));
+    // Widget rules name the Material Design icon font "default_icon_font".
+    if (!s.families.mdi.isEmpty())
+        QFont::insertSubstitution(QStringLiteral("default_icon_font"), s.families.mdi);
     s.families.fa = load_icon_font(QStringLiteral("fa_otf.ttf"));
     const QString roboto_dir = QStringLiteral(BRIMLA_ROBOTO_DIR);
     for (const char* file : {"Roboto-Thin.ttf", "Roboto-Light.ttf", "Roboto-Regular.ttf", "Roboto-Bold.ttf"}) {

@@ -82,6 +82,38 @@ private slots:
         QQuickStyle::setStyle("Material");
     }
 
+    // A failed read shows the error notice; the next read that succeeds takes it away.
+    void failed_read_shows_the_error_notice()
+    {
+        dev::DevService service;
+        QVERIFY(service.listen());
+        register_brimla_application(QString(64, QLatin1Char('a')), QString(), service.base_url());
+        const BrimlaToken token{service.issue_token(1), QStringLiteral("Bearer"), 1700000000};
+        const BrimlaAccount account = get_account_from_json(service.account_json(*service.user_for_token(token.token)).toVariantMap());
+        BrimlaConnection connection(token, std::make_shared<BrimlaAPI>(token), account, nullptr);
+        QTemporaryDir dir;
+        TrackManager tracks(dir.path(), dir.path());
+
+        RenderHarness h{{900, 800}};
+        QQuickItem *top = h.show(LIST);
+        QVERIFY2(top, qPrintable(h.errors().join('\n')));
+        QObject *list = top->property("list").value<QObject *>();
+        list->setProperty("brimla_connection", QVariant::fromValue(&connection));
+        list->setProperty("track_manager", QVariant::fromValue(&tracks));
+        list->setProperty("events_uri", service.base_url() + "/api/v1/no-such-list");
+        QMetaObject::invokeMethod(list, "reload");
+        QQuickItem *notice = find(top, "list_notice");
+        QVERIFY(notice);
+        QTRY_VERIFY(list->property("loading_error").toBool());
+        QTRY_COMPARE(notice->opacity(), 1.0);
+        QCOMPARE(notice->property("text").toString(), list->property("loading_error_message").toString());
+
+        list->setProperty("events_uri", service.base_url() + "/api/v1/users/1/events");
+        QMetaObject::invokeMethod(list, "reload");
+        QTRY_VERIFY(rows(list) > 0);
+        QVERIFY(!list->property("loading_error").toBool());
+    }
+
     void create_and_delete_own_events()
     {
         dev::DevService service;

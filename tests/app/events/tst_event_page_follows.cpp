@@ -76,6 +76,9 @@ struct SignedIn
             return false;
         window = shown.window;
         root = shown.root;
+        if (!QTest::qWaitFor([this] { return find_item(root, "home_screen") != nullptr; })
+            || !QMetaObject::invokeMethod(find_item(root, "home_screen"), "open_section", Q_ARG(QVariant, QStringLiteral("MY EVENTS"))))
+            return false;
         return QTest::qWaitFor([this] { return (my_events = find_item(root, "my_event_list")) && !rows_of(my_events).isEmpty(); },
                                10000);
     }

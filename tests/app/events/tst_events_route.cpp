@@ -117,6 +117,8 @@ private slots:
         shot(window, "1_signed_in");
 
         // The home tab lists the user's own events, editable, with "Create Event" and its dialog.
+        QTRY_VERIFY(find_item(root, "home_screen"));
+        QVERIFY(QMetaObject::invokeMethod(find_item(root, "home_screen"), "open_section", Q_ARG(QVariant, QStringLiteral("MY EVENTS"))));
         QQuickItem *my_events = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((my_events = find_item(root, "my_event_list")) && row_count(my_events) > 0, 10000);
         QVERIFY2(row_titles(my_events).contains("Club Race Day"), qPrintable(row_titles(my_events).join(", ")));

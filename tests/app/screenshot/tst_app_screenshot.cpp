@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(shot.size(), QSize(1200, 675));
         // The page area below the bar shows the home tab with no dialog over it: a dialog's
         // shade would darken the page below the application's background.
-        QTRY_VERIFY(find_item(root, "my_event_list") && find_item(root, "my_event_list")->isVisible());
+        QTRY_VERIFY(find_item(root, "home_feed_page") && find_item(root, "home_feed_page")->isVisible());
         const QRect page(0, int(bar->height()) + 10, shot.width(), shot.height() - int(bar->height()) - 120);
         int shaded = 0;
         for (int y = page.top(); y <= page.bottom(); ++y)

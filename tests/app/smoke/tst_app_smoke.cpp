@@ -48,6 +48,7 @@ private slots:
             {"MainFrame", "width: 800; height: 500; frame: BrimlaApp.main_frame"},
             {"DashboardScreenContainer", "width: 400; height: 300; frame: BrimlaApp.main_frame"},
             {"FrameTab", "name: 'EVENTS'; title: 'Events'"},
+            {"SetupView", "width: 500; height: 400; settings: BrimlaApp.settings"},
             {"ListViewBase", "width: 300; height: 300; _recycleview_viewclass: 'UserViewItem'"}};
         const QStringList problems = smoke_load_types(QStringLiteral("Brimla.App"), types, bodies);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));

@@ -47,6 +47,8 @@ inline Application::Options dev_app_options(const QString &api_uri, const QStrin
     options.base_dir = BRIMLA_BASE_DIR;
     options.profiles = ConnectionProfiles::load({ConnectionProfiles::defaults_file(BRIMLA_BASE_DIR)}, env);
     options.key_store = store;
+    // The sign-in comes first; the first-run wizard's own tests turn it back on.
+    options.setup_wizard = false;
     return options;
 }
 

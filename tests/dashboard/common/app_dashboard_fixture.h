@@ -116,6 +116,24 @@ public:
         wait_past_laps_auto_hide();
     }
 
+    // Screenshots of the window at a landscape desktop size and at a phone's portrait size,
+    // saved as <name>_1200x675.png and <name>_500x888.png in the working folder; the window
+    // then takes its size back. Each shot waits for the layout to settle at its size.
+    void save_screenshots(const QString &name)
+    {
+        const QSize before = window()->size();
+        for (const QSize size : {QSize(1200, 675), QSize(500, 888)}) {
+            window()->resize(size);
+            QTRY_COMPARE(window()->size(), size);
+            QTest::qWait(700);
+            QVERIFY(window()->grabWindow().save(
+                QStringLiteral("%1_%2x%3.png").arg(name).arg(size.width()).arg(size.height())));
+        }
+        window()->resize(before);
+        QTRY_COMPARE(window()->size(), before);
+        QTest::qWait(500);
+    }
+
     // Ticks the lap's box in the laps fly-in as a person does.
     void tick_lap(DashboardScreen *screen, int number)
     {

@@ -493,24 +493,6 @@ private slots:
         }));
     }
 
-    void menu_add_makes_an_empty_page()
-    {
-        DevServiceFixture dev;
-        ShownScreen s(dev);
-        DashboardScreen *screen = s.screen;
-        screen->set_laps_showing(false);
-        settle();
-        const int before = screen->pages_count();
-        s.click(s.find("preferences_button"));
-        settle();
-        s.click(s.find("add_dashboard_button"));
-        settle();
-        QVERIFY(!s.menu()->property("visible").toBool());
-        QCOMPARE(screen->pages_count(), before + 1);
-        QCOMPARE(screen->current_screen(), screen->pages().at(before));
-        QCOMPARE(screen->pages().at(before)->dash_type(), QStringLiteral("flowgauge"));
-    }
-
     void three_laps_shown_on_a_page_and_a_fourth_refused()
     {
         DevServiceFixture dev;

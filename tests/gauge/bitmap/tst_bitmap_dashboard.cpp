@@ -134,6 +134,7 @@ private slots:
         screen->dashboard_state()->clear_channel_color("RPM", alert);
         page->update_index_mark(lap, 101);
         QTRY_COMPARE(bitmap->active_color(), QColor(Qt::white));
+        m_app.save_screenshots(QStringLiteral("bitmap_dashboard"));
     }
 };
 

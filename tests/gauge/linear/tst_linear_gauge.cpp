@@ -4,6 +4,7 @@
 #include "core/alerts/alert_action.h"
 #include "core/alerts/dashboard_state.h"
 #include "core/timing/clock.h"
+#include "core/util/fonts_manager.h"
 #include "gauge/base/gauge_images.h"
 #include "gauge/linear/linear_gauge.h"
 #include "gauge/testing/gauge_testing.h"
@@ -447,7 +448,7 @@ private slots:
         QCOMPARE(gauge.display_property("needle_encoded_image").toString(), needle);
         QVERIFY(gauge.display_property("mask_encoded_image").toString().isEmpty());
         QCOMPARE(gauge.display_property("show_minor_ticks"), QVariant(false));
-        QCOMPARE(gauge.visual_settings().size(), 40);
+        QCOMPARE(gauge.visual_settings().size(), 42); // the 40 keys of the look and the embedded font's two
     }
 
     void switching_the_needle_keeps_its_picture()
@@ -621,12 +622,19 @@ private slots:
         QCOMPARE(font_file_path(dir.filePath("font.otf"), QString()), QString());
         QCOMPARE(font_file_path(dir.filePath("missing.ttf"), QString()), QString());
 
+        // A stored name opens a font only inside the application's fonts folder.
+        QTemporaryDir data;
+        FontsManager::set_data_dir(data.path());
+        QVERIFY(QFile::copy(font, QDir(FontsManager::font_dir()).filePath("own.ttf")));
         LinearGauge gauge;
         QVERIFY(gauge.font_family().isEmpty()); // the default: the application's text font
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^LinearGauge: Font /dev/zero is not a usable font file"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^LinearGauge: Font /dev/zero is not used"));
         gauge.set_display_property("label_markers_font_name", "/dev/zero");
         QVERIFY(gauge.font_family().isEmpty());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^LinearGauge: Font .*own.ttf is not used .*outside"));
         gauge.set_display_property("label_markers_font_name", dir.filePath("own.ttf"));
+        QVERIFY(gauge.font_family().isEmpty());
+        gauge.set_display_property("label_markers_font_name", QDir(FontsManager::font_dir()).filePath("own.ttf"));
         QVERIFY(!gauge.font_family().isEmpty());
         QCOMPARE(gauge.elements().first()->style().font_family, gauge.font_family());
     }

@@ -77,21 +77,18 @@ private slots:
         screen->set_laps_showing(false);
         QTest::qWait(600);
 
-        // A new page from the menu ("Add"), unlocked, takes both gauges from the editor.
+        // A new empty page, unlocked (as an imported blank preset brings it), takes both gauges
+        // from the editor.
         const int pages_before = screen->pages_count();
-        click_middle(m_app.window(), find_item(m_app.root(), "preferences_button"));
-        QQuickItem *add_page = nullptr;
-        QTRY_VERIFY((add_page = find_item(m_app.root(), "add_dashboard_button")) && add_page->isVisible());
-        QTest::qWait(300);
-        click_middle(m_app.window(), add_page);
+        QVERIFY(screen->_add_dashboard({{"dash_type", "flowgauge"}, {"dash_name", "Readouts"}, {"locked", false},
+                                        {"gauges", QVariantList()}}));
         QTRY_COMPARE(screen->pages_count(), pages_before + 1);
-        auto *page = qobject_cast<BaseConfigurableAnalysisPage *>(screen->current_screen());
+        BaseConfigurableAnalysisPage *page = nullptr;
         QTRY_VERIFY((page = qobject_cast<BaseConfigurableAnalysisPage *>(screen->current_screen()))
                     && page == screen->pages().last());
+        QTRY_VERIFY_WITH_TIMEOUT(page->is_initialized(), 10000);
         QTest::qWait(600);
-        if (page->locked())
-            click_middle(m_app.window(), find_item(m_app.root(), "lock_button"));
-        QTRY_VERIFY(!page->locked());
+        QVERIFY(!page->locked());
         add_gauge(QStringLiteral("Raw Channels"));
         if (QTest::currentTestFailed())
             return;
@@ -157,6 +154,7 @@ private slots:
             const QColor colour = QColor::fromRgbF(float(c[0]), float(c[1]), float(c[2]));
             QVERIFY(testing::RenderHarness::count_color(shot, colour, 30, on_screen(element)) > 200);
         }
+        m_app.save_screenshots(QStringLiteral("readouts_dashboard"));
     }
 
     // A page with the car overview, as a preset brings it, shows the two laps ticked above: tyre
@@ -224,6 +222,7 @@ private slots:
         const QColor tint = block->property("tint").value<QColor>();
         QVERIFY(tint != QColor(128, 128, 128));
         QVERIFY(testing::RenderHarness::count_color(shot, tint, 30, area) > 200);
+        m_app.save_screenshots(QStringLiteral("overview_dashboard"));
     }
 };
 

@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QWebSocket>
 
+#include <algorithm>
+
 using namespace brimla;
 using brimla::dev::DevCall;
 using brimla::dev::DevResponse;
@@ -319,7 +321,13 @@ void TestDevService::generated_data_is_deterministic()
     QHash<QString, QJsonObject> catalogue;
     for (const QJsonValue &channel : QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("channels")).toArray())
         catalogue.insert(channel.toObject().value(QStringLiteral("nm")).toString(), channel.toObject());
+    using brimla::dev::CarSimulator;
+    const QString thermal_prefix = QLatin1String(CarSimulator::THERMAL_PREFIX);
     for (const brimla::dev::DevChannel &channel : brimla::dev::dev_channels()) {
+        if (channel.name.startsWith(thermal_prefix)) {
+            QCOMPARE(channel.max, 4294967295.0); // four 8-bit pixels
+            continue;
+        }
         QVERIFY2(catalogue.contains(channel.name), qPrintable(channel.name));
         const QJsonObject meta = catalogue.value(channel.name);
         QCOMPARE(channel.units, meta.value(QStringLiteral("ut")).toString());
@@ -341,6 +349,40 @@ void TestDevService::generated_data_is_deterministic()
             }
         }
     }
+    // The thermal camera's channels pack 8 x 4 pixels of the tread, four to a value, lowest
+    // byte first: a warm tyre reads warmer than a cold one, and hotter at its inside edge.
+    const auto tread_image = [&car, &thermal_prefix](int lap, double t, QList<int> &pixels) {
+        for (const brimla::dev::SimSample &sample : car.sample(lap, t, 0, false)) {
+            if (!sample.name.startsWith(thermal_prefix))
+                continue;
+            QCOMPARE(sample.name, thermal_prefix + QString::number(pixels.size() / 4 + 1));
+            const auto value = quint64(sample.value);
+            QCOMPARE(double(value), sample.value);
+            QVERIFY(value <= 0xFFFFFFFFull);
+            for (int b = 0; b < CarSimulator::THERMAL_PIXELS_PER_CHANNEL; ++b)
+                pixels.append(int((value >> (8 * b)) & 0xFF));
+        }
+    };
+    QList<int> cold, warm;
+    tread_image(1, 1.0, cold);
+    tread_image(9, 30.0, warm);
+    QCOMPARE(cold.size(), CarSimulator::THERMAL_COLS * CarSimulator::THERMAL_ROWS);
+    QCOMPARE(warm.size(), cold.size());
+    const auto mean = [](const QList<int> &pixels, int first_col, int last_col) {
+        double sum = 0;
+        int count = 0;
+        for (int p = 0; p < pixels.size(); ++p) {
+            if (p % CarSimulator::THERMAL_COLS >= first_col && p % CarSimulator::THERMAL_COLS <= last_col) {
+                sum += pixels.at(p);
+                ++count;
+            }
+        }
+        return sum / count;
+    };
+    QVERIFY(mean(warm, 0, 7) > mean(cold, 0, 7) + 20);
+    QVERIFY(mean(warm, 0, 1) > mean(warm, 6, 7));
+    QVERIFY(std::all_of(warm.begin(), warm.end(), [](int p) { return p > 0 && p < 255; }));
+
     // Laps differ from lap to lap and from car to car; a recorded lap's time is its data's.
     QVERIFY(car.lap_time_seconds(5) != car.lap_time_seconds(6));
     QVERIFY(car.lap_time_seconds(5, 0) != car.lap_time_seconds(5, 2));

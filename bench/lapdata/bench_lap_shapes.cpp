@@ -1,0 +1,144 @@
+// Parsing recorded laps' streams of several shapes (bench/common/lap_stream_shapes.h: 10 to
+// 200 channels, short and long names, integers, decimals, exponents, a "Position" per line or
+// none, sparse channels, compact or spaced) into columns, against simdjson's document-stream
+// parse of the same bytes in the same run. Each shape: 6000 lines. The last line is the worst
+// shape's ratio, ours / simdjson's, in real time.
+
+#include "core/lapdata/lap_stream_parser.h"
+
+#include "bench/common/benchmark_setup.h"
+#include "bench/common/lap_stream_shapes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using bench_lap_shapes::LapShape;
+
+constexpr int LINES = 6000;
+
+// The stream of shape `index`, made on first use.
+const QByteArray &stream(std::size_t index)
+{
+    static std::map<std::size_t, QByteArray> made;
+    auto it = made.find(index);
+    if (it == made.end())
+        it = made.emplace(index, bench_lap_shapes::generate_lap_stream(bench_lap_shapes::lap_shapes()[index], LINES))
+                 .first;
+    return it->second;
+}
+
+void BM_simdjson_document_stream(benchmark::State &state)
+{
+    const QByteArray &bytes = stream(std::size_t(state.range(0)));
+    const simdjson::padded_string padded(bytes.constData(), size_t(bytes.size()));
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        double sum = 0;
+        size_t samples = 0;
+        simdjson::dom::document_stream docs;
+        if (parser.parse_many(padded).get(docs)) {
+            state.SkipWithError("parse_many failed");
+            return;
+        }
+        for (auto doc : docs) {
+            simdjson::dom::array values;
+            if (doc["values"].get_array().get(values))
+                continue;
+            for (simdjson::dom::element sample : values) {
+                std::string_view name;
+                double value = 0;
+                if (!sample["name"].get_string().get(name) && !sample["value"].get_double().get(value))
+                    sum += value + double(name.size());
+                ++samples;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(samples);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
+void BM_parse_lap_stream(benchmark::State &state)
+{
+    const QByteArray &bytes = stream(std::size_t(state.range(0)));
+    for (auto _ : state) {
+        auto columns = brimla::parse_lap_stream(bytes);
+        benchmark::DoNotOptimize(columns.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+    state.counters["MB"] = double(bytes.size()) / 1e6;
+}
+
+void register_shapes()
+{
+    const std::vector<LapShape> shapes = bench_lap_shapes::lap_shapes();
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        benchmark::RegisterBenchmark("BM_simdjson_document_stream", BM_simdjson_document_stream)
+            ->Arg(int64_t(i))
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("BM_parse_lap_stream", BM_parse_lap_stream)
+            ->Arg(int64_t(i))
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+}
+
+// Real time per iteration of every run, by benchmark and shape; with repetitions, the median.
+class ShapeReporter : public benchmark::ConsoleReporter
+{
+public:
+    ShapeReporter() : ConsoleReporter(OO_Tabular) {}
+    std::map<std::string, std::vector<double>> times; // "<benchmark>/<shape>"
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
+                times[run.run_name.function_name + '/' + run.run_name.args].push_back(run.real_accumulated_time
+                                                                                      / double(run.iterations));
+    }
+    double median(const std::string &key) const
+    {
+        const auto it = times.find(key);
+        if (it == times.end() || it->second.empty())
+            return 0;
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    register_shapes();
+    initialize_benchmarks(&argc, argv);
+    ShapeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const std::vector<LapShape> shapes = bench_lap_shapes::lap_shapes();
+    double worst = 0;
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const double ours = reporter.median("BM_parse_lap_stream/" + std::to_string(i));
+        const double anchor = reporter.median("BM_simdjson_document_stream/" + std::to_string(i));
+        if (ours <= 0 || anchor <= 0)
+            continue;
+        std::printf("%-40s %6.1f MB  ours %7.2f ms  simdjson %7.2f ms  ratio %.3f\n", shapes[i].name,
+                    double(stream(i).size()) / 1e6, ours * 1e3, anchor * 1e3, ours / anchor);
+        worst = std::max(worst, ours / anchor);
+    }
+    if (worst > 0) // nothing measured (a listing, a filter): no ratio
+        std::printf("ratio: %.3f\n", worst);
+    return 0;
+}
