@@ -79,14 +79,16 @@ public:
             return option_defaults().value(key);
         return value.toString();
     }
-    // A whole number, read from text ("4") or a number; anything else stops the pass.
+    // A whole number, read from text ("4") or a number; anything else is logged and takes the
+    // option's default, so one damaged option of a shared preset never blanks the panel.
     int whole(const QString &key) const
     {
         bool ok = false;
         const int number = text(key).trimmed().toInt(&ok);
-        if (!ok)
-            throw BindError(QStringLiteral("option %1 is no whole number: '%2'").arg(key, text(key)).toStdString());
-        return number;
+        if (ok)
+            return number;
+        log_warning("OverviewPanel: option {} is no whole number: '{}', taking its default", key, text(key));
+        return option_defaults().value(key).toInt();
     }
     // A zone count: "None" means 0, and so does the empty text a settings panel stores for an
     // emptied number.

@@ -221,26 +221,63 @@ private slots:
         QCOMPARE(rf->label_texts(), QStringList(4, QStringLiteral("120 F")));
     }
 
-    void options_that_cannot_be_read_leave_the_panel_unbound()
+    // A damaged option (a shared preset is outside input) is logged and takes its default; the
+    // rest of the panel is bound as usual.
+    void damaged_options_take_their_defaults_data()
     {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("zones_rf");
+        QTest::addColumn<bool>("pressure_lf");
+        QTest::addColumn<bool>("engine_enabled");
+        QTest::newRow("zone count in words") << "tire_zones_rf" << "four" << 4 << true << true;
+        QTest::newRow("zone count with a fraction") << "tire_zones_rf" << "2.5" << 4 << true << true;
+        QTest::newRow("corner enable not whole") << "tire_press_lf_en" << "yes" << 4 << true << true;
+        QTest::newRow("sensor enable not whole") << "engine_temp_en" << "on" << 4 << true << true;
+        QTest::newRow("sensor switched off, for contrast") << "engine_temp_en" << "0" << 4 << true << false;
+    }
+    void damaged_options_take_their_defaults()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(int, zones_rf);
+        QFETCH(bool, pressure_lf);
+        QFETCH(bool, engine_enabled);
         Logger::install();
         Logger::clear_history();
         show_gauge();
-        m_gauge->set_gauge_config(overview_config({{"tire_zones_rf", "four"}}));
+        m_gauge->set_gauge_config(overview_config({{key, value}}));
+        const SourceRef source(4, 9);
+        QStringList names;
+        m_gauge->add_results(names, lap(source, {{"TireTmpLF1", 100, 0, 300}, {"TPressLF", 30, 0, 50},
+                                                 {"EngineTemp", 100, 0, 300}}, &names));
+        settle();
+        OverviewPanelBase *panel = m_gauge->panel_for(source);
+        QVERIFY(panel);
+        QCOMPARE(panel->data_ctxs().size(), 3);
+        QCOMPARE(panel->corner_rf()->property("tire_zones").toInt(), zones_rf);
+        QCOMPARE(panel->corner_lf()->property("tire_pressure_enabled").toBool(), pressure_lf);
+        QObject *engine = qvariant_cast<QObject *>(part(panel, "car")->property("data_contexts").toMap().value("engine_temp"));
+        QVERIFY(engine);
+        QCOMPARE(engine->property("enabled").toBool(), engine_enabled);
+        bool logged = false;
+        for (const QString &line : Logger::history())
+            logged = logged || line.contains(QStringLiteral("OverviewPanel: option %1 is no whole number").arg(key));
+        QCOMPARE(logged, engine_enabled);
+    }
+
+    // Without the options section nothing is bound.
+    void no_options_bind_nothing()
+    {
+        show_gauge();
+        m_gauge->set_gauge_config(overview_config({}));
         const SourceRef source(4, 9);
         QStringList names;
         m_gauge->add_results(names, lap(source, {{"TireTmpLF1", 100, 0, 300}, {"EngineTemp", 100, 0, 300}}, &names));
         settle();
         OverviewPanelBase *panel = m_gauge->panel_for(source);
         QVERIFY(panel);
-        // The left front was bound before the pass stopped at the right front; no sensor was.
-        QCOMPARE(panel->data_ctxs().size(), 1);
-        QVERIFY(part(panel, "car")->property("data_contexts").toMap().isEmpty());
-        bool logged = false;
-        for (const QString &line : Logger::history())
-            logged = logged || line.contains(QStringLiteral("OverviewPanel: Cannot bind the lap: option tire_zones_rf"));
-        QVERIFY(logged);
-        // Without the options section nothing is bound.
+        QVERIFY(!panel->data_ctxs().isEmpty());
         m_gauge->set_gauge_config(ConfigMap());
         m_clock.advance(0);
         QVERIFY(panel->data_ctxs().isEmpty());
