@@ -29,7 +29,7 @@ QVariantMap row_for(const BrimlaDevice &device)
 
 } // namespace
 
-UserDeviceListController::UserDeviceListController(QObject *parent) : QObject(parent)
+UserDeviceListController::UserDeviceListController(QObject *parent) : PagedListState(parent)
 {
     connect(this, &UserDeviceListController::rows_changed, this, &UserDeviceListController::show_empty_list_notice_changed);
     connect(this, &UserDeviceListController::loading_changed, this, &UserDeviceListController::show_empty_list_notice_changed);
@@ -74,7 +74,7 @@ void UserDeviceListController::reload()
 
 void UserDeviceListController::load_more()
 {
-    if (m_next_page_uri.isEmpty() || (m_loading && *m_loading))
+    if (m_next_page_uri.isEmpty() || is_loading())
         return;
     request_page(m_next_page_uri);
 }
@@ -195,24 +195,6 @@ void UserDeviceListController::delete_device(const QString &device_uri)
 QString UserDeviceListController::delete_message(const QVariant &device)
 {
     return escape_markup(text_of(device.value<BrimlaDevice>().name));
-}
-
-void UserDeviceListController::set_loading(bool loading)
-{
-    if (m_loading && *m_loading == loading)
-        return;
-    m_loading = loading;
-    if (loading)
-        set_loading_error(false);
-    emit loading_changed();
-}
-
-void UserDeviceListController::set_loading_error(bool error)
-{
-    if (m_loading_error == error)
-        return;
-    m_loading_error = error;
-    emit loading_error_changed();
 }
 
 void UserDeviceListController::set_next_page_uri(const QString &uri)

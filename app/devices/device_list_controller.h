@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/lists/paged_list_state.h"
 #include "core/connection/brimla_connection.h"
 #include "service_client/brimla_records.h"
 
@@ -18,15 +19,13 @@ namespace brimla {
 //
 // Every reload starts a new generation and empties the list first, and a new connection
 // reloads: a page asked for before a reconnect never adds its rows to the new list.
-class UserDeviceListController : public QObject
+class UserDeviceListController : public PagedListState
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(brimla::BrimlaConnection *brimla_connection READ brimla_connection WRITE set_brimla_connection NOTIFY brimla_connection_changed)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rows_changed)
     Q_PROPERTY(QVariantList user_devices_list READ user_devices_list NOTIFY rows_changed)
-    Q_PROPERTY(QVariant loading READ loading NOTIFY loading_changed)
-    Q_PROPERTY(bool loading_error READ loading_error NOTIFY loading_error_changed)
     Q_PROPERTY(QString _next_page_uri READ next_page_uri NOTIFY next_page_uri_changed)
     Q_PROPERTY(bool more_content_to_load READ more_content_to_load NOTIFY next_page_uri_changed)
     Q_PROPERTY(bool show_empty_list_notice READ show_empty_list_notice NOTIFY show_empty_list_notice_changed)
@@ -43,11 +42,9 @@ public:
     void set_brimla_connection(BrimlaConnection *connection);
     QVariantList rows() const { return m_rows; }
     QVariantList user_devices_list() const;
-    QVariant loading() const { return m_loading ? QVariant(*m_loading) : QVariant(); }
-    bool loading_error() const { return m_loading_error; }
     QString next_page_uri() const { return m_next_page_uri; }
     bool more_content_to_load() const { return !m_next_page_uri.isEmpty(); }
-    bool show_empty_list_notice() const { return m_devices.isEmpty() && m_loading && !*m_loading; }
+    bool show_empty_list_notice() const { return m_devices.isEmpty() && has_loaded(); }
     bool private_allowed() const;
 
     // Empties the list and reads the first page.
@@ -69,8 +66,6 @@ public:
 signals:
     void brimla_connection_changed();
     void rows_changed();
-    void loading_changed();
-    void loading_error_changed();
     void next_page_uri_changed();
     void show_empty_list_notice_changed();
     void current_action_changed();
@@ -82,15 +77,11 @@ private:
     void on_page(const BrimlaPagedResponse &page);
     void on_page_failed(const QString &kind, const QVariant &result);
     void on_edit_failed(const QString &kind, const QVariant &result);
-    void set_loading(bool loading);
-    void set_loading_error(bool error);
     void set_next_page_uri(const QString &uri);
 
     QPointer<BrimlaConnection> m_connection;
     QList<BrimlaDevice> m_devices;
     QVariantList m_rows;
-    std::optional<bool> m_loading;
-    bool m_loading_error = false;
     QString m_next_page_uri;
     QString m_current_action;
     quint64 m_generation = 0;

@@ -43,7 +43,7 @@ std::optional<TrackMap> track_of(TrackManager *tracks, const QVariant &venue_id)
 
 // ---------------------------------------------------------------- EventListController
 
-EventListController::EventListController(QObject *parent) : QObject(parent)
+EventListController::EventListController(QObject *parent) : PagedListState(parent)
 {
     connect(this, &EventListController::rows_changed, this, &EventListController::show_empty_list_notice_changed);
     connect(this, &EventListController::loading_changed, this, &EventListController::show_empty_list_notice_changed);
@@ -119,7 +119,7 @@ void EventListController::reload()
 
 void EventListController::load_more()
 {
-    if (m_next_page_uri.isEmpty() || (m_loading && *m_loading))
+    if (m_next_page_uri.isEmpty() || is_loading())
         return;
     request_page(m_next_page_uri);
 }
@@ -198,24 +198,6 @@ QVariantMap EventListController::row_for(const BrimlaEvent &event) const
         {QStringLiteral("track_id"), track ? track->track_id : QString()},
         {QStringLiteral("venue_name"), track ? track->name.trimmed() : QString()},
     };
-}
-
-void EventListController::set_loading(bool loading)
-{
-    if (m_loading && *m_loading == loading)
-        return;
-    m_loading = loading;
-    if (loading)
-        set_loading_error(false);
-    emit loading_changed();
-}
-
-void EventListController::set_loading_error(bool error)
-{
-    if (m_loading_error == error)
-        return;
-    m_loading_error = error;
-    emit loading_error_changed();
 }
 
 void EventListController::set_next_page_uri(const QString &uri)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/lists/paged_list_state.h"
 #include "core/connection/brimla_connection.h"
 #include "core/tracks/track_manager.h"
 #include "service_client/brimla_records.h"
@@ -43,7 +44,7 @@ void follow_streaming_report(QMetaObject::Connection &report, BrimlaConnection *
 //
 // Every reload starts a new generation: answers of a request made for an earlier one are
 // dropped, so a late page of a replaced list never adds rows.
-class EventListController : public QObject
+class EventListController : public PagedListState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -58,8 +59,6 @@ class EventListController : public QObject
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rows_changed)
     Q_PROPERTY(QVariantList event_list READ event_list NOTIFY rows_changed)
     Q_PROPERTY(int event_count READ event_count NOTIFY rows_changed)
-    Q_PROPERTY(QVariant loading READ loading NOTIFY loading_changed)
-    Q_PROPERTY(bool loading_error READ loading_error NOTIFY loading_error_changed)
     Q_PROPERTY(QString _next_page_uri READ next_page_uri NOTIFY next_page_uri_changed)
     Q_PROPERTY(bool more_content_to_load READ more_content_to_load NOTIFY next_page_uri_changed)
     Q_PROPERTY(bool show_empty_list_notice READ show_empty_list_notice NOTIFY show_empty_list_notice_changed)
@@ -86,12 +85,9 @@ public:
     QVariantList event_list() const;
     int event_count() const { return int(m_events.size()); }
     const QList<BrimlaEvent> &events() const { return m_events; }
-    // Nothing before the first request, then whether a request is out.
-    QVariant loading() const { return m_loading ? QVariant(*m_loading) : QVariant(); }
-    bool loading_error() const { return m_loading_error; }
     QString next_page_uri() const { return m_next_page_uri; }
     bool more_content_to_load() const { return !m_next_page_uri.isEmpty(); }
-    bool show_empty_list_notice() const { return m_events.isEmpty() && m_loading && !*m_loading; }
+    bool show_empty_list_notice() const { return m_events.isEmpty() && has_loaded(); }
     quint64 generation() const { return m_generation; }
 
     // Clears the rows and reads the first page.
@@ -120,10 +116,8 @@ signals:
     void is_user_events_changed();
     void title_filter_changed();
     void rows_changed();
-    void loading_changed();
     // The notice follows both the rows and the loading state.
     void show_empty_list_notice_changed();
-    void loading_error_changed();
     void next_page_uri_changed();
     // After every answer of a page request, success or failure.
     void loaded();
@@ -139,8 +133,6 @@ private:
     void on_page(const BrimlaPagedResponse &page);
     void on_page_failed(const QString &kind, const QVariant &result);
     QVariantMap row_for(const BrimlaEvent &event) const;
-    void set_loading(bool loading);
-    void set_loading_error(bool error);
     void set_next_page_uri(const QString &uri);
     bool valid_interval(const QString &start, const QString &end) const;
 
@@ -154,8 +146,6 @@ private:
     QString m_title_filter;
     QList<BrimlaEvent> m_events;
     QVariantList m_rows;
-    std::optional<bool> m_loading;
-    bool m_loading_error = false;
     QString m_next_page_uri;
     quint64 m_generation = 0;
 };

@@ -8,7 +8,7 @@
 
 namespace brimla {
 
-UserListController::UserListController(QObject *parent) : QObject(parent) {}
+UserListController::UserListController(QObject *parent) : PagedListState(parent) {}
 
 void UserListController::set_brimla_connection(BrimlaConnection *connection)
 {
@@ -113,24 +113,6 @@ void UserListController::request_page(const QString &uri)
         return;
     }
     m_reading = true;
-}
-
-void UserListController::set_loading(bool loading)
-{
-    if (m_loading && *m_loading == loading)
-        return;
-    m_loading = loading;
-    if (loading)
-        set_loading_error(false);
-    emit loading_changed();
-}
-
-void UserListController::set_loading_error(bool error)
-{
-    if (m_loading_error == error)
-        return;
-    m_loading_error = error;
-    emit loading_error_changed();
 }
 
 void UserListController::set_next_page_uri(const QString &uri)

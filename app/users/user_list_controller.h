@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/lists/paged_list_state.h"
 #include "core/connection/brimla_connection.h"
 #include "service_client/brimla_records.h"
 
@@ -17,7 +18,7 @@ namespace brimla {
 // friendships address. A new address or connection reloads from the first page; every reload
 // starts a new generation, and a page asked for by an earlier one is dropped, so a list that
 // was switched to another user never shows rows of the former one.
-class UserListController : public QObject
+class UserListController : public PagedListState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -29,10 +30,7 @@ class UserListController : public QObject
     Q_PROPERTY(QVariantList friendships_list READ friendships_list NOTIFY friendships_list_changed)
     // One map per row: avatar_url, user_name, user_uri.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY friendships_list_changed)
-    // null before the first reload, true while a page is asked for (or the inputs are awaited),
-    // false after each answer.
-    Q_PROPERTY(QVariant loading READ loading NOTIFY loading_changed)
-    Q_PROPERTY(bool loading_error READ loading_error NOTIFY loading_error_changed)
+    // `loading` is also true while the inputs are awaited.
     Q_PROPERTY(QString _next_page_uri READ next_page_uri NOTIFY next_page_uri_changed)
     Q_PROPERTY(int page_size READ page_size CONSTANT)
 
@@ -47,8 +45,6 @@ public:
     void set_friendships_uri(const QVariant &uri);
     QVariantList friendships_list() const;
     QVariantList rows() const;
-    QVariant loading() const { return m_loading ? QVariant(*m_loading) : QVariant(); }
-    bool loading_error() const { return m_loading_error; }
     QString next_page_uri() const { return m_next_page_uri; }
     int page_size() const { return PAGE_SIZE; }
     const QList<BrimlaUser> &users() const { return m_users; }
@@ -62,23 +58,17 @@ signals:
     void brimla_connection_changed();
     void friendships_uri_changed();
     void friendships_list_changed();
-    void loading_changed();
-    void loading_error_changed();
     void next_page_uri_changed();
     // After every answer of a page request, success or failure.
     void loaded();
 
 private:
     void request_page(const QString &uri);
-    void set_loading(bool loading);
-    void set_loading_error(bool error);
     void set_next_page_uri(const QString &uri);
 
     QPointer<BrimlaConnection> m_connection;
     QString m_friendships_uri;
     QList<BrimlaUser> m_users;
-    std::optional<bool> m_loading;
-    bool m_loading_error = false;
     bool m_reading = false;
     QString m_next_page_uri;
     quint64 m_generation = 0;
