@@ -5,6 +5,7 @@
 #include "core/util/json.h"
 #include "core/util/checked_integer.h"
 #include "core/util/logger.h"
+#include "core/timing/clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QMetaObject>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
@@ -287,6 +289,21 @@ qint64 catalogue_page_total(const QJsonObject &page, const QString &error_text)
     if (!total)
         throw StoreError(error_text);
     return *total;
+}
+
+ProgressCallback progress_on_main_loop(
+    QObject *context, std::function<void(const QVariant &count, const QVariant &total, const QVariant &message)> report)
+{
+    const QPointer<QObject> guard(context);
+    return [guard, report = std::move(report)](const StoreProgress &p) {
+        const auto number = [](const std::optional<qsizetype> &n) { return n ? QVariant(qlonglong(*n)) : QVariant(); };
+        const QVariant count = number(p.count), total = number(p.total);
+        const QVariant message = p.message ? QVariant(*p.message) : QVariant();
+        Clock::default_clock()->schedule(0.0, guard, [guard, report, count, total, message] {
+            if (guard)
+                report(count, total, message);
+        });
+    };
 }
 
 } // namespace brimla

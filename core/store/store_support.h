@@ -22,6 +22,9 @@
 #include <condition_variable>
 #include <functional>
 #include <list>
+#include <QObject>
+#include <QVariant>
+
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -40,6 +43,11 @@ struct StoreProgress
 };
 
 using ProgressCallback = std::function<void(const StoreProgress &)>;
+
+// A progress callback for a view: each report, from whatever thread the store works on, reaches
+// `report` on the main loop (count, total and message; null where absent) while `context` lives.
+ProgressCallback progress_on_main_loop(
+    QObject *context, std::function<void(const QVariant &count, const QVariant &total, const QVariant &message)> report);
 using SuccessCallback = std::function<void()>;
 using FailureCallback = std::function<void(const QString &error)>;
 

@@ -12,8 +12,6 @@ namespace {
 // The id of a track is the last "/"-separated segment of its URI.
 QString id_of_uri(const QString &uri) { return uri.section(QLatin1Char('/'), -1); }
 
-QVariant optional_number(const std::optional<qsizetype> &n) { return n ? QVariant(qlonglong(*n)) : QVariant(); }
-
 } // namespace
 
 TracksBrowserBase::TracksBrowserBase(QQuickItem *parent) : QQuickItem(parent)
@@ -207,15 +205,10 @@ void TracksBrowserBase::on_update_check()
     m_updating = true;
     emit updating_changed();
     QPointer<TracksBrowserBase> self(this);
-    auto progress = [self](const StoreProgress &p) {
-        // Applied at the next frame, whatever thread reports.
-        const QVariant count = optional_number(p.count), total = optional_number(p.total);
-        const QVariant message = p.message ? QVariant(*p.message) : QVariant();
-        Clock::default_clock()->schedule(0.0, self, [self, count, total, message] {
-            if (self)
-                emit self->update_progress(count, total, message);
-        });
-    };
+    const ProgressCallback progress = progress_on_main_loop(this, [self](const QVariant &count, const QVariant &total,
+                                                                         const QVariant &message) {
+        emit self->update_progress(count, total, message);
+    });
     auto finish = [self](bool ok, const QString &error) {
         Clock::default_clock()->schedule(0.0, self, [self, ok, error] {
             if (!self)

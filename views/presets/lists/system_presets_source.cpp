@@ -6,12 +6,6 @@
 
 namespace brimla {
 
-namespace {
-
-QVariant optional_number(const std::optional<qsizetype> &n) { return n ? QVariant(qlonglong(*n)) : QVariant(); }
-
-} // namespace
-
 QVariantMap local_preset_map(const Preset &preset)
 {
     QVariantMap map = preset.to_dict().toVariantMap();
@@ -85,15 +79,10 @@ void SystemPresetsSource::update_check()
     m_updating = true;
     emit updating_changed();
     QPointer<SystemPresetsSource> self(this);
-    // The store reports from its worker: every report goes to the main loop first.
-    auto progress = [self](const StoreProgress &p) {
-        const QVariant count = optional_number(p.count), total = optional_number(p.total);
-        const QVariant message = p.message ? QVariant(*p.message) : QVariant();
-        Clock::default_clock()->schedule(0.0, self, [self, count, total, message] {
-            if (self)
-                emit self->update_progress(count, total, message);
-        });
-    };
+    const ProgressCallback progress = progress_on_main_loop(this, [self](const QVariant &count, const QVariant &total,
+                                                                         const QVariant &message) {
+        emit self->update_progress(count, total, message);
+    });
     auto finish = [self](bool ok, const QString &error) {
         Clock::default_clock()->schedule(0.0, self, [self, ok, error] {
             if (!self)
