@@ -138,6 +138,12 @@ void DevService::register_rest_routes()
             return DevResponse::error(QStringLiteral("current_password"), QStringLiteral("is invalid"));
         if (const auto username = call.form_value(QStringLiteral("user[username]")); username && username->isEmpty())
             return DevResponse::error(QStringLiteral("username"), QStringLiteral("can't be blank"));
+        // A public profile address belongs to one user.
+        if (const auto permalink = call.form_value(QStringLiteral("user[permalink]")); permalink && !permalink->isEmpty()) {
+            for (const DevUser &other : std::as_const(m_data.users))
+                if (other.id != it->id && other.permalink == *permalink)
+                    return DevResponse::error(QStringLiteral("permalink"), QStringLiteral("has already been taken"));
+        }
         DevUser &user = *it;
         if (const auto value = call.form_value(QStringLiteral("user[email]")))
             user.email = *value;

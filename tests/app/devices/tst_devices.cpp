@@ -1,7 +1,8 @@
 // The "MY DEVICES" list of the home tab in the running application against the dev service:
-// a device added, edited with a picture and deleted through the list's dialogs; the streaming
-// key masked, revealed, copied and taken back out of the clipboard; a reconnect that lists the
-// devices once; and the checks a picked picture passes before it is decoded.
+// a device added, edited with a picture and deleted through the list's dialogs; its private
+// flag sent as 1 or 0 and shown again; the streaming key masked, revealed, copied and taken
+// back out of the clipboard; a reconnect that lists the devices once; and the checks a picked
+// picture passes before it is decoded.
 #include "tests/app/devices/screens_support.h"
 #include "app/devices/device_list_controller.h"
 #include "app/profile/picture_picker.h"
@@ -20,6 +21,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtEndian>
 #include <QTextDocument>
 
@@ -52,6 +54,19 @@ BrimlaDevice device_named(QQuickItem *list, const QString &name)
             return device;
     }
     return {};
+}
+
+// The values of a field in a form-encoded request body, in their order.
+QStringList form_values(const QByteArray &body, const QString &field)
+{
+    QStringList values;
+    for (const QByteArray &pair : body.split('&')) {
+        const qsizetype eq = pair.indexOf('=');
+        const auto decoded = [](QByteArray part) { return QUrl::fromPercentEncoding(part.replace('+', ' ')); };
+        if (decoded(pair.left(eq)) == field)
+            values << (eq < 0 ? QString() : decoded(pair.mid(eq + 1)));
+    }
+    return values;
 }
 
 // A PNG of the size given, half transparent.
@@ -217,6 +232,67 @@ private slots:
         QTRY_VERIFY(!toasts.isEmpty());
         QCOMPARE(toasts.last().first().toString(), QStringLiteral("Error creating your device - name: can't be blank"));
         QVERIFY(editor->isVisible());
+    }
+
+    // The private flag goes to the service as 1 or 0, on the add and on edits, and the editor
+    // opened again for the device shows it.
+    void the_private_flag_is_sent_and_shown_again()
+    {
+        testing::SignedInApp app;
+        QVERIFY(app.start());
+        app.open_section("MY DEVICES");
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY((list = app.find("my_devices_list")) && rows_of(list).size() == 3);
+        const QString name = QStringLiteral("Hidden Logger");
+        const auto sent_flags = [&app](const QByteArray &method) {
+            QStringList flags;
+            for (const dev::DevRecordedRequest &request : app.dev.service.requests())
+                if (request.method == method && request.path.startsWith("/api/v1/devices"))
+                    flags << form_values(request.body, "device[private]");
+            return flags;
+        };
+        const auto stored_private = [&app, &name] {
+            for (const dev::DevDevice &device : std::as_const(app.dev.service.data().devices))
+                if (device.name == name)
+                    return device.is_private;
+            return false;
+        };
+        const auto open_edit = [&] {
+            return QMetaObject::invokeMethod(list, "open_edit_device_dialog",
+                                             Q_ARG(QVariant, QVariant::fromValue(device_named(list, name))));
+        };
+
+        // Ticked on the add, unticked on an edit, ticked again on the next.
+        const QList<bool> wanted{true, false, true};
+        for (int step = 0; step < wanted.size(); ++step) {
+            const bool adding = step == 0;
+            if (adding)
+                click_item(app.window(), app.find("add_device_button"));
+            else
+                QVERIFY(open_edit());
+            QQuickItem *editor = nullptr;
+            QTRY_VERIFY((editor = app.find("device_editor")) && editor->isVisible());
+            if (adding)
+                editor->setProperty("device_name", name);
+            QQuickItem *box = app.find("private_device_box");
+            QCOMPARE(box->property("checked").toBool(), !adding && wanted[step - 1]);
+            click_item(app.window(), box);
+            QTRY_COMPARE(editor->property("private_").toBool(), wanted[step]);
+            app.dev.service.clear_requests();
+            click_item(app.window(), shown_button(app.root(), "SAVE"));
+            QTRY_VERIFY(!editor->isVisible());
+            QCOMPARE(sent_flags(adding ? "POST" : "PUT"), QStringList{wanted[step] ? "1" : "0"});
+            QCOMPARE(stored_private(), wanted[step]);
+
+            // The list reads it back; the editor opened for the device shows it.
+            QTRY_VERIFY(names_of(list).contains(name) && device_named(list, name).private_ == wanted[step]);
+            QVERIFY(open_edit());
+            QTRY_VERIFY(editor->isVisible());
+            QCOMPARE(box->property("checked").toBool(), wanted[step]);
+            QCOMPARE(editor->property("private_").toBool(), wanted[step]);
+            click_item(app.window(), shown_button(app.root(), "CANCEL"));
+            QTRY_VERIFY(!editor->isVisible());
+        }
     }
 
     // The key copied is cleared after the delay, unless the user copied something else since.

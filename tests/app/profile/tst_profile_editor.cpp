@@ -1,6 +1,7 @@
 // The public profile editor, opened from the home tab of the running application against the
 // dev service: the form filled from the user, links checked as they are typed, one update
-// with everything, an oversized picture refused, and the link check itself.
+// with everything, a refused update told with the service's reason and the edits kept, an
+// oversized picture refused, and the link check itself.
 #include "tests/app/devices/screens_support.h"
 #include "app/profile/profile_editor_controller.h"
 #include "uix/popup/toasts.h"
@@ -158,6 +159,37 @@ private slots:
         for (const dev::DevRecordedRequest &request : app.dev.service.requests())
             puts += request.method == "PUT" ? 1 : 0;
         QCOMPARE(puts, 1);
+    }
+
+    // A save the service refuses says why in a toast; the dialog stays open with the edits.
+    void a_refused_save_keeps_the_edits()
+    {
+        testing::SignedInApp app;
+        QVERIFY(app.start());
+        QQuickItem *editor = open_editor(app);
+        QVERIFY(editor);
+        editor->setProperty("name", "Dana Typed");
+        editor->setProperty("description", "Typed here");
+        link_fields(editor).first()->property("link_input").value<QQuickItem *>()->setProperty("text", "typed.example");
+        // Pit Crew's public address already.
+        app.find("permalink_field")->setProperty("text", app.dev.service.base_url() + "/u/pitcrew");
+        QSignalSpy toasts(&Toasts::instance(), &Toasts::toast_requested);
+        click_item(app.window(), shown_button(app.root(), "OK"));
+        QTRY_COMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first().first().toString(), QStringLiteral("Error saving: permalink: has already been taken"));
+        QTest::qWait(300);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->property("name").toString(), QStringLiteral("Dana Typed"));
+        QCOMPARE(editor->property("description").toString(), QStringLiteral("Typed here"));
+        QCOMPARE(editor->property("permalink").toString(), QStringLiteral("pitcrew"));
+        QCOMPARE(field_texts(editor), QStringList{"typed.example"});
+        QCOMPARE(app.dev.service.data().users.value(1).name, QStringLiteral("Dana Racer"));
+        // OK again once the address is free saves what is shown.
+        app.find("permalink_field")->setProperty("text", app.dev.service.base_url() + "/u/dana-typed");
+        click_item(app.window(), shown_button(app.root(), "OK"));
+        QTRY_VERIFY(!editor->isVisible());
+        QCOMPARE(app.dev.service.data().users.value(1).name, QStringLiteral("Dana Typed"));
+        QCOMPARE(app.dev.service.data().users.value(1).links, QStringList{"typed.example"});
     }
 
     // A picture is refused with a message before it is decoded; the old one stays.

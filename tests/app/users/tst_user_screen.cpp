@@ -1,8 +1,9 @@
 // The user page in the running application against the dev service (with its demo follows):
 // a followed user's page with the follow circle's colours and 15 + 1 followed users; the
 // events and tracks pages; unfollow asked first with the name escaped, CANCEL sending nothing;
-// a follow sent at once, once, keeping the redirect's address; a refused follow told in a
-// toast; a user picked in the about list shown in the same tab; a failed list's error notice.
+// a follow sent at once, once, keeping the redirect's address; a refused follow and a failed
+// unfollow told in a toast; a user picked in the about list shown in the same tab; a failed
+// list's error notice.
 #include "tests/dashboard/common/app_dashboard_fixture.h"
 #include "tests/app/devices/screens_support.h"
 #include "tools/dev_service/dev_friendships.h"
@@ -126,6 +127,10 @@ class TestUserScreen : public QObject
             QTRY_VERIFY_WITH_TIMEOUT((screen = find(QStringLiteral("user_screen"))) && screen->isVisible(), 10000);
             QTRY_COMPARE(screen->property("username").toString(), name);
             QTRY_VERIFY(find(QStringLiteral("follow_button"))->isEnabled());
+            // The tab has slid into the window (the first one shown slides in).
+            QQuickItem *button = find(QStringLiteral("follow_button"));
+            QTRY_VERIFY(QRectF(QPointF(0, 0), QSizeF(f.window()->size()))
+                            .contains(button->mapToScene(QPointF(button->width() / 2, button->height() / 2))));
         }();
         return QTest::currentTestFailed() ? nullptr : screen;
     }
@@ -288,6 +293,38 @@ private slots:
         QCOMPARE(toasts_of(toasts).first(), QStringLiteral("Error following user - user_id: is followed already"));
         QVERIFY(!screen->property("is_friend").toBool());
         QTRY_VERIFY(find("follow_button")->isEnabled());
+    }
+
+    // An unfollow that fails (the follow was ended elsewhere meanwhile) is told in a toast; the
+    // page still shows the user followed and the button takes presses again.
+    void a_failed_unfollow_is_a_toast()
+    {
+        constexpr qint64 FOLLOWED = 8;
+        QQuickItem *screen = open_user(FOLLOWED);
+        QVERIFY(screen);
+        QVERIFY(screen->property("is_friend").toBool());
+        dev::DevData &data = f.dev().service.data();
+        qint64 friendship = 0;
+        for (const dev::DevFriendship &entry : std::as_const(data.friendships))
+            if (entry.user_id == 1 && entry.friend_id == FOLLOWED)
+                friendship = entry.id;
+        QVERIFY(friendship > 0);
+        QCOMPARE(screen->property("friendship_uri").toString(), f_base() + QStringLiteral("/api/v1/friendships/%1").arg(friendship));
+        data.friendships.remove(friendship);
+        f.dev().service.clear_requests();
+
+        QSignalSpy toasts(&Toasts::instance(), &Toasts::toast_requested);
+        click_item(f.window(), find("follow_button"));
+        QTRY_VERIFY(shown_message(f.root()));
+        click_item(f.window(), testing::shown_button(f.root(), "OK"));
+        QTRY_COMPARE(toasts.size(), 1);
+        QCOMPARE(toasts_of(toasts).first(), QStringLiteral("Error unfollowing user - not found"));
+        QCOMPARE(friendship_requests(f.dev().service, "DELETE"), 1);
+        QTRY_VERIFY(find("follow_button")->isEnabled());
+        QVERIFY(screen->property("is_friend").toBool());
+        QCOMPARE(screen->property("friendship_uri").toString(), f_base() + QStringLiteral("/api/v1/friendships/%1").arg(friendship));
+        QCOMPARE(color_of("follow_button"), scheme.get_dark_background());
+        QCOMPARE(color_of("follow_glyph"), scheme.get_happy());
     }
 
     // A user picked in the about page's list is shown in the same tab.

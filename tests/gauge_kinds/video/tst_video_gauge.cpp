@@ -1,8 +1,9 @@
 // The video gauge in a window (run under xvfb-run), fed as its host feeds it, its videos
 // clips made by ffmpeg whose frames are numbered by colour: each lap's video held at the frame
 // of its current sample, the lap's start and end, the same index handled once, a lap that
-// starts before its video, the colour strips of one and two laps, mute, an unknown camera,
-// "No video loaded", live mode on camera "0", and the decoders gone with their laps.
+// starts before its video, the colour strips of one and two laps, the grid of one to four
+// videos (a fifth has no room), mute, an unknown camera, "No video loaded", live mode on
+// camera "0", and the decoders gone with their laps.
 #include "core/settings/brimla_user_prefs.h"
 #include "core/settings/system_settings.h"
 #include "core/timing/clock.h"
@@ -258,6 +259,39 @@ private slots:
         QCOMPARE(m_gauge->videos_count(), 1);
         QCOMPARE(element(STRIP2)->lap_color().alpha(), 0);
         QTRY_COMPARE(decoder_threads(), 1);
+    }
+
+    void videos_fill_a_2_by_2_grid_data()
+    {
+        QTest::addColumn<int>("laps");
+        QTest::addColumn<QList<QRect>>("places");
+        // The gauge is 800 x 400; the videos in the order their laps came.
+        const QRect tl(0, 0, 400, 200), tr(400, 0, 400, 200), bl(0, 200, 400, 200), br(400, 200, 400, 200);
+        QTest::newRow("one fills the gauge") << 1 << QList<QRect>{QRect(0, 0, 800, 400)};
+        QTest::newRow("two side by side") << 2 << QList<QRect>{QRect(0, 0, 400, 400), QRect(400, 0, 400, 400)};
+        QTest::newRow("three: two above, one below left") << 3 << QList<QRect>{tl, tr, bl};
+        QTest::newRow("four: two rows of two") << 4 << QList<QRect>{tl, tr, bl, br};
+        QTest::newRow("a fifth has no room") << 5 << QList<QRect>{tl, tr, bl, br};
+    }
+    void videos_fill_a_2_by_2_grid()
+    {
+        QFETCH(int, laps);
+        QFETCH(QList<QRect>, places);
+        QList<SourceRef> sources;
+        for (int n = 0; n < laps; ++n) {
+            sources << SourceRef(31 + n, 12);
+            m_gauge->add_results({"ElapsedTime", "SessionTime"}, lap(sources.last(), 10, 1.5));
+        }
+        QCOMPARE(m_gauge->videos_count(), int(places.size()));
+        const auto shown_places = [&] {
+            QList<QRect> rects;
+            for (const SourceRef &source : sources)
+                if (VideoGaugeElement *e = element(source))
+                    rects << RenderHarness::item_rect(e);
+            return rects;
+        };
+        QTRY_COMPARE(shown_places(), places);
+        QVERIFY(!m_gauge->findChild<QQuickItem *>("empty_label")->isVisible());
     }
 
     void lap_without_video_leaves_the_gauge_empty()
