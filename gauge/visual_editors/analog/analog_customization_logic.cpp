@@ -8,8 +8,7 @@ namespace brimla {
 AnalogGaugeCustomizationLogic::AnalogGaugeCustomizationLogic(QQuickItem *parent)
     : LookTabLogic({POPUP_KEY, QStringLiteral("AnalogGaugeCustomizationView"), QStringLiteral("an analog gauge"),
                     &analog::visual_settings_schema(),
-                    [](const BaseGauge *gauge) { return qobject_cast<const AnalogGauge *>(gauge) != nullptr; },
-                    &analog_editor::plain_json},
+                    [](const BaseGauge *gauge) { return qobject_cast<const AnalogGauge *>(gauge) != nullptr; }},
                    parent)
 {
 }

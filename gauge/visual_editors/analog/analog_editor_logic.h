@@ -1,20 +1,16 @@
 #pragma once
 
-#include "gauge/visual_editors/common/look_tab_logic.h"
+#include "gauge/visual_editors/common/look_editor_logic.h"
 
 #include "core/data/channel_data.h"
-#include "core/settings/system_settings.h"
 #include "gauge/analog/analog_gauge.h"
 
 #include <QColor>
-#include <QJSValue>
-#include <QPointer>
+#include <QPointF>
 #include <QQuickItem>
 #include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
-
-#include <functional>
 
 namespace brimla {
 
@@ -24,9 +20,9 @@ namespace analog_editor {
 inline const QStringList GAUGE_CHANNEL_ALERT_ELEMENTS{QStringLiteral("background"), QStringLiteral("needle"),
                                                       QStringLiteral("sweep")};
 
-// The multiplier menu: ("none", 1), ("x10", 10) ... ("x10000", 10000), and the name of a value.
-QVariantList multiplier_items();
-QString multiplier_name(double multiplier);
+// The multiplier menu and the name of a value.
+using look_editor::multiplier_items;
+using look_editor::multiplier_name;
 
 // The bounds of the two angle controls: "angle start" from max(-360, -360 + end) to
 // min(360, end - 10); "angle end" from max(-360, start + 10) to min(360, 360 - |start|) when
@@ -34,10 +30,9 @@ QString multiplier_name(double multiplier);
 QPointF angle_start_bounds(double angle_end);
 QPointF angle_end_bounds(double angle_start);
 
-// The look in its saved form (written as JSON text and read back: plain JSON values only).
-QVariantMap plain_json(const QVariantMap &map);
-// Two looks in saved form are the same, key by key, numbers compared by value.
-bool same_look(const QVariantMap &a, const QVariantMap &b);
+// The look's saved form, as every look editor keeps it.
+using look_editor::plain_json;
+using look_editor::same_look;
 
 } // namespace analog_editor
 
@@ -45,68 +40,33 @@ bool same_look(const QVariantMap &a, const QVariantMap &b);
 // (an AnalogGauge named analog_gauge_preview that never receives a configuration), feeds it
 // simulated laps and test values through the host contract, and turns the controls' values
 // into the preview's look.
-class AnalogGaugeEditorLogic : public QQuickItem, public LookEditor
+class AnalogGaugeEditorLogic : public LookEditorLogic
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(brimla::AnalogGauge *preview READ preview WRITE set_preview NOTIFY preview_changed)
-    Q_PROPERTY(brimla::SystemSettings *settings READ settings WRITE set_settings NOTIFY settings_changed)
-    // The Settings tab's answer: called with true for SAVE and false for CANCEL.
-    Q_PROPERTY(QJSValue popup_save_callback READ popup_save_callback WRITE set_popup_save_callback NOTIFY
-                   popup_save_callback_changed)
     // The font of the editor (digest and base64 text), empty until one is imported or loaded.
     Q_PROPERTY(QString font_digest READ font_digest NOTIFY font_changed)
     Q_PROPERTY(double current_value READ current_value NOTIFY current_value_changed)
     Q_PROPERTY(int simulated_laps READ simulated_laps NOTIFY simulated_laps_changed)
 
 public:
-    static constexpr int MAX_FILE_SIZE = 2; // megabytes
-    static constexpr int THUMBNAIL_QUALITY = 90;
     static constexpr int SIMULATED_SAMPLES = 50;
 
     explicit AnalogGaugeEditorLogic(QQuickItem *parent = nullptr);
 
-    AnalogGauge *preview() const { return m_preview; }
-    BaseGauge *preview_gauge() const override { return m_preview; }
-    void leave_legacy_look() override
-    {
-        if (m_preview)
-            m_preview->set_legacy_mode(false);
-    }
-    void show_look_on_preview(const QVariant &look) override
-    {
-        if (!m_preview)
-            return;
-        m_preview->set_legacy_mode(false);
-        m_preview->load_visual_settings(look);
-    }
+    AnalogGauge *preview() const { return static_cast<AnalogGauge *>(preview_gauge()); }
     void set_preview(AnalogGauge *preview);
-    SystemSettings *settings() const { return m_settings; }
-    void set_settings(SystemSettings *settings) override;
-    QJSValue popup_save_callback() const { return m_popup_save_callback; }
-    void set_popup_save_callback(const QJSValue &callback);
     QString font_digest() const { return m_font_digest; }
     QString encoded_font() const { return m_encoded_font; }
     double current_value() const { return m_current_value; }
     int simulated_laps() const { return m_simulated_laps; }
-    // The Settings tab that receives the answers (in place of popup_save_callback).
-    void set_answer_target(std::function<void(bool)> target) override { m_answer_target = std::move(target); }
-
-    // CANCEL (false) and SAVE (true). SAVE alone hands the editor's font to the preview and to
-    // the font cache as its pending font, so a CANCEL changes nothing outside the editor.
-    Q_INVOKABLE void do_save_callback(bool save);
 
     // The preview's 38 display properties as a plain JSON map, images and the font with their
     // two base64 layers (as stored).
     Q_INVOKABLE QVariantMap get_gauge_visual_settings() const override;
     // True when the look (saved form) equals the preview's legacy look.
     Q_INVOKABLE bool is_legacy_look(const QVariant &look) const override;
-
-    // The tab's loading: the look (empty for none), the channel's description (a map, or
-    // null), whether the gauge edited is of another kind, whether a gauge is edited.
-    Q_INVOKABLE void load_editor_settings(const QVariant &look, const QVariant &meta, bool other_kind, bool editing) override;
-    // Forgets the editor's font; with restore_preview the preview shows the legacy look.
-    Q_INVOKABLE void reset_editor_state(bool restore_preview);
 
     // Test controls: simulated laps (1 to 4), the current value, the range, the precision.
     Q_INVOKABLE void simulate_laps(int count);
@@ -120,8 +80,7 @@ public:
     Q_INVOKABLE bool set_property(const QString &key, const QVariant &value);
     // One entry of a list-valued property (index), or of a pair inside it (index, sub).
     Q_INVOKABLE bool set_list_entry(const QString &key, int index, const QVariant &value, int sub = -1);
-    Q_INVOKABLE QColor color_of(const QVariant &rgba) const;
-    Q_INVOKABLE QVariantList rgba_of(const QColor &color) const;
+    Q_INVOKABLE QVariantList rgba_of(const QColor &color) const { return look_editor::rgba_of(color); }
 
     Q_INVOKABLE QVariantList multiplier_items() const { return analog_editor::multiplier_items(); }
     Q_INVOKABLE QString multiplier_name(double multiplier) const { return analog_editor::multiplier_name(multiplier); }
@@ -132,27 +91,30 @@ public:
     // (checked, refused with a toast, else encoded into the preview); a chosen font (checked,
     // read with its digest, shown by the preview). Each answers whether the file was taken.
     Q_INVOKABLE QString import_folder(const QString &option) const;
-    Q_INVOKABLE QVariantList image_filters() const;
     Q_INVOKABLE QVariantList font_filters() const;
     Q_INVOKABLE bool import_image(const QString &key, const QString &path);
     Q_INVOKABLE bool import_font(const QString &path);
 
 signals:
-    void preview_changed();
-    void settings_changed();
-    void popup_save_callback_changed();
     void font_changed();
     void current_value_changed();
     void simulated_laps_changed();
+
+protected:
+    void set_preview_legacy(bool legacy) override { preview()->set_legacy_mode(legacy); }
+    void load_preview_look(const QVariant &look) override { preview()->load_visual_settings(look); }
+    // A later SAVE keeps the stored font.
+    void look_loaded() override;
+    void load_channel(const QVariantMap &meta) override;
+    // The editor's font is forgotten. SAVE alone hands it to the preview and to the font cache
+    // as its pending font, so a CANCEL changes nothing outside the editor.
+    void forget_imports() override;
+    void before_answer(bool save) override;
 
 private:
     void feed_laps(int from, int to);
     void apply_font_to_preview();
 
-    QPointer<AnalogGauge> m_preview;
-    QPointer<SystemSettings> m_settings;
-    QJSValue m_popup_save_callback;
-    std::function<void(bool)> m_answer_target;
     QString m_font_digest;
     QString m_encoded_font;
     int m_simulated_laps = 0;

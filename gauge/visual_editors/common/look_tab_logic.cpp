@@ -1,5 +1,7 @@
 #include "gauge/visual_editors/common/look_tab_logic.h"
 
+#include "gauge/visual_editors/common/look_editor_logic.h"
+
 #include "core/presets/preset_manager.h"
 #include "core/util/logger.h"
 #include "gauge/base/base_gauge.h"
@@ -8,7 +10,6 @@
 #include "uix/cache/object_cache.h"
 #include "uix/popup/toasts.h"
 
-#include <QJSValue>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlComponent>
@@ -31,13 +32,6 @@ void register_category()
         return;
     ObjectCache::instance().register_category(POPUP_CACHE_CATEGORY);
     registered = true;
-}
-
-QVariant plain(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<QJSValue>())
-        return value.value<QJSValue>().toVariant();
-    return value;
 }
 
 } // namespace
@@ -146,7 +140,7 @@ void LookTabLogic::set_editor(QObject *dialog, QObject *editor_object)
 
 ConfigMap LookTabLogic::ordered_look(const QVariantMap &look) const
 {
-    QVariantMap json = m_kind.plain_json(look);
+    QVariantMap json = look_editor::plain_json(look);
     ConfigMap out;
     for (const QString &key : m_kind.schema->keys())
         if (json.contains(key))
@@ -203,7 +197,7 @@ void LookTabLogic::_save_gauge_config(bool save)
 
 bool LookTabLogic::import_visual_settings(const QVariant &data)
 {
-    QVariant value = plain(data);
+    QVariant value = look_editor::from_qml(data);
     if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
         const QJsonDocument doc = QJsonDocument::fromJson(value.toString().toUtf8());
         value = doc.isObject() ? QVariant(doc.object().toVariantMap()) : QVariant();
@@ -238,10 +232,10 @@ bool LookTabLogic::_import_system_preset(const QVariant &preset_id)
 {
     auto *store = qobject_cast<PresetManager *>(m_preset_manager.data());
     bool ok = false;
-    const qint64 id = plain(preset_id).toLongLong(&ok);
+    const qint64 id = look_editor::from_qml(preset_id).toLongLong(&ok);
     const auto preset = store && ok ? store->get_preset_by_id(id) : std::nullopt;
     if (!preset || !preset->mapping) {
-        log_warning("{}: No stored preset {}", m_kind.owner, plain(preset_id).toString());
+        log_warning("{}: No stored preset {}", m_kind.owner, look_editor::from_qml(preset_id).toString());
         toast(QStringLiteral("The preset could not be imported: it is not in the preset store"), 5.0);
         return false;
     }
@@ -250,7 +244,7 @@ bool LookTabLogic::_import_system_preset(const QVariant &preset_id)
 
 bool LookTabLogic::_import_shared_preset(const QVariant &preset)
 {
-    const QVariant value = plain(preset);
+    const QVariant value = look_editor::from_qml(preset);
     if (value.metaType() == QMetaType::fromType<BrimlaPreset>())
         return import_visual_settings(value.value<BrimlaPreset>().preset_data);
     return import_visual_settings(value.toMap().value(QStringLiteral("preset_data")));
@@ -269,7 +263,7 @@ QVariantMap LookTabLogic::preset_to_save() const
     }
     if (look.isEmpty() || legacy)
         return {};
-    return m_kind.plain_json(look);
+    return look_editor::plain_json(look);
 }
 
 void LookTabLogic::show_saved_look_on_preview()

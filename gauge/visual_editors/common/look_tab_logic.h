@@ -62,7 +62,6 @@ public:
         QString gauge_text;      // "an analog gauge"
         const visual_settings_check::Schema *schema = nullptr;
         std::function<bool(const BaseGauge *)> is_own_kind;
-        std::function<QVariantMap(const QVariantMap &)> plain_json;
     };
 
     LookTabLogic(Kind kind, QQuickItem *parent);

@@ -8,8 +8,7 @@ namespace brimla {
 DigitalGaugeCustomizationLogic::DigitalGaugeCustomizationLogic(QQuickItem *parent)
     : LookTabLogic({POPUP_KEY, QStringLiteral("DigitalGaugeCustomizationView"), QStringLiteral("a digital gauge"),
                     &digital::visual_settings_schema(),
-                    [](const BaseGauge *gauge) { return qobject_cast<const DigitalGauge *>(gauge) != nullptr; },
-                    &digital_editor::plain_json},
+                    [](const BaseGauge *gauge) { return qobject_cast<const DigitalGauge *>(gauge) != nullptr; }},
                    parent)
 {
 }

@@ -8,8 +8,7 @@ namespace brimla {
 LinearGaugeCustomizationLogic::LinearGaugeCustomizationLogic(QQuickItem *parent)
     : LookTabLogic({POPUP_KEY, QStringLiteral("LinearGaugeCustomizationView"), QStringLiteral("a linear gauge"),
                     &linear::visual_settings_schema(),
-                    [](const BaseGauge *gauge) { return qobject_cast<const LinearGauge *>(gauge) != nullptr; },
-                    &linear_editor::plain_json},
+                    [](const BaseGauge *gauge) { return qobject_cast<const LinearGauge *>(gauge) != nullptr; }},
                    parent)
 {
 }

@@ -5,16 +5,13 @@
 // image and font selectors accept and refuse files by name and size, and a look saved as a
 // preset with the service and imported onto the other gauge gives the same pixels.
 // Screenshots (analog_editor_<size>.png, analog_settings_tab_<size>.png) stay in the build folder.
-#include "tests/dashboard/common/app_dashboard_fixture.h"
+#include "tests/gauge/visual_editors/support/editor_dashboard.h"
 #include "core/util/fonts_manager.h"
-#include "dashboard/screen/dashboard_screen.h"
 #include "gauge/analog/analog_gauge.h"
 #include "gauge/base/gauge_images.h"
-#include "gauge/host/channel_analysis_widget.h"
 #include "gauge/visual_editors/analog/analog_customization_logic.h"
 #include "gauge/visual_editors/analog/analog_editor_logic.h"
 #include "service_client/brimla_records.h"
-#include "tests/gauge/editor/ui_driver.h"
 #include "uix/popup/toasts.h"
 
 #include <QFile>
@@ -28,17 +25,10 @@
 #include "app/app_qml_plugins.h"
 
 using namespace brimla;
+using namespace brimla::editor_testing;
 using dashboard_testing::click_middle;
 
 namespace {
-
-QImage grab(QQuickWindow *window, QQuickItem *item)
-{
-    const QImage whole = window->grabWindow();
-    const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    const qreal dpr = whole.devicePixelRatio();
-    return whole.copy(QRect(qRound(r.x() * dpr), qRound(r.y() * dpr), qRound(r.width() * dpr), qRound(r.height() * dpr)));
-}
 
 // The share of pixels that differ clearly between two pictures of one size (a gauge drawn at a
 // half-pixel offset differs only along its antialiased edges).
@@ -55,13 +45,6 @@ double differing_share(const QImage &a, const QImage &b)
     return double(n) / (a.width() * a.height());
 }
 
-QVariantMap analog_entry(const QString &channel)
-{
-    return {{"config", QVariantMap{{"Gauge Type", QVariantMap{{"gauge", "Analog"}}},
-                                   {"Channel", QVariantMap{{"channel", channel}}},
-                                   {"Splitter height", 300}}}};
-}
-
 // Pixels that are mostly green (the imported picture's colour).
 int green_pixels(const QImage &image)
 {
@@ -76,107 +59,11 @@ int green_pixels(const QImage &image)
 
 } // namespace
 
-class TestAnalogEditorDashboard : public QObject
+class TestAnalogEditorDashboard : public EditorDashboardCase<AnalogGauge, AnalogGaugeCustomizationLogic>
 {
     Q_OBJECT
 
-    dashboard_testing::AppDashboardFixture m_app;
-    DashboardScreen *m_screen = nullptr;
-    BaseConfigurableAnalysisPage *m_page = nullptr;
     QTemporaryDir m_files;
-
-    QList<ChannelAnalysisWidget *> hosts() const
-    {
-        if (!m_page)
-            return {};
-        QList<ChannelAnalysisWidget *> out;
-        for (QQuickItem *item : tree_find_item_class(m_page, ChannelAnalysisWidget::staticMetaObject))
-            if (auto *host = static_cast<ChannelAnalysisWidget *>(item); qobject_cast<AnalogGauge *>(host->gauge()))
-                out << host;
-        return out;
-    }
-
-    QQuickItem *shown_text(const QString &text) const
-    {
-        QQuickItem *found = nullptr;
-        for (QQuickItem *item : tree_find_item_class(m_app.window()->contentItem(), QQuickItem::staticMetaObject))
-            if (item->isVisible() && item->width() > 0 && item->property("text").toString() == text)
-                found = item;
-        return found;
-    }
-
-    AnalogGaugeCustomizationLogic *settings_tab() const
-    {
-        for (QQuickItem *item :
-             tree_find_item_class(m_app.window()->contentItem(), AnalogGaugeCustomizationLogic::staticMetaObject))
-            if (item->isVisible())
-                return static_cast<AnalogGaugeCustomizationLogic *>(item);
-        return nullptr;
-    }
-
-    // The gauge's gear -> EDIT -> "Settings": the analog gauge's Settings tab.
-    AnalogGaugeCustomizationLogic *open_settings_tab(ChannelAnalysisWidget *host)
-    {
-        QQuickItem *gear = host->options_panel();
-        if (!gear)
-            return nullptr;
-        (void)QTest::qWaitFor([&] { return gear->property("button_level").toDouble() == 1.0; }, 5000);
-        click_middle(m_app.window(), gear);
-        QQuickItem *edit = nullptr;
-        (void)QTest::qWaitFor([&] { return (edit = shown_text("EDIT")) != nullptr; }, 5000);
-        QTest::qWait(300);
-        click_middle(m_app.window(), edit);
-        (void)QTest::qWaitFor(
-            [&] { return host->customize_dialog() && host->customize_dialog()->property("opened").toBool(); }, 5000);
-        QQuickItem *tab = nullptr;
-        (void)QTest::qWaitFor([&] { return (tab = ui_driver::find_button(m_app.window(), "Settings")) != nullptr; }, 5000);
-        QTest::qWait(500);
-        click_middle(m_app.window(), tab);
-        AnalogGaugeCustomizationLogic *view = nullptr;
-        (void)QTest::qWaitFor([&] { return (view = settings_tab()) != nullptr && view->width() > 0; }, 5000);
-        QTest::qWait(500);
-        return view;
-    }
-
-    // "Analog Gauge Editor": the dialog with the editor.
-    AnalogGaugeEditorLogic *open_editor(AnalogGaugeCustomizationLogic *view)
-    {
-        click_middle(m_app.window(), ui_driver::find_named(m_app.window(), "analog_gauge_editor_button"));
-        AnalogGaugeEditorLogic *editor = nullptr;
-        (void)QTest::qWaitFor([&] {
-            editor = view->editor();
-            return editor && editor->isVisible() && editor->width() > 100 &&
-                   view->editor_dialog()->property("opened").toBool();
-        }, 8000);
-        QTest::qWait(800);
-        return editor;
-    }
-
-    void press_dialog_button(const QString &text)
-    {
-        QQuickItem *button = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((button = ui_driver::find_button(m_app.window(), text)), 5000);
-        ui_driver::click(m_app.window(), button);
-    }
-
-    void close_gauge_editor(ChannelAnalysisWidget *host, const QString &button)
-    {
-        QTest::qWait(800);
-        press_dialog_button(button);
-        QTRY_VERIFY(!host->customize_dialog() || !host->customize_dialog()->property("opened").toBool());
-        QTest::qWait(500);
-    }
-
-    // A slider row of the editor by its object name, moved to a value as a user's drag does.
-    static void move_slider(AnalogGaugeEditorLogic *editor, const char *row_name, double value)
-    {
-        QQuickItem *row = editor->findChild<QQuickItem *>(QString::fromLatin1(row_name));
-        QVERIFY2(row, row_name);
-        QQuickItem *slider = row->property("slider").value<QQuickItem *>();
-        QVERIFY(slider);
-        slider->setProperty("value", value);
-        QMetaObject::invokeMethod(slider, "moved");
-    }
 
     // The chooser's answer for a file row, as the file chooser hands it to the editor.
     static void choose(AnalogGaugeEditorLogic *editor, const char *row_name, const QString &path, bool font = false)
@@ -209,22 +96,7 @@ class TestAnalogEditorDashboard : public QObject
 private slots:
     void initTestCase()
     {
-        m_app.init_test_case();
-        dashboard_testing::PastCompetitor past = m_app.past_competitor();
-        QVERIFY(past.device);
-        m_app.select(past);
-        QVERIFY(past.screen);
-        m_screen = past.screen;
-        dashboard_testing::wait_past_laps_auto_hide();
-        m_screen->set_laps_showing(false);
-        QTest::qWait(600);
-        const int before = m_screen->pages_count();
-        QVERIFY(m_screen->_add_dashboard({{"dash_type", "flowgauge"}, {"dash_name", "Analog"}, {"locked", false},
-                                          {"gauges", QVariantList{QVariantList{analog_entry("Speed"), analog_entry("Speed")}}}}));
-        QTRY_VERIFY_WITH_TIMEOUT(m_screen->pages_count() == before + 1 &&
-                                     (m_page = qobject_cast<BaseConfigurableAnalysisPage *>(m_screen->current_screen())) &&
-                                     m_page == m_screen->pages().last() && m_page->is_initialized(),
-                                 10000);
+        open_page("Analog", "Analog");
         QTRY_COMPARE_WITH_TIMEOUT(hosts().size(), 2, 8000);
         QTest::qWait(800);
     }

@@ -6,21 +6,17 @@
 // is taken or refused by its name and size, and a look saved as a preset with the service and
 // imported onto the other gauge gives the same pixels. Screenshots (digital_editor_<size>.png
 // ...) are kept in the test's build folder.
-#include "tests/dashboard/common/app_dashboard_fixture.h"
-#include "dashboard/screen/dashboard_screen.h"
+#include "tests/gauge/visual_editors/support/editor_dashboard.h"
 #include "gauge/digital/digital_gauge.h"
-#include "gauge/host/channel_analysis_widget.h"
 #include "gauge/visual_editors/digital/digital_customization_logic.h"
 #include "gauge/visual_editors/digital/digital_editor_logic.h"
 #include "service_client/brimla_records.h"
-#include "tests/gauge/editor/ui_driver.h"
 #include "tools/dev_service/dev_data.h"
 #include "uix/popup/toasts.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
-#include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -30,42 +26,21 @@
 #include "app/app_qml_plugins.h"
 
 using namespace brimla;
+using namespace brimla::editor_testing;
 using dashboard_testing::click_middle;
 
-namespace {
-
-QImage grab(QQuickWindow *window, QQuickItem *item)
-{
-    const QImage whole = window->grabWindow();
-    const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    const qreal dpr = whole.devicePixelRatio();
-    return whole.copy(QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr).toRect());
-}
-
-QVariantMap digital_entry(const QString &channel)
-{
-    return {{"config", QVariantMap{{"Gauge Type", QVariantMap{{"gauge", "Digital"}}},
-                                   {"Channel", QVariantMap{{"channel", channel}}},
-                                   {"Splitter height", 300}}}};
-}
-
-} // namespace
-
-class TestDigitalEditorDashboard : public QObject
+class TestDigitalEditorDashboard : public EditorDashboardCase<DigitalGauge, DigitalGaugeCustomizationLogic>
 {
     Q_OBJECT
 
-    dashboard_testing::AppDashboardFixture m_app;
-    DashboardScreen *m_screen = nullptr;
-    BaseConfigurableAnalysisPage *m_page = nullptr;
     QTemporaryDir m_files;
 
+    // The shown ones.
     QList<ChannelAnalysisWidget *> hosts() const
     {
         QList<ChannelAnalysisWidget *> out;
-        for (QQuickItem *item : tree_find_item_class(m_page, ChannelAnalysisWidget::staticMetaObject))
-            if (auto *host = static_cast<ChannelAnalysisWidget *>(item);
-                host->isVisible() && qobject_cast<DigitalGauge *>(host->gauge()))
+        for (ChannelAnalysisWidget *host : EditorDashboardCase::hosts())
+            if (host->isVisible())
                 out << host;
         // In the order they stand on the page.
         std::sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) {
@@ -86,79 +61,10 @@ class TestDigitalEditorDashboard : public QObject
         return nullptr;
     }
 
-    QQuickItem *shown_text(const QString &text) const
-    {
-        QQuickItem *found = nullptr;
-        for (QQuickItem *item : tree_find_item_class(m_app.window()->contentItem(), QQuickItem::staticMetaObject))
-            if (item->isVisible() && item->width() > 0 && item->property("text").toString() == text)
-                found = item;
-        return found;
-    }
-
-    DigitalGaugeCustomizationLogic *settings_tab() const
-    {
-        for (QQuickItem *item :
-             tree_find_item_class(m_app.window()->contentItem(), DigitalGaugeCustomizationLogic::staticMetaObject))
-            if (item->isVisible())
-                return static_cast<DigitalGaugeCustomizationLogic *>(item);
-        return nullptr;
-    }
-
-    // The gauge's gear -> EDIT -> "Settings": the digital gauge's Settings tab.
-    DigitalGaugeCustomizationLogic *open_settings_tab(ChannelAnalysisWidget *host)
-    {
-        QQuickItem *gear = host->options_panel();
-        if (!gear)
-            return nullptr;
-        (void)QTest::qWaitFor([&] { return gear->property("button_level").toDouble() == 1.0; }, 5000);
-        click_middle(m_app.window(), gear);
-        QQuickItem *edit = nullptr;
-        (void)QTest::qWaitFor([&] { return (edit = shown_text("EDIT")) != nullptr; }, 5000);
-        QTest::qWait(300);
-        click_middle(m_app.window(), edit);
-        (void)QTest::qWaitFor(
-            [&] { return host->customize_dialog() && host->customize_dialog()->property("opened").toBool(); }, 5000);
-        QQuickItem *tab = nullptr;
-        (void)QTest::qWaitFor([&] { return (tab = ui_driver::find_button(m_app.window(), "Settings")) != nullptr; }, 5000);
-        QTest::qWait(500);
-        click_middle(m_app.window(), tab);
-        DigitalGaugeCustomizationLogic *view = nullptr;
-        (void)QTest::qWaitFor([&] { return (view = settings_tab()) != nullptr && view->width() > 0; }, 5000);
-        QTest::qWait(500);
-        return view;
-    }
-
-    // "Digital Gauge Editor": the dialog with the editor.
-    DigitalGaugeEditorLogic *open_editor(DigitalGaugeCustomizationLogic *view)
-    {
-        click_middle(m_app.window(), ui_driver::find_named(m_app.window(), "digital_gauge_editor_button"));
-        DigitalGaugeEditorLogic *editor = nullptr;
-        (void)QTest::qWaitFor([&] {
-            editor = view->editor();
-            return editor && editor->isVisible() && editor->width() > 100 &&
-                   view->editor_dialog()->property("opened").toBool();
-        }, 8000);
-        QTest::qWait(800);
-        return editor;
-    }
-
     void press_dialog_button(const QString &text)
     {
         QTest::qWait(800); // a dialog closed before has left
-        QQuickItem *button = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((button = ui_driver::find_button(m_app.window(), text)), 5000);
-        ui_driver::click(m_app.window(), button);
-    }
-
-    // A slider row of the editor by its object name, moved to a value as a user's drag does.
-    static void move_slider(QQuickItem *editor, const char *row_name, double value)
-    {
-        QQuickItem *row = editor->findChild<QQuickItem *>(QString::fromLatin1(row_name));
-        QVERIFY2(row, row_name);
-        QQuickItem *slider = row->property("slider").value<QQuickItem *>();
-        QVERIFY(slider);
-        slider->setProperty("value", value);
-        QMetaObject::invokeMethod(slider, "moved");
+        EditorDashboardCase::press_dialog_button(text);
     }
 
     // A test slider of the preview side by its object name.
@@ -203,26 +109,6 @@ class TestDigitalEditorDashboard : public QObject
         QTRY_VERIFY(!menu->property("visible").toBool());
     }
 
-    // The gauge editor closed by its SAVE or CANCEL.
-    void close_gauge_editor(ChannelAnalysisWidget *host, const QString &button)
-    {
-        press_dialog_button(button);
-        QTRY_VERIFY(!host->customize_dialog() || !host->customize_dialog()->property("opened").toBool());
-        QTest::qWait(500);
-    }
-
-    // An item drawn on its own (the gears the page shows over its gauges left out).
-    static QImage drawn(QQuickItem *item)
-    {
-        const QSharedPointer<QQuickItemGrabResult> result = item->grabToImage();
-        if (!result)
-            return QImage();
-        QSignalSpy ready(result.data(), &QQuickItemGrabResult::ready);
-        if (!ready.wait(5000))
-            return QImage();
-        return result->image();
-    }
-
     QString write_png(const QString &name, QSize size, bool noisy = false)
     {
         QImage image(size, QImage::Format_ARGB32);
@@ -240,26 +126,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_files.isValid());
-        m_app.init_test_case();
-        dashboard_testing::PastCompetitor past = m_app.past_competitor();
-        QVERIFY(past.device);
-        m_app.select(past);
-        QVERIFY(past.screen);
-        m_screen = past.screen;
-        dashboard_testing::wait_past_laps_auto_hide();
-        m_screen->set_laps_showing(false);
-        QTest::qWait(600);
-        const int before = m_screen->pages_count();
-        const QVariantMap page{{"dash_type", "flowgauge"},
-                               {"dash_name", "Digital"},
-                               {"locked", false},
-                               {"gauges", QVariantList{QVariantList{digital_entry("Speed"), digital_entry("Speed")}}}};
-        QVERIFY(m_screen->_add_dashboard(page));
-        // The new page, once it is the one shown.
-        QTRY_VERIFY_WITH_TIMEOUT(m_screen->pages_count() == before + 1 &&
-                                     (m_page = qobject_cast<BaseConfigurableAnalysisPage *>(m_screen->current_screen())) &&
-                                     m_page == m_screen->pages().last() && m_page->is_initialized(),
-                                 10000);
+        open_page("Digital", "Digital");
         QTRY_COMPARE_WITH_TIMEOUT(hosts().size(), 2, 8000);
         QTest::qWait(3000);
     }
@@ -485,11 +352,7 @@ private slots:
         QCOMPARE(stored.type, QStringLiteral("digital_gauge"));
         QTRY_VERIFY_WITH_TIMEOUT(!ui_driver::find_named(m_app.window(), "preset_editor"), 5000);
         QTest::qWait(800);
-        QQuickItem *close = nullptr;
-        while ((close = ui_driver::find_button(m_app.window(), "CLOSE"))) {
-            ui_driver::click(m_app.window(), close);
-            QTest::qWait(600);
-        }
+        press_every(m_app.window(), "CLOSE");
         close_gauge_editor(first, "CANCEL");
 
         // The service's answer for the preset, as the browser hands it over.

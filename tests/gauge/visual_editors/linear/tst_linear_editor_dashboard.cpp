@@ -4,161 +4,36 @@
 // look, CANCEL after edits changes nothing (neither the gauge nor the next saved preset), and a
 // look saved as a preset with the service and imported onto the other gauge gives the same
 // pixels. Screenshots (linear_editor_<size>.png ...) are kept in the test's build folder.
-#include "tests/dashboard/common/app_dashboard_fixture.h"
-#include "dashboard/screen/dashboard_screen.h"
-#include "gauge/host/channel_analysis_widget.h"
+#include "tests/gauge/visual_editors/support/editor_dashboard.h"
 #include "gauge/linear/linear_gauge.h"
 #include "gauge/visual_editors/linear/linear_customization_logic.h"
 #include "gauge/visual_editors/linear/linear_editor_logic.h"
-#include "tests/gauge/editor/ui_driver.h"
 #include "tools/dev_service/dev_data.h"
-
 #include "uix/popup/toasts.h"
 
 #include <QBuffer>
 #include <QJsonDocument>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QJsonObject>
 #include <QQuickItem>
-#include <QQuickItemGrabResult>
 #include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/app_qml_plugins.h"
 
 using namespace brimla;
+using namespace brimla::editor_testing;
 using dashboard_testing::click_middle;
 
-namespace {
-
-QImage grab(QQuickWindow *window, QQuickItem *item)
-{
-    const QImage whole = window->grabWindow();
-    const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    const qreal dpr = whole.devicePixelRatio();
-    return whole.copy(QRect(qRound(r.x() * dpr), qRound(r.y() * dpr), qRound(item->width() * dpr),
-                            qRound(item->height() * dpr)));
-}
-
-QVariantMap bargraph(const QString &channel)
-{
-    return {{"config", QVariantMap{{"Gauge Type", QVariantMap{{"gauge", "Bargraph"}}},
-                                   {"Channel", QVariantMap{{"channel", channel}}},
-                                   {"Splitter height", 300}}}};
-}
-
-} // namespace
-
-class TestLinearEditorDashboard : public QObject
+class TestLinearEditorDashboard : public EditorDashboardCase<LinearGauge, LinearGaugeCustomizationLogic>
 {
     Q_OBJECT
-
-    dashboard_testing::AppDashboardFixture m_app;
-    DashboardScreen *m_screen = nullptr;
-    BaseConfigurableAnalysisPage *m_page = nullptr;
-
-    QList<ChannelAnalysisWidget *> hosts() const
-    {
-        QList<ChannelAnalysisWidget *> out;
-        for (QQuickItem *item : tree_find_item_class(m_page, ChannelAnalysisWidget::staticMetaObject))
-            if (auto *host = static_cast<ChannelAnalysisWidget *>(item); qobject_cast<LinearGauge *>(host->gauge()))
-                out << host;
-        return out;
-    }
-
-    QQuickItem *shown_text(const QString &text) const
-    {
-        QQuickItem *found = nullptr;
-        for (QQuickItem *item : tree_find_item_class(m_app.window()->contentItem(), QQuickItem::staticMetaObject))
-            if (item->isVisible() && item->width() > 0 && item->property("text").toString() == text)
-                found = item;
-        return found;
-    }
-
-    LinearGaugeCustomizationLogic *settings_tab() const
-    {
-        for (QQuickItem *item :
-             tree_find_item_class(m_app.window()->contentItem(), LinearGaugeCustomizationLogic::staticMetaObject))
-            if (item->isVisible())
-                return static_cast<LinearGaugeCustomizationLogic *>(item);
-        return nullptr;
-    }
-
-    // The gauge's gear -> EDIT -> "Settings": the linear gauge's Settings tab.
-    LinearGaugeCustomizationLogic *open_settings_tab(ChannelAnalysisWidget *host)
-    {
-        QQuickItem *gear = host->options_panel();
-        if (!gear)
-            return nullptr;
-        (void)QTest::qWaitFor([&] { return gear->property("button_level").toDouble() == 1.0; }, 5000);
-        click_middle(m_app.window(), gear);
-        QQuickItem *edit = nullptr;
-        (void)QTest::qWaitFor([&] { return (edit = shown_text("EDIT")) != nullptr; }, 5000);
-        QTest::qWait(300);
-        click_middle(m_app.window(), edit);
-        (void)QTest::qWaitFor([&] { return host->customize_dialog() && host->customize_dialog()->property("opened").toBool(); },
-                        5000);
-        QQuickItem *tab = nullptr;
-        (void)QTest::qWaitFor([&] { return (tab = ui_driver::find_button(m_app.window(), "Settings")) != nullptr; }, 5000);
-        QTest::qWait(500);
-        click_middle(m_app.window(), tab);
-        LinearGaugeCustomizationLogic *view = nullptr;
-        (void)QTest::qWaitFor([&] { return (view = settings_tab()) != nullptr && view->width() > 0; }, 5000);
-        QTest::qWait(500);
-        return view;
-    }
-
-    // "Linear Gauge Editor": the dialog with the editor.
-    LinearGaugeEditorLogic *open_editor(LinearGaugeCustomizationLogic *view)
-    {
-        click_middle(m_app.window(), view->property("editor_button").value<QQuickItem *>());
-        LinearGaugeEditorLogic *editor = nullptr;
-        (void)QTest::qWaitFor([&] {
-            editor = view->editor();
-            return editor && editor->isVisible() && editor->width() > 100 && view->editor_dialog()->property("opened").toBool();
-        }, 8000);
-        QTest::qWait(800);
-        return editor;
-    }
-
-    void press_dialog_button(const QString &text)
-    {
-        QQuickItem *button = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((button = ui_driver::find_button(m_app.window(), text)), 5000);
-        ui_driver::click(m_app.window(), button);
-    }
-
-    // A slider row of the editor by its object name, moved to a value as a user's drag does.
-    static void move_slider(LinearGaugeEditorLogic *editor, const char *row_name, double value)
-    {
-        QQuickItem *row = editor->findChild<QQuickItem *>(QString::fromLatin1(row_name));
-        QVERIFY2(row, row_name);
-        QQuickItem *slider = row->property("slider").value<QQuickItem *>();
-        QVERIFY(slider);
-        slider->setProperty("value", value);
-        QMetaObject::invokeMethod(slider, "moved");
-    }
 
 private slots:
     void initTestCase()
     {
-        m_app.init_test_case();
-        dashboard_testing::PastCompetitor past = m_app.past_competitor();
-        QVERIFY(past.device);
-        m_app.select(past);
-        QVERIFY(past.screen);
-        m_screen = past.screen;
-        dashboard_testing::wait_past_laps_auto_hide();
-        m_screen->set_laps_showing(false);
-        QTest::qWait(600);
-        const int before = m_screen->pages_count();
-        QVERIFY(m_screen->_add_dashboard({{"dash_type", "flowgauge"}, {"dash_name", "Linear"}, {"locked", false},
-                                          {"gauges", QVariantList{QVariantList{bargraph("Speed"), bargraph("Speed")}}}}));
-        QTRY_VERIFY_WITH_TIMEOUT(m_screen->pages_count() == before + 1 &&
-                                     (m_page = qobject_cast<BaseConfigurableAnalysisPage *>(m_screen->current_screen())) &&
-                                     m_page->dash_name() == QLatin1String("Linear") && m_page->is_initialized(),
-                                 10000);
+        open_page("Linear", "Bargraph");
         QTRY_COMPARE_WITH_TIMEOUT(hosts().size(), 2, 5000);
         QTest::qWait(800);
     }
@@ -296,11 +171,7 @@ private slots:
                                   : shared.preset_data.toVariant();
         QCOMPARE(linear_editor::plain_json(data.toMap()), linear_editor::plain_json(look));
         QTest::qWait(800);
-        QQuickItem *close = nullptr;
-        while ((close = ui_driver::find_button(m_app.window(), "CLOSE"))) {
-            ui_driver::click(m_app.window(), close);
-            QTest::qWait(600);
-        }
+        press_every(m_app.window(), "CLOSE");
         press_dialog_button("CANCEL");
         QTest::qWait(800);
 
@@ -320,15 +191,6 @@ private slots:
         QCOMPARE(b->size(), a->size());
         QTest::qWait(1500);
         // Each gauge drawn on its own (the gears the page shows over its gauges left out).
-        const auto drawn = [](QQuickItem *item) {
-            const QSharedPointer<QQuickItemGrabResult> result = item->grabToImage();
-            if (!result)
-                return QImage();
-            QSignalSpy ready(result.data(), &QQuickItemGrabResult::ready);
-            if (!ready.wait(5000))
-                return QImage();
-            return result->image();
-        };
         const QImage shown_a = drawn(a);
         const QImage shown_b = drawn(b);
         QVERIFY(!shown_a.isNull());
