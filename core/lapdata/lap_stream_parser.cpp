@@ -10,7 +10,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace brimla {
 
@@ -41,6 +40,14 @@ bool number_of(dom::element e, double *out)
     }
 }
 
+// A text sample holding a number, as that number; any other text as the empty sample.
+ChannelValue text_value(std::string_view s)
+{
+    bool ok = false;
+    const double d = QString::fromUtf8(s.data(), qsizetype(s.size())).trimmed().toDouble(&ok);
+    return ok ? ChannelValue(d) : ChannelValue::empty_value();
+}
+
 ChannelValue sample_value(dom::element e)
 {
     double number = 0;
@@ -48,12 +55,7 @@ ChannelValue sample_value(dom::element e)
         return ChannelValue(number);
     switch (e.type()) {
     case dom::element_type::BOOL: return ChannelValue(e.get_bool().value_unsafe() ? 1.0 : 0.0);
-    case dom::element_type::STRING: {
-        const std::string_view s = e.get_string().value_unsafe();
-        bool ok = false;
-        const double d = QString::fromUtf8(s.data(), qsizetype(s.size())).trimmed().toDouble(&ok);
-        return ok ? ChannelValue(d) : ChannelValue::empty_value();
-    }
+    case dom::element_type::STRING: return text_value(e.get_string().value_unsafe());
     default: return ChannelValue::empty_value();
     }
 }
@@ -76,26 +78,73 @@ QString fault_text(LineFault fault)
     return {};
 }
 
-// A text's hash for the channel table, eight bytes at a time.
+inline std::uint64_t load64(const char *p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
+inline std::uint32_t load32(const char *p)
+{
+    std::uint32_t word;
+    std::memcpy(&word, p, 4);
+    return word;
+}
+
+// The bytes of a text shorter than eight as one word, reading only those bytes: two
+// overlapping four-byte reads from four bytes on, single bytes below.
+inline std::uint64_t short_word(const char *p, std::size_t n)
+{
+    if (n >= 4)
+        return (std::uint64_t(load32(p)) << 32) | load32(p + n - 4);
+    if (n == 0)
+        return 0;
+    return (std::uint64_t(std::uint8_t(p[0])) << 16) | (std::uint64_t(std::uint8_t(p[n / 2])) << 8)
+           | std::uint8_t(p[n - 1]);
+}
+
+inline std::uint64_t mix(std::uint64_t h, std::uint64_t word)
+{
+    h = (h ^ word) * 0xbf58476d1ce4e5b9ULL;
+    return h ^ (h >> 29);
+}
+
+// A text's hash for the channel table, eight bytes at a time (with its length mixed in, the
+// overlapping reads of the last bytes tell every text apart).
 inline std::uint64_t name_hash(std::string_view name)
 {
-    std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ name.size();
-    std::size_t i = 0;
-    for (; i + 8 <= name.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, name.data() + i, 8);
-        h = (h ^ word) * 0xbf58476d1ce4e5b9ULL;
-        h ^= h >> 29;
-    }
-    if (i < name.size()) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, name.data() + i, name.size() - i);
-        h = (h ^ word) * 0xbf58476d1ce4e5b9ULL;
-        h ^= h >> 29;
+    const char *p = name.data();
+    const std::size_t n = name.size();
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ n;
+    if (n < 8) {
+        h = mix(h, short_word(p, n));
+    } else {
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8)
+            h = mix(h, load64(p + i));
+        if (i < n)
+            h = mix(h, load64(p + n - 8));
     }
     return h * 0x94d049bb133111ebULL ^ (h >> 32);
 }
 
+inline bool same_text(std::string_view a, std::string_view b)
+{
+    const std::size_t n = a.size();
+    if (n != b.size())
+        return false;
+    if (n < 8)
+        return short_word(a.data(), n) == short_word(b.data(), n);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        if (load64(a.data() + i) != load64(b.data() + i))
+            return false;
+    return i == n || load64(a.data() + n - 8) == load64(b.data() + n - 8);
+}
+
+// Builds the columns line by line: a reader names each line's samples in order (start_line,
+// column_of and set for each, end_line).
 class ColumnBuilder
 {
 public:
@@ -130,8 +179,7 @@ public:
         dom::array values;
         if (values_element.get_array().get(values))
             return LineFault::ValuesNotList;
-        m_lines_seen = std::size_t(line_index);
-        std::size_t position_in_line = 0;
+        start_line(std::size_t(line_index));
         for (dom::element sample_element : values) {
             dom::object sample;
             if (sample_element.get_object().get(sample))
@@ -140,10 +188,10 @@ public:
             bool has_name = false, has_value = false, has_lat = false, has_lon = false;
             for (dom::key_value_pair field : sample) {
                 const std::string_view key = field.key;
-                if (key.size() == 4 && std::memcmp(key.data(), "name", 4) == 0) {
+                if (key == "name") {
                     name_element = field.value;
                     has_name = true;
-                } else if (key.size() == 5 && std::memcmp(key.data(), "value", 5) == 0) {
+                } else if (key == "value") {
                     value = field.value;
                     has_value = true;
                 } else if (key == "latitude") {
@@ -157,75 +205,119 @@ public:
             std::string_view name;
             if (!has_name || name_element.get_string().get(name))
                 return LineFault::NoName;
-            const std::size_t index = channel_index(name, position_in_line++);
-            if (name == "Position") {
+            const std::size_t index = column_of(name);
+            if (is_position(index)) {
                 double latitude = 0, longitude = 0;
                 if (!has_lat || !has_lon || !number_of(lat, &latitude) || !number_of(lon, &longitude))
                     return LineFault::PositionWithoutCoordinates;
-                set_current(index, std::size_t(line_index), ChannelValue(latitude, longitude));
+                set(index, ChannelValue(latitude, longitude));
             } else {
-                set_current(index, std::size_t(line_index),
-                            has_value ? sample_value(value) : ChannelValue::empty_value());
+                set(index, has_value ? sample_value(value) : ChannelValue::empty_value());
             }
         }
-        m_lines = std::size_t(line_index) + 1;
+        end_line();
         return LineFault::None;
+    }
+
+    void start_line(std::size_t line)
+    {
+        m_line = line;
+        m_slot = line - m_block_start;
+        m_position_in_line = 0;
+    }
+
+    // The column of the channel named next on the line. Channels mostly come in the same
+    // order on every line, so the column at this place of the previous line is tried first;
+    // otherwise the name is looked up in an open-addressing table of the channels seen.
+    std::size_t column_of(std::string_view name)
+    {
+        const std::size_t position = m_position_in_line++;
+        if (position < m_previous_order.size()) {
+            const std::size_t guess = m_previous_order[position];
+            if (same_text(m_names[guess], name))
+                return guess;
+            return m_previous_order[position] = find_or_add(name);
+        }
+        const std::size_t index = find_or_add(name);
+        m_previous_order.push_back(index);
+        return index;
+    }
+
+    bool is_position(std::size_t index) const { return m_position[index]; }
+
+    // Sets the value of the column on the line (a later one of the same line wins).
+    void set(std::size_t index, ChannelValue value)
+    {
+        m_rows[index * ROW + 1 + m_slot] = value;
+        m_set[index] |= std::uint64_t(1) << m_slot;
+    }
+
+    void end_line()
+    {
+        m_lines = m_line + 1;
+        if (m_lines - m_block_start == BLOCK)
+            flush_block();
     }
 
     // The columns, holding no room beyond their samples (the line count reserved up front
     // also counts blank lines, and a cached lap keeps its columns for long).
     std::vector<LapStreamColumn> take()
     {
-        for (std::size_t i = 0; i < m_columns.size(); ++i) {
-            std::vector<ChannelValue> &values = m_columns[i].values;
-            values.resize(m_lines, m_current[i].value);
-            if (values.capacity() > values.size())
-                values.shrink_to_fit();
-        }
+        flush_block();
+        for (LapStreamColumn &column : m_columns)
+            if (column.values.capacity() > column.values.size())
+                column.values.shrink_to_fit();
         return std::move(m_columns);
     }
 
 private:
-    // Sample-and-hold, written lazily: a column holds the values of the lines before the one
-    // its current value was set on; the current value fills the lines up to the next line
-    // that sets it (a channel first seen at line k so fills lines 0 to k, front-filled with
-    // the value it ends line k with), and the last one fills up to the end in take().
-    struct Current
-    {
-        ChannelValue value;
-        std::size_t line = 0; // where it was set
-    };
-    void set_current(std::size_t index, std::size_t line, ChannelValue value)
-    {
-        Current &current = m_current[index];
-        if (line != current.line) {
-            std::vector<ChannelValue> &values = m_columns[index].values;
-            if (values.size() + 1 == line)
-                values.push_back(current.value); // held over one line: the usual case
-            else
-                values.resize(line, current.value);
-            current.line = line;
-        }
-        current.value = value;
-    }
+    // Sample-and-hold a block of lines at a time. Each column keeps a row for the block: the
+    // value it held before the block, then one place per line of the block, with a bit per
+    // line set where the line set the value. At the block's end every line of the row takes
+    // the value of the last line at or before it that set one (or the held value), and the
+    // row is appended to the column. A channel first seen in the block holds, on the lines
+    // before, the value it ends its first line with (the column is front-filled).
+    //
+    // Writing a hundred columns a value at a time misses the cache on nearly every value
+    // and, with sparse lines, fills runs of held values of every length; the rows stay in
+    // the cache and go to the columns whole.
+    static constexpr std::size_t BLOCK = 32; // lines; at most 63 (a bit each, and one more)
+    static constexpr std::size_t ROW = BLOCK + 1;
 
-    // The column of the channel. Channels mostly come in the same order on every line, so
-    // the column at this place of the previous line is tried first; otherwise the name is
-    // looked up in an open-addressing table of the channels seen.
-    std::size_t channel_index(std::string_view name, std::size_t position_in_line)
+    void flush_block()
     {
-        if (position_in_line < m_previous_order.size()) {
-            const std::size_t guess = m_previous_order[position_in_line];
-            const std::string &guessed = m_names[guess];
-            if (guessed.size() == name.size() && std::memcmp(guessed.data(), name.data(), name.size()) == 0)
-                return guess;
+        const std::size_t count = m_lines - m_block_start;
+        if (count == 0)
+            return;
+        const std::uint64_t all = (std::uint64_t(1) << count) - 1;
+        ChannelValue filled[BLOCK];
+        for (std::size_t index = 0; index < m_columns.size(); ++index) {
+            ChannelValue *row = m_rows.data() + index * ROW;
+            const std::uint64_t set = m_set[index];
+            m_set[index] = 0;
+            std::vector<ChannelValue> &values = m_columns[index].values;
+            if (index >= m_held_columns) {
+                // First seen in this block (so set in it).
+                row[0] = row[1 + std::countr_zero(set)];
+                values.resize(m_block_start, row[0]);
+            }
+            const ChannelValue *from = row + 1;
+            if ((set & all) != all) {
+                // Bit 0 stands for the held value, bit 1 + i for line i of the block.
+                const std::uint64_t places = (set << 1) | 1;
+                for (std::size_t i = 0; i < count; ++i) {
+                    // The place of the last line at or before line i that set the value.
+                    const std::uint64_t upto = places & (~std::uint64_t(0) >> (62 - i));
+                    filled[i] = row[63 - __builtin_clzll(upto)];
+                }
+                from = filled;
+            }
+            values.insert(values.end(), from, from + count);
+            row[0] = from[count - 1];
         }
-        const std::size_t index = find_or_add(name);
-        if (position_in_line < m_previous_order.size())
-            m_previous_order[position_in_line] = index;
-        else
-            m_previous_order.push_back(index);
-        return index;
+        m_held_columns = m_columns.size();
+        m_block_start = m_lines;
+        m_slot = 0;
     }
 
     std::size_t find_or_add(std::string_view name)
@@ -234,24 +326,26 @@ private:
         if (!m_table.empty()) {
             const std::size_t mask = m_table.size() - 1;
             for (std::size_t slot = std::size_t(hash) & mask;; slot = (slot + 1) & mask) {
-                const std::size_t entry = m_table[slot];
-                if (entry == EMPTY)
+                const Slot &entry = m_table[slot];
+                if (entry.index == EMPTY)
                     break;
-                if (m_hashes[entry] == hash && m_names[entry] == name)
-                    return entry;
+                if (entry.hash == hash && same_text(m_names[entry.index], name))
+                    return entry.index;
             }
         }
         const std::size_t index = m_columns.size();
         m_names.emplace_back(name);
         m_hashes.push_back(hash);
+        m_position.push_back(name == "Position");
         LapStreamColumn column;
         column.name = QString::fromUtf8(name.data(), qsizetype(name.size()));
         column.values.reserve(m_expected_lines);
         m_columns.push_back(std::move(column));
-        m_current.push_back({ChannelValue(), m_lines_seen});
+        m_rows.resize(m_columns.size() * ROW);
+        m_set.push_back(0);
         // At most half full.
         if (2 * m_columns.size() > m_table.size()) {
-            m_table.assign(std::bit_ceil(std::max<std::size_t>(64, 4 * m_columns.size())), EMPTY);
+            m_table.assign(std::bit_ceil(std::max<std::size_t>(64, 4 * m_columns.size())), Slot{});
             for (std::size_t i = 0; i < m_columns.size(); ++i)
                 insert(i);
         } else {
@@ -264,23 +358,34 @@ private:
     {
         const std::size_t mask = m_table.size() - 1;
         std::size_t slot = std::size_t(m_hashes[index]) & mask;
-        while (m_table[slot] != EMPTY)
+        while (m_table[slot].index != EMPTY)
             slot = (slot + 1) & mask;
-        m_table[slot] = index;
+        m_table[slot] = {m_hashes[index], index};
     }
 
     static constexpr std::size_t EMPTY = ~std::size_t(0);
+    struct Slot
+    {
+        std::uint64_t hash = 0;
+        std::size_t index = EMPTY;
+    };
 
     dom::parser m_parser;
     std::size_t m_expected_lines;
     std::vector<LapStreamColumn> m_columns;
-    std::vector<Current> m_current;
-    std::size_t m_lines = 0;      // lines read
-    std::size_t m_lines_seen = 0; // the line being read
+    std::size_t m_lines = 0;            // lines read
+    std::size_t m_line = 0;             // the line being read
+    std::size_t m_slot = 0;             // its place in the block
+    std::size_t m_position_in_line = 0; // the place of its next sample
+    std::size_t m_block_start = 0;      // the first line of the block
+    std::size_t m_held_columns = 0;     // the columns seen before the block
+    std::vector<ChannelValue> m_rows;   // ROW values of each column
+    std::vector<std::uint64_t> m_set;   // the lines of the block that set each column
     std::vector<std::string> m_names;
     std::vector<std::uint64_t> m_hashes;
+    std::vector<char> m_position; // the column is "Position"
     std::vector<std::size_t> m_previous_order;
-    std::vector<std::size_t> m_table; // column indexes by hash, a power of two long
+    std::vector<Slot> m_table; // column indexes by hash, a power of two long
 };
 
 // Reads the lines of `text` (`size` bytes, `size` + the parser's padding readable) as one
@@ -368,14 +473,15 @@ std::vector<LapStreamColumn> parse_lap_stream(QByteArrayView stream)
 {
     const char *data = stream.data();
     const char *end = data + stream.size();
+    const std::size_t size = std::size_t(stream.size());
     std::vector<std::size_t> newlines;
-    newlines.reserve(std::size_t(stream.size()) / 512 + 16);
-    const std::size_t nonblank = scan_lines(data, std::size_t(stream.size()), &newlines);
+    newlines.reserve(size / 512 + 16);
+    const std::size_t nonblank = scan_lines(data, size, &newlines);
     const std::size_t line_count = nonblank; // values per column
     {
         // The common case: one document per line, read as one stream.
         ColumnBuilder builder(line_count);
-        if (read_stream_fast(data, std::size_t(stream.size()), std::move(newlines), nonblank, builder))
+        if (read_stream_fast(data, size, std::move(newlines), nonblank, builder))
             return builder.take();
     }
     // Line by line: the same samples, and the faulty line named.

@@ -39,34 +39,57 @@ class LivestreamWorker;
 
 enum class SocketState { None, NotOpen, Open };
 
-// The texts of frames received in one go, as received (shared, not copied). Batches go to
-// the owner's thread, which reads each frame from its text, and come back to be filled
-// again: a steady stream allocates no batch.
+// The texts of frames received in one go, copied back to back (each followed by a NUL)
+// into storage that is used again: the received texts go at once, on the thread that made
+// them, and a steady stream neither allocates nor touches new memory for its texts. Batches
+// go to the owner's thread, which reads each frame where it lies, and come back to be filled
+// again.
 class FrameBatch
 {
 public:
     void append(const QString &text)
     {
-        m_texts.push_back(text);
-        m_used += std::size_t(text.size()) * sizeof(QChar);
+        const std::size_t n = std::size_t(text.size());
+        const std::size_t needed = m_size + n + 1;
+        if (needed > m_capacity) {
+            // Room for a full batch and one more frame at first; only a very long frame grows it.
+            const std::size_t capacity = std::max({needed, 2 * m_capacity, FULL / sizeof(char16_t) + 8192});
+            std::unique_ptr<char16_t[]> grown(new char16_t[capacity]); // not zeroed: written before read
+            std::copy(m_chars.get(), m_chars.get() + m_size, grown.get());
+            m_chars = std::move(grown);
+            m_capacity = capacity;
+        }
+        char16_t *at = m_chars.get() + m_size;
+        std::memcpy(at, text.constData(), n * sizeof(char16_t));
+        at[n] = u'\0';
+        m_frames.push_back({m_size, n});
+        m_size = needed;
     }
 
     // A batch this full goes over at once.
     static constexpr std::size_t FULL = 64 * 1024;
+    // A batch that grew beyond this (a very long frame) is not kept for filling again.
+    static constexpr std::size_t KEPT_CAPACITY = 4 * FULL;
 
-    bool empty() const { return m_texts.empty(); }
-    std::size_t used() const { return m_used; }
-    const std::vector<QString> &texts() const { return m_texts; }
+    bool empty() const { return m_frames.empty(); }
+    std::size_t used() const { return m_size * sizeof(char16_t); }
+    std::size_t capacity() const { return m_capacity * sizeof(char16_t); }
+    std::size_t count() const { return m_frames.size(); }
+    // Frame `i`: its characters (a NUL follows them) and their count.
+    const char16_t *text(std::size_t i) const { return m_chars.get() + m_frames[i].first; }
+    std::size_t size(std::size_t i) const { return m_frames[i].second; }
 
     void clear()
     {
-        m_texts.clear();
-        m_used = 0;
+        m_size = 0;
+        m_frames.clear();
     }
 
 private:
-    std::vector<QString> m_texts;
-    std::size_t m_used = 0;
+    std::unique_ptr<char16_t[]> m_chars;
+    std::size_t m_size = 0;     // characters used
+    std::size_t m_capacity = 0; // characters held
+    std::vector<std::pair<std::size_t, std::size_t>> m_frames; // where each text begins, its size
 };
 
 // State shared by the client (any thread) and its connection thread.
@@ -684,8 +707,8 @@ void BrimlaLivestream::drain_events()
     for (LivestreamShared::Event &event : events) {
         switch (event.kind) {
         case LivestreamShared::Event::Frames:
-            for (const QString &text : event.batch->texts())
-                handle_frame(text);
+            for (std::size_t i = 0; i < event.batch->count(); ++i)
+                handle_frame(event.batch->text(i), event.batch->size(i));
             event.batch->clear();
             read.push_back(std::move(event.batch));
             break;
@@ -700,7 +723,8 @@ void BrimlaLivestream::drain_events()
         // kept is freed here.
         std::lock_guard lock(m_shared->events_mutex);
         for (std::unique_ptr<detail::FrameBatch> &batch : read)
-            if (m_shared->spare_batches.size() < LivestreamShared::KEPT_BATCHES)
+            if (m_shared->spare_batches.size() < LivestreamShared::KEPT_BATCHES
+                && batch->capacity() <= detail::FrameBatch::KEPT_CAPACITY)
                 m_shared->spare_batches.push_back(std::move(batch));
     }
     read.clear();
@@ -714,12 +738,13 @@ void BrimlaLivestream::report_frame_error(const QString &error)
     emit connection_error(error);
 }
 
-void BrimlaLivestream::handle_frame(const QString &text)
+void BrimlaLivestream::handle_frame(const char16_t *chars, std::size_t size)
 {
-    // Sensor data, the busiest frames, read from the text as received into one reused
-    // SensorData (new data only when a receiver kept the last one); the rest in full.
+    // Sensor data, the busiest frames, read where the text lies into one reused SensorData
+    // (new data only when a receiver kept the last one; a receiver that keeps a copy gets
+    // its own copy of the text); the rest in full.
     if (!m_delivering) {
-        if (m_reader->read_sensor_frame(text, &m_sensor_data)) {
+        if (m_reader->read_sensor_frame(chars, size, &m_sensor_data)) {
             m_delivering = true;
             emit sensor_data(m_sensor_data);
             m_delivering = false;
@@ -728,11 +753,12 @@ void BrimlaLivestream::handle_frame(const QString &text)
     } else {
         // A receiver that runs the event loop meanwhile: the one being delivered stays as it is.
         SensorData data;
-        if (m_reader->read_sensor_frame(text, &data)) {
+        if (m_reader->read_sensor_frame(chars, size, &data)) {
             emit sensor_data(data);
             return;
         }
     }
+    const QString text(reinterpret_cast<const QChar *>(chars), qsizetype(size));
     const QByteArray bytes = text.toUtf8();
     QJsonParseError parse_error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parse_error);

@@ -124,8 +124,8 @@ private:
     void send_device_frames(const QString &type, const QString &id);
     void on_attempt_ended();
     void drain_events();
-    // One frame's text as received.
-    void handle_frame(const QString &text);
+    // One frame's text as received: `size` characters, followed by a NUL.
+    void handle_frame(const char16_t *chars, std::size_t size);
     void report_frame_error(const QString &error);
 
     std::shared_ptr<detail::LivestreamShared> m_shared;

@@ -73,6 +73,11 @@ SensorData &SensorData::operator=(const SensorData &other)
 
 void SensorData::Data::keep_frame()
 {
+    if (frame_at16) {
+        frame_text = QString(reinterpret_cast<const QChar *>(frame_at16), qsizetype(frame_size16));
+        frame_at16 = nullptr;
+        frame_size16 = 0;
+    }
     if (!frame_at)
         return;
     frame = QByteArray(frame_at, qsizetype(frame_size));
@@ -100,7 +105,8 @@ QJsonObject SensorData::body() const
     if (!d)
         return {};
     if (!d->body_read) {
-        const QByteArray text = d->frame_at               ? QByteArray::fromRawData(d->frame_at, qsizetype(d->frame_size))
+        const QByteArray text = d->frame_at     ? QByteArray::fromRawData(d->frame_at, qsizetype(d->frame_size))
+                                : d->frame_at16 ? QStringView(d->frame_at16, qsizetype(d->frame_size16)).toUtf8()
                                 : !d->frame_text.isNull() ? d->frame_text.toUtf8()
                                                           : d->frame;
         d->body = QJsonDocument::fromJson(text).object().value(QLatin1String("body")).toObject();
@@ -122,6 +128,8 @@ SensorData::Data &SensorData::reuse()
     d->frame.resize(0); // keeps its storage (not shared)
     d->frame_at = nullptr;
     d->frame_size = 0;
+    d->frame_at16 = nullptr;
+    d->frame_size16 = 0;
     d->frame_text = QString();
     d->body = QJsonObject();
     d->body_read = false;

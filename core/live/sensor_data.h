@@ -69,13 +69,16 @@ private:
         bool has_values = false;
         QByteArray frame;         // the frame's UTF-8 text, when the body was not kept
         QString frame_text;       // or the frame's text as received (shared with the receiver)
-        // The frame's text where it lies, instead of `frame`, until a copy is taken.
+        // The frame's text where it lies, instead of `frame` (UTF-8) or `frame_text`
+        // (UTF-16), until a copy is taken.
         const char *frame_at = nullptr;
         std::size_t frame_size = 0;
+        const char16_t *frame_at16 = nullptr;
+        std::size_t frame_size16 = 0;
         mutable QJsonObject body; // read from the frame's text on first use
         mutable bool body_read = false;
 
-        // Copies the text referred to into `frame`.
+        // Copies the text referred to into `frame` or `frame_text`.
         void keep_frame();
     };
     // The data to fill with the next frame: this object's own when nothing else shares it

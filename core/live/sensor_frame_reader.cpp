@@ -214,16 +214,20 @@ bool read_member(od::value value, NumberMember *out)
     return true;
 }
 
+// Powers of ten that are exact doubles.
+constexpr double POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // Reads a frame's text as it was received (UTF-16), for the usual frames only: plain keys
 // and texts (printable ASCII, no escapes), numbers that both readers surely take alike. It
 // declines anything else, and the frame is then read from its UTF-8 text.
 class Utf16Scanner
 {
 public:
-    explicit Utf16Scanner(const QString &text)
-        : m_p(reinterpret_cast<const char16_t *>(text.utf16())), m_end(m_p + text.size())
-    {
-    }
+    // From `begin` on, inside a text that ends at `end` with a NUL.
+    Utf16Scanner(const char16_t *begin, const char16_t *end) : m_p(begin), m_end(end) {}
+
+    const char16_t *position() const { return m_p; }
 
     void skip_space()
     {
@@ -383,8 +387,6 @@ public:
             return false;
         // A decimal whose digits make at most 2^53 with at most 22 places: the digits and the
         // power of ten are exact doubles, so one division rounds correctly.
-        static constexpr double POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         if (!has_exponent && significant <= 19 && places <= 22 && digits <= (std::uint64_t(1) << 53)) {
             const double value = double(digits) / POWERS[places];
             *out = value == 0 ? 0.0 : negative ? -value : value;
@@ -425,6 +427,77 @@ bool same_text(const char16_t *begin, std::size_t size, const char (&literal)[N]
     for (std::size_t i = 0; i < size; ++i)
         if (begin[i] != char16_t(literal[i]))
             return false;
+    return true;
+}
+
+// Whether `n` characters at `a` and at `b` are the same, compared a word at a time.
+[[gnu::always_inline]] inline bool same_chars(const char16_t *a, const char16_t *b, std::size_t n)
+{
+    if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+    const char *x = reinterpret_cast<const char *>(a);
+    const char *y = reinterpret_cast<const char *>(b);
+    const std::size_t bytes = n * sizeof(char16_t);
+    std::uint64_t differ = 0;
+    std::size_t i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        std::uint64_t wx[2], wy[2];
+        std::memcpy(wx, x + i, 16);
+        std::memcpy(wy, y + i, 16);
+        differ |= (wx[0] ^ wy[0]) | (wx[1] ^ wy[1]);
+    }
+    if (i + 8 <= bytes) {
+        std::uint64_t wx, wy;
+        std::memcpy(&wx, x + i, 8);
+        std::memcpy(&wy, y + i, 8);
+        differ |= wx ^ wy;
+    }
+    // The last word, overlapping what was compared already.
+    std::uint64_t wx, wy;
+    std::memcpy(&wx, x + bytes - 8, 8);
+    std::memcpy(&wy, y + bytes - 8, 8);
+    return (differ | (wx ^ wy)) == 0;
+}
+
+// The usual numbers of a sensor frame (at most 18 digits, no exponent), read at `p` in a
+// NUL-terminated text exactly as Utf16Scanner::number reads them; false, with `p` left
+// where it was, for any other (Utf16Scanner::number decides those).
+[[gnu::always_inline]] inline bool usual_number(const char16_t *&p, double *out)
+{
+    const char16_t *q = p;
+    const bool negative = *q == u'-';
+    q += negative;
+    std::uint64_t digits = unsigned(*q - u'0');
+    if (digits > 9)
+        return false;
+    ++q;
+    const char16_t *int_begin = q - 1;
+    if (digits != 0) {
+        for (unsigned d; (d = unsigned(*q - u'0')) <= 9; ++q)
+            digits = digits * 10 + d;
+    }
+    std::size_t count = std::size_t(q - int_begin);
+    if (*q == u'.') {
+        ++q;
+        const char16_t *fraction = q;
+        for (unsigned d; (d = unsigned(*q - u'0')) <= 9; ++q)
+            digits = digits * 10 + d;
+        const std::size_t places = std::size_t(q - fraction);
+        count += places;
+        if (places == 0 || count > 18 || *q == u'e' || *q == u'E' || digits > (std::uint64_t(1) << 53))
+            return false;
+        const double value = double(digits) / POWERS[places];
+        *out = value == 0 ? 0.0 : negative ? -value : value;
+    } else {
+        if (count > 18 || *q == u'e' || *q == u'E')
+            return false;
+        *out = double(negative ? -std::int64_t(digits) : std::int64_t(digits));
+    }
+    p = q;
     return true;
 }
 
@@ -474,36 +547,155 @@ public:
         return true;
     }
 
-    bool read_sensor_frame(const QString &text, SensorData::Data &out)
+    // `size` characters at `text`, followed by a NUL.
+    bool read_sensor_frame(const char16_t *text, std::size_t size, SensorData::Data &out)
     {
-        // The usual frame, read as it was received; the rest from its UTF-8 text.
-        if (read_utf16(text, out)) {
-            out.frame_text = text; // shared, not copied
-            return true;
+        // The usual frame, read as it was received: first as the last frame read that way
+        // with other numbers, else in full (and then kept as the form of the next ones); the
+        // rest from its UTF-8 text.
+        if (!read_as_last_form(text, size, out)) {
+            m_places.clear();
+            m_form_possible = true;
+            if (read_utf16(text, size, out)) {
+                keep_form(text, size, out);
+            } else {
+                const QStringView view(text, qsizetype(size));
+                const std::size_t needed =
+                    std::size_t(m_encoder.requiredSpace(view.size())) + simdjson::SIMDJSON_PADDING;
+                if (m_buffer.size() < needed)
+                    m_buffer.resize(needed);
+                char *end = m_encoder.appendToBuffer(m_buffer.data(), view);
+                if (m_encoder.hasError()) {
+                    m_encoder.resetState();
+                    return false;
+                }
+                const std::size_t bytes = std::size_t(end - m_buffer.data());
+                if (!read_sensor_frame(m_buffer.data(), bytes, m_buffer.size(), out))
+                    return false;
+            }
         }
-        const std::size_t needed = std::size_t(m_encoder.requiredSpace(text.size())) + simdjson::SIMDJSON_PADDING;
-        if (m_buffer.size() < needed)
-            m_buffer.resize(needed);
-        char *end = m_encoder.appendToBuffer(m_buffer.data(), text);
-        if (m_encoder.hasError()) {
-            m_encoder.resetState();
-            return false;
-        }
-        const std::size_t size = std::size_t(end - m_buffer.data());
-        if (!read_sensor_frame(m_buffer.data(), size, m_buffer.size(), out))
-            return false;
-        // The buffer is the next frame's: the data keeps the text as received.
+        // The buffer is the next frame's: the data refers to the text as received.
         out.frame_at = nullptr;
         out.frame_size = 0;
-        out.frame_text = text;
+        out.frame_at16 = text;
+        out.frame_size16 = size;
         return true;
     }
 
 private:
-    // The frame from its UTF-16 text (Utf16Scanner): false for anything but the usual form.
-    bool read_utf16(const QString &text, SensorData::Data &out)
+    // What a number in a sample's member makes of the sample.
+    enum class Target : std::uint8_t { None, Value, Latitude, Longitude };
+
+    // A number read from a frame's text: where it stands and what it makes.
+    struct NumberPlace
     {
-        Utf16Scanner scan(text);
+        const char16_t *begin, *end;
+        std::uint32_t sample;
+        Target target;
+    };
+
+    // A frame read in full, as the form of the frames that follow: its text without the
+    // numbers of its samples, and what each number makes. A frame that is this text with
+    // other numbers (read as the full reading reads them) in those places has the same
+    // members, names and id, so reading it this way gives what the full reading gives.
+    struct Form
+    {
+        bool valid = false;
+        std::u16string text;  // the frame's text without those numbers
+        struct Number
+        {
+            std::uint32_t text_end; // the text before this number ends here
+            std::uint32_t sample;
+            Target target;
+        };
+        std::vector<Number> numbers;
+        std::vector<QString> names;          // of the samples, in order
+        std::vector<std::uint32_t> empties;  // samples without a value
+        QVariant eventdevice_id;
+    };
+
+    // Keeps the frame just read in full as the form of the next ones, when it has one: no
+    // member of a sample given twice.
+    void keep_form(const char16_t *text, std::size_t size, const SensorData::Data &out)
+    {
+        if (!m_form_possible)
+            return;
+        const char16_t *begin = text;
+        const char16_t *end = text + size;
+        m_form.text.clear();
+        m_form.numbers.clear();
+        const char16_t *from = begin;
+        for (const NumberPlace &place : m_places) {
+            m_form.text.append(from, place.begin);
+            m_form.numbers.push_back({std::uint32_t(m_form.text.size()), place.sample, place.target});
+            from = place.end;
+        }
+        m_form.text.append(from, end);
+        m_form.names.resize(out.values.size());
+        m_form.empties.clear();
+        for (std::size_t i = 0; i < out.values.size(); ++i) {
+            m_form.names[i] = out.values[i].name;
+            if (out.values[i].value.is_empty())
+                m_form.empties.push_back(std::uint32_t(i));
+        }
+        m_form.eventdevice_id = out.eventdevice_id;
+        m_form.valid = true;
+    }
+
+    // The frame as the kept form with other numbers; false (with `out` to be read again)
+    // for anything else.
+    bool read_as_last_form(const char16_t *text, std::size_t size, SensorData::Data &out)
+    {
+        if (!m_form.valid)
+            return false;
+        const char16_t *p = text; // NUL-terminated
+        const char16_t *const end = text + size;
+        const char16_t *const form = m_form.text.data();
+        std::vector<LiveSample> &samples = out.values;
+        const std::size_t count = m_form.names.size();
+        if (samples.size() != count)
+            samples.resize(count);
+        LiveSample *const sample = samples.data();
+        const QString *const names = m_form.names.data();
+        for (std::size_t i = 0; i < count; ++i)
+            if (sample[i].name.constData() != names[i].constData() || sample[i].name.size() != names[i].size())
+                sample[i].name = names[i];
+        for (const std::uint32_t i : m_form.empties)
+            sample[i].value = ChannelValue::empty_value();
+        std::size_t at = 0;
+        for (const Form::Number &number : m_form.numbers) {
+            const std::size_t n = number.text_end - at;
+            if (std::size_t(end - p) < n || !same_chars(p, form + at, n))
+                return false;
+            p += n;
+            at = number.text_end;
+            double d = 0;
+            if (!usual_number(p, &d)) {
+                Utf16Scanner scan(p, end);
+                if (!scan.number(&d))
+                    return false;
+                p = scan.position();
+            }
+            ChannelValue &value = sample[number.sample].value;
+            switch (number.target) {
+            case Target::Value: value = ChannelValue(d); break;
+            case Target::Latitude: value.value = d; break;
+            case Target::Longitude: value.longitude = d; break;
+            case Target::None: break;
+            }
+        }
+        const std::size_t n = m_form.text.size() - at;
+        if (std::size_t(end - p) != n || !same_chars(p, form + at, n))
+            return false;
+        out.eventdevice_id = m_form.eventdevice_id;
+        out.has_values = true;
+        return true;
+    }
+
+    // The frame from its UTF-16 text (Utf16Scanner): false for anything but the usual form.
+    bool read_utf16(const char16_t *text, std::size_t size, SensorData::Data &out)
+    {
+        Utf16Scanner scan(text, text + size);
         if (!scan.take(u'{'))
             return false;
         bool sensor_address = false, has_body = false;
@@ -584,16 +776,21 @@ private:
         return true;
     }
 
-    // A number or null.
-    static bool read_member_utf16(Utf16Scanner &scan, NumberMember *out)
+    // A number or null; a number's place in the text is noted as `target` of sample `index`
+    // (the target of its sample's value is settled when the sample has been read).
+    bool read_member_utf16(Utf16Scanner &scan, NumberMember *out, std::size_t index, Target target)
     {
+        if (out->kind != NumberMember::Absent)
+            m_form_possible = false; // a member given twice
         if (scan.is_null()) {
             out->kind = NumberMember::Null;
             return true;
         }
+        const char16_t *begin = scan.position();
         if (!scan.number(&out->value))
             return false;
         out->kind = NumberMember::Number;
+        m_places.push_back({begin, scan.position(), std::uint32_t(index), target});
         return true;
     }
 
@@ -615,13 +812,13 @@ private:
                     return false;
                 }
             } else if (scan.key_is("value")) {
-                if (!read_member_utf16(scan, &number))
+                if (!read_member_utf16(scan, &number, index, Target::Value))
                     return false;
             } else if (scan.key_is("latitude")) {
-                if (!read_member_utf16(scan, &latitude))
+                if (!read_member_utf16(scan, &latitude, index, Target::Latitude))
                     return false;
             } else if (scan.key_is("longitude")) {
-                if (!read_member_utf16(scan, &longitude))
+                if (!read_member_utf16(scan, &longitude, index, Target::Longitude))
                     return false;
             } else {
                 return false;
@@ -630,7 +827,14 @@ private:
         if (!scan.take(u'}') || !name)
             return false;
         ChannelValue sample_value;
-        if (same_text(name, name_size, "Position")) {
+        // Which of the sample's numbers make its value: the others are read, not used.
+        const bool position = same_text(name, name_size, "Position");
+        for (std::size_t i = m_places.size(); i > 0 && m_places[i - 1].sample == index; --i) {
+            Target &target = m_places[i - 1].target;
+            if (position ? target == Target::Value : target != Target::Value)
+                target = Target::None;
+        }
+        if (position) {
             if (latitude.kind != NumberMember::Number || longitude.kind != NumberMember::Number)
                 return false;
             sample_value = ChannelValue(latitude.value, longitude.value);
@@ -813,6 +1017,9 @@ private:
     QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     std::vector<char> m_buffer;
     std::string m_narrow; // a name read from UTF-16 text
+    std::vector<NumberPlace> m_places; // the numbers of the frame being read in full
+    bool m_form_possible = false;      // that frame can be the next frames' form
+    Form m_form;
     // The name last seen at each place of "values", and every name seen.
     struct Place
     {
@@ -835,7 +1042,19 @@ bool SensorFrameReader::read_sensor_frame(const char *text, std::size_t size, st
 
 bool SensorFrameReader::read_sensor_frame(const QString &text, SensorData *out)
 {
-    return d->read_sensor_frame(text, out->reuse());
+    SensorData::Data &data = out->reuse();
+    if (!d->read_sensor_frame(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size()), data))
+        return false;
+    // The text as received, shared, not copied.
+    data.frame_at16 = nullptr;
+    data.frame_size16 = 0;
+    data.frame_text = text;
+    return true;
+}
+
+bool SensorFrameReader::read_sensor_frame(const char16_t *text, std::size_t size, SensorData *out)
+{
+    return d->read_sensor_frame(text, size, out->reuse());
 }
 
 } // namespace brimla

@@ -32,8 +32,11 @@ public:
     // allocates nothing. `out` refers to the text for its body: keep the text until `out` is
     // read again or dropped (copies of `out` take their own).
     bool read_sensor_frame(const char *text, std::size_t size, std::size_t readable, SensorData *out);
-    // The same for a frame as text.
+    // The same for a frame as text (`out` shares the text).
     bool read_sensor_frame(const QString &text, SensorData *out);
+    // The same for `size` UTF-16 characters at `text`, followed by a NUL; `out` refers to the
+    // text as above.
+    bool read_sensor_frame(const char16_t *text, std::size_t size, SensorData *out);
 
 private:
     class Impl;

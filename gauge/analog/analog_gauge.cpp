@@ -241,7 +241,7 @@ void AnalogGauge::update_data_index(const SourceRef &source_ref, int index)
     if (m_current_values.value(source_ref) == value)
         return;
     m_current_values.insert(source_ref, value);
-    m_arc_throttle->arm();
+    follow_arcs_throttled();
     refresh_texts();
     redraw();
 }
@@ -415,10 +415,28 @@ void AnalogGauge::rebuild_scale()
 
 void AnalogGauge::follow_arcs()
 {
+    m_arc_throttle->cancel();
+    m_arcs_followed_at = clock()->now();
     for (const SourceRef &lap : m_laps)
         m_arc_angles.insert(lap, lap_angle(lap));
     m_arcs_dirty = true;
     redraw();
+}
+
+void AnalogGauge::follow_arcs_throttled()
+{
+    // Hidden arcs have no geometry to follow: showing them rebuilds them at the angles of then.
+    if (!m_visual.show_sweep_line_drawing || m_arc_throttle->is_pending())
+        return;
+    // A value change drawn in its own frame takes the arcs along when the last redraw of theirs
+    // is old enough; otherwise they follow once that time has passed.
+    const double since = clock()->now() - m_arcs_followed_at;
+    if (since >= SWEEP_REDRAW_INTERVAL) {
+        follow_arcs();
+        return;
+    }
+    m_arc_throttle->set_interval(SWEEP_REDRAW_INTERVAL - since);
+    m_arc_throttle->start();
 }
 
 void AnalogGauge::rebuild_textures()

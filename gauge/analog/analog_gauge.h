@@ -185,6 +185,8 @@ private:
     void arm(ClockTrigger *trigger);
     void rebuild_scale();
     void follow_arcs();
+    // The arcs take the laps' current angles at most every SWEEP_REDRAW_INTERVAL.
+    void follow_arcs_throttled();
     void build_arcs(QPointF center, double diameter, int range);
     void rebuild_textures();
     void apply_font();
@@ -227,6 +229,7 @@ private:
     QList<analog::ScaleLabel> m_labels;
     QList<double> m_scale_values;
     QHash<SourceRef, double> m_arc_angles; // the angles the arcs are drawn at (throttled)
+    double m_arcs_followed_at = -1e9;      // clock time of the arcs' latest angles
 
     // Drawing caches.
     Frame m_frame;
