@@ -183,12 +183,12 @@ void EventListController::on_page_failed(const QString &kind, const QVariant &re
     emit loaded();
 }
 
-QVariantMap EventListController::row_for(const BrimlaEvent &event) const
+QVariantMap event_row(const BrimlaEvent &event, bool editable, TrackManager *tracks)
 {
-    const std::optional<TrackMap> track = m_show_tracks ? track_of(m_track_manager, event.venue_id) : std::nullopt;
+    const std::optional<TrackMap> track = track_of(tracks, event.venue_id);
     return {
         {QStringLiteral("event"), QVariant::fromValue(event)},
-        {QStringLiteral("editable"), m_is_user_events},
+        {QStringLiteral("editable"), editable},
         {QStringLiteral("avatar_url"), text_of(event.user_avatar_url)},
         {QStringLiteral("title"), text_of(event.title)},
         {QStringLiteral("start_time"), format_iso8601_to_local_date(text_of(event.start_time))},
@@ -198,6 +198,11 @@ QVariantMap EventListController::row_for(const BrimlaEvent &event) const
         {QStringLiteral("track_id"), track ? track->track_id : QString()},
         {QStringLiteral("venue_name"), track ? track->name.trimmed() : QString()},
     };
+}
+
+QVariantMap EventListController::row_for(const BrimlaEvent &event) const
+{
+    return event_row(event, m_is_user_events, m_show_tracks ? m_track_manager.data() : nullptr);
 }
 
 void EventListController::set_next_page_uri(const QString &uri)

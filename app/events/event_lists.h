@@ -20,6 +20,10 @@ inline const QString UTC_DATETIME_FORMAT = QStringLiteral("%Y-%m-%dT%H:%M:%SZ");
 // A service time ("YYYY-MM-DDTHH:MM:SSZ") as a UTC date-time; invalid for any other text.
 QDateTime parse_service_time(const QVariant &text);
 
+// The row of an event in an event list (the home feed's too): the event, its texts as shown and
+// its venue's track when the track manager knows it (none without a manager).
+QVariantMap event_row(const BrimlaEvent &event, bool editable, TrackManager *tracks);
+
 // The live connection's streaming report, as the event lists follow it.
 //
 // The ids of the event devices streaming now (the report's "values"), sorted.

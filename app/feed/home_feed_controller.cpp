@@ -186,23 +186,10 @@ std::optional<TrackMap> HomeFeedController::track_of_venue(const QString &venue_
 
 QVariantMap HomeFeedController::event_row(const BrimlaEvent &event) const
 {
-    std::optional<TrackMap> track;
-    if (m_track_manager && !text_of(event.venue_id).isEmpty())
-        track = m_track_manager->get_track_by_id(text_of(event.venue_id));
-    return {
-        {QStringLiteral("type"), int(TYPE_EVENT)},
-        {QStringLiteral("height"), 90},
-        {QStringLiteral("event"), QVariant::fromValue(event)},
-        {QStringLiteral("editable"), false},
-        {QStringLiteral("avatar_url"), text_of(event.user_avatar_url)},
-        {QStringLiteral("title"), text_of(event.title)},
-        {QStringLiteral("start_time"), format_iso8601_to_local_date(text_of(event.start_time))},
-        {QStringLiteral("end_time"), format_iso8601_to_local_date(text_of(event.end_time))},
-        {QStringLiteral("private_"), event.private_.toBool()},
-        {QStringLiteral("track"), track ? QVariant(track->to_dict().toVariantMap()) : QVariant()},
-        {QStringLiteral("track_id"), track ? track->track_id : QString()},
-        {QStringLiteral("venue_name"), track ? track->name.trimmed() : QString()},
-    };
+    QVariantMap row = brimla::event_row(event, false, m_track_manager);
+    row.insert(QStringLiteral("type"), int(TYPE_EVENT));
+    row.insert(QStringLiteral("height"), 90);
+    return row;
 }
 
 void HomeFeedController::init_view()

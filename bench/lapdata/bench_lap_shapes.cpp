@@ -6,6 +6,7 @@
 
 #include "core/lapdata/lap_stream_parser.h"
 
+#include "bench/common/simdjson_anchor.h"
 #include "bench/common/benchmark_setup.h"
 #include "bench/common/lap_stream_shapes.h"
 
@@ -38,33 +39,7 @@ const QByteArray &stream(std::size_t index)
 
 void BM_simdjson_document_stream(benchmark::State &state)
 {
-    const QByteArray &bytes = stream(std::size_t(state.range(0)));
-    const simdjson::padded_string padded(bytes.constData(), size_t(bytes.size()));
-    simdjson::dom::parser parser;
-    for (auto _ : state) {
-        double sum = 0;
-        size_t samples = 0;
-        simdjson::dom::document_stream docs;
-        if (parser.parse_many(padded).get(docs)) {
-            state.SkipWithError("parse_many failed");
-            return;
-        }
-        for (auto doc : docs) {
-            simdjson::dom::array values;
-            if (doc["values"].get_array().get(values))
-                continue;
-            for (simdjson::dom::element sample : values) {
-                std::string_view name;
-                double value = 0;
-                if (!sample["name"].get_string().get(name) && !sample["value"].get_double().get(value))
-                    sum += value + double(name.size());
-                ++samples;
-            }
-        }
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(samples);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+    brimla::bench::simdjson_document_stream(state, stream(std::size_t(state.range(0))));
 }
 
 void BM_parse_lap_stream(benchmark::State &state)

@@ -6,6 +6,7 @@
 #include "tools/dev_service/car_simulator.h"
 #include "tools/dev_service/lap_stream.h"
 
+#include "bench/common/simdjson_anchor.h"
 #include "bench/common/alloc_counter.h"
 #include "core/data/channel_data.h"
 
@@ -36,33 +37,7 @@ const QByteArray &lap_stream()
 
 void BM_simdjson_document_stream(benchmark::State &state)
 {
-    const QByteArray &bytes = lap_stream();
-    const simdjson::padded_string padded(bytes.constData(), size_t(bytes.size()));
-    simdjson::dom::parser parser;
-    for (auto _ : state) {
-        double sum = 0;
-        size_t samples = 0;
-        simdjson::dom::document_stream docs;
-        if (parser.parse_many(padded).get(docs)) {
-            state.SkipWithError("parse_many failed");
-            return;
-        }
-        for (auto doc : docs) {
-            simdjson::dom::array values;
-            if (doc["values"].get_array().get(values))
-                continue;
-            for (simdjson::dom::element sample : values) {
-                std::string_view name;
-                double value = 0;
-                if (!sample["name"].get_string().get(name) && !sample["value"].get_double().get(value))
-                    sum += value + double(name.size());
-                ++samples;
-            }
-        }
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(samples);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+    brimla::bench::simdjson_document_stream(state, lap_stream());
 }
 BENCHMARK(BM_simdjson_document_stream)->Unit(benchmark::kMillisecond);
 

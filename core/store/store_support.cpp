@@ -306,4 +306,16 @@ ProgressCallback progress_on_main_loop(
     };
 }
 
+MainLoopAnswer answer_on_main_loop(QObject *context, std::function<void(bool ok, const QString &error)> done)
+{
+    const QPointer<QObject> guard(context);
+    auto finish = [guard, done = std::move(done)](bool ok, const QString &error) {
+        Clock::default_clock()->schedule(0.0, guard, [guard, done, ok, error] {
+            if (guard)
+                done(ok, error);
+        });
+    };
+    return {[finish] { finish(true, QString()); }, [finish](const QString &error) { finish(false, error); }};
+}
+
 } // namespace brimla

@@ -51,6 +51,15 @@ ProgressCallback progress_on_main_loop(
 using SuccessCallback = std::function<void()>;
 using FailureCallback = std::function<void(const QString &error)>;
 
+// A store's answer for a view: success or failure, from whatever thread the store works on,
+// reaches `done` on the main loop (true, or false with the error) while `context` lives.
+struct MainLoopAnswer
+{
+    SuccessCallback success;
+    FailureCallback failure;
+};
+MainLoopAnswer answer_on_main_loop(QObject *context, std::function<void(bool ok, const QString &error)> done);
+
 // A failure inside a store; its text reaches the failure callback.
 class StoreError : public std::runtime_error
 {

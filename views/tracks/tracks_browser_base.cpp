@@ -209,21 +209,16 @@ void TracksBrowserBase::on_update_check()
                                                                          const QVariant &message) {
         emit self->update_progress(count, total, message);
     });
-    auto finish = [self](bool ok, const QString &error) {
-        Clock::default_clock()->schedule(0.0, self, [self, ok, error] {
-            if (!self)
-                return;
-            if (ok)
-                emit self->update_processing();
-            else
-                log_error("TracksBrowser: Error updating: {}", error);
-            self->m_updating = false;
-            emit self->updating_changed();
-            emit self->update_finished(ok);
-        });
-    };
-    m_track_manager->refresh(progress, [finish] { finish(true, QString()); },
-                             [finish](const QString &error) { finish(false, error); });
+    const MainLoopAnswer answer = answer_on_main_loop(this, [self](bool ok, const QString &error) {
+        if (ok)
+            emit self->update_processing();
+        else
+            log_error("TracksBrowser: Error updating: {}", error);
+        self->m_updating = false;
+        emit self->updating_changed();
+        emit self->update_finished(ok);
+    });
+    m_track_manager->refresh(progress, answer.success, answer.failure);
 }
 
 QStringList TracksBrowserBase::loadAll(const QVariant &) const

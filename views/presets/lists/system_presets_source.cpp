@@ -83,28 +83,23 @@ void SystemPresetsSource::update_check()
                                                                          const QVariant &message) {
         emit self->update_progress(count, total, message);
     });
-    auto finish = [self](bool ok, const QString &error) {
-        Clock::default_clock()->schedule(0.0, self, [self, ok, error] {
-            if (!self)
-                return;
-            self->m_updating = false;
-            emit self->updating_changed();
-            if (ok) {
-                emit self->update_processing();
-                // Rebuilt on the next frame.
-                Clock::default_clock()->schedule(0.0, self, [self] {
-                    if (self)
-                        self->rebuild();
-                });
-            } else {
-                self->rebuild();
-                log_error(QStringLiteral("PresetBrowserView: Error updating: {}"), error);
-            }
-            emit self->update_finished(ok);
-        });
-    };
-    m_manager->refresh(progress, [finish] { finish(true, QString()); },
-                       [finish](const QString &error) { finish(false, error); });
+    const MainLoopAnswer answer = answer_on_main_loop(this, [self](bool ok, const QString &error) {
+        self->m_updating = false;
+        emit self->updating_changed();
+        if (ok) {
+            emit self->update_processing();
+            // Rebuilt on the next frame.
+            Clock::default_clock()->schedule(0.0, self, [self] {
+                if (self)
+                    self->rebuild();
+            });
+        } else {
+            self->rebuild();
+            log_error(QStringLiteral("PresetBrowserView: Error updating: {}"), error);
+        }
+        emit self->update_finished(ok);
+    });
+    m_manager->refresh(progress, answer.success, answer.failure);
 }
 
 void SystemPresetsSource::set_filled(bool filled)
