@@ -17,4 +17,6 @@ Label {
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
     opacity: root.enabled ? LivePulse.opacity : 0
+
+    Component.onCompleted: LivePulse.watch(root)
 }

@@ -1,6 +1,8 @@
 #include "uix/icons/live_pulse.h"
 
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <cmath>
 
 namespace brimla::uix {
@@ -33,8 +35,33 @@ double LivePulse::opacity_at(double elapsed)
     return LOW + (1.0 - LOW) * ((t - FADE_OUT) / FADE_IN);
 }
 
+void LivePulse::watch(QQuickItem* indicator)
+{
+    if (indicator && !m_indicators.contains(indicator))
+        m_indicators.append(indicator);
+}
+
+bool LivePulse::any_on_screen()
+{
+    m_indicators.removeIf([](const QPointer<QQuickItem>& item) { return item.isNull(); });
+    for (QQuickItem* item : std::as_const(m_indicators)) {
+        QQuickWindow* window = item->window();
+        if (!window || !window->isVisible() || !item->isVisible() || !item->isEnabled())
+            continue;
+        const QRectF area(0, 0, window->width(), window->height());
+        if (item->mapRectToScene(item->boundingRect()).intersects(area))
+            return true;
+    }
+    return false;
+}
+
 void LivePulse::tick()
 {
+    // A new opacity marks every indicator dirty and so asks its window for a frame, even when
+    // the indicator lies on a page swiped aside; only one that can be seen is worth a frame.
+    // The blink keeps its phase meanwhile, as it is read from the clock.
+    if (!any_on_screen())
+        return;
     const double value = opacity_at(m_step.clock()->now() - m_started);
     if (value == m_opacity)
         return;

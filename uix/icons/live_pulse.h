@@ -3,11 +3,14 @@
 // endlessly, updated every 1/15 s, so all indicators on screen blink in step.
 #include "core/timing/clock.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
 class QJSEngine;
+class QQuickItem;
 
 namespace brimla::uix {
 
@@ -30,6 +33,8 @@ public:
     double opacity() const { return m_opacity; }
     // Opacity at a time since the blink started.
     static double opacity_at(double elapsed);
+    // An indicator that shows the blink; the blink moves only while one of them is on screen.
+    Q_INVOKABLE void watch(QQuickItem* indicator);
 
 signals:
     void opacity_changed();
@@ -37,9 +42,11 @@ signals:
 private:
     LivePulse();
     void tick();
+    bool any_on_screen();
     double m_started;
     double m_opacity = 1.0;
     brimla::ClockTrigger m_step;
+    QList<QPointer<QQuickItem>> m_indicators;
 };
 
 }  // namespace brimla::uix

@@ -268,6 +268,33 @@ Item {
         QCOMPARE(RenderHarness::count_color(shot, QColor(0x5C, 0xB3, 0x38), 90, QRect(100, 10, 20, 20)), 0);
     }
 
+    void live_indicator_blinks_only_on_screen()
+    {
+        RenderHarness h(QSize(200, 100), Qt::black);
+        QQuickItem* root = h.show(R"(
+import QtQuick
+import Brimla.Uix
+Item {
+    width: 200; height: 100
+    property alias a: a
+    PulseLiveIndicatorIcon { id: a; x: -300; y: 10 }
+}
+)");
+        QVERIFY2(root, qPrintable(h.errors().join('\n')));
+        auto* a = root->property("a").value<QQuickItem*>();
+        QTest::qWait(100);
+        int frames = 0;
+        connect(h.window(), &QQuickWindow::frameSwapped, this, [&] { ++frames; }, Qt::DirectConnection);
+        // Beside the window it asks for no frames, ...
+        QTest::qWait(500);
+        QCOMPARE(frames, 0);
+        // ... inside it blinks again.
+        a->setX(10);
+        const double before = a->opacity();
+        QTRY_VERIFY(a->opacity() != before);
+        QTRY_VERIFY(frames > 2);
+    }
+
     void separators()
     {
         RenderHarness h(QSize(400, 300), Qt::black);
