@@ -461,7 +461,10 @@ bool read_stream_fast(const char *data, std::size_t size, std::vector<std::size_
     const std::size_t tail_nonblank = scan_lines(tail.data(), tail.size(), &tail_newlines);
     const std::size_t head_nonblank = nonblank - tail_nonblank;
     newlines.resize(lines_before_cut);
-    dom::parser parser;
+    // A parser of its own per thread, kept from stream to stream: a new one takes its
+    // buffers (a few MB for a batch of the stream) from fresh pages every time, and the
+    // kernel clearing them cost as much as reading a small lap.
+    thread_local dom::parser parser;
     return read_document_stream(parser, data, cut, newlines, head_nonblank, builder, 0)
            && read_document_stream(parser, tail.data(), tail.size(), tail_newlines, tail_nonblank, builder,
                                    qsizetype(head_nonblank));
