@@ -1,8 +1,9 @@
 // The home tab in the running application against the dev service: the sections built at
 // their first opening and the feed's "More" rows leading to them or to the Events and Tracks
 // tabs, the followed users the user page asks about, the header that shrinks while the feed
-// is scrolled, the information dialog whose "COPY APP LOG" copies a log without secrets, and
-// logout from the gear menu followed by a new sign-in with fresh lists.
+// is scrolled, a section's list that the service fails showing its error notice, the information
+// dialog whose "COPY APP LOG" copies a log without secrets, and logout from the gear menu
+// followed by a new sign-in with fresh lists.
 #include "tests/app/devices/screens_support.h"
 #include "app/home/home_screen_controller.h"
 #include "core/util/logger.h"
@@ -14,6 +15,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHttpServer>
+#include <QHttpServerResponse>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -120,6 +124,43 @@ private slots:
                      followed_by(app, 1));
         app.open_section("HOME");
         QTRY_VERIFY(app.find("home_feed_list")->isVisible());
+    }
+
+    // A section whose list the service fails shows the list's error notice, not an empty list
+    // or a spinner that never stops.
+    void a_failed_section_list_shows_the_error_notice_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("list_name");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("log_line");
+        QTest::newRow("devices") << "MY DEVICES" << "my_devices_list" << "/api/v1/devices"
+                                 << "^UserDeviceListView: userdevices failure ";
+        QTest::newRow("tracks") << "MY TRACKS" << "my_tracks_list" << "/api/v1/users/1/venues"
+                                << "^TracksListView: Venues failure ";
+    }
+    void a_failed_section_list_shows_the_error_notice()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, list_name);
+        QFETCH(QString, path);
+        QFETCH(QString, log_line);
+        testing::use_phone_window(false);
+        testing::SignedInApp app;
+        app.dev.service.http().route(path, [] {
+            return QHttpServerResponse(QHttpServerResponder::StatusCode::InternalServerError);
+        });
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(log_line));
+        QVERIFY(app.start());
+        app.open_section(section);
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY((list = app.find(list_name)) && list->isVisible());
+        QTRY_VERIFY(list->property("loading_error").toBool());
+        QQuickItem *notice = list->property("notice_label").value<QQuickItem *>();
+        QVERIFY(notice);
+        QCOMPARE(notice->property("text").toString(), list->property("loading_error_message").toString());
+        QTRY_COMPARE(notice->opacity(), 1.0);
+        QVERIFY(!list->property("spinner").value<QQuickItem *>()->property("spinning").toBool());
     }
 
     // Sixteen followed users: FOLLOWING reads 15, then the 16th when scrolled to its end; the
