@@ -109,6 +109,8 @@ private slots:
     void both_frame_readers_agree_on_repeated_keys();
     void fast_reader_gives_the_full_readers_samples_data();
     void fast_reader_gives_the_full_readers_samples();
+    void a_frame_after_another_gives_the_full_readers_samples_data();
+    void a_frame_after_another_gives_the_full_readers_samples();
     void both_frame_readers_read_numbers_alike_data();
     void both_frame_readers_read_numbers_alike();
     void malformed_and_non_json_frames_keep_the_connection_data();
@@ -654,6 +656,47 @@ void tst_BrimlaLivestream::fast_reader_gives_the_full_readers_samples()
     QCOMPARE(describe_samples(kept), kept_text);
     if (fast)
         QCOMPARE(kept.body(), body);
+}
+
+// A frame read right after another is read as the other's text with new numbers when it is
+// that; any other difference, however small, must give the full reader's samples all the same.
+void tst_BrimlaLivestream::a_frame_after_another_gives_the_full_readers_samples_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    const auto frame = [](const QString &id, const QString &a, const QString &b, const QString &lat) {
+        return sensor_frame(R"({"eventDeviceId":)" + id + R"(,"values":[{"name":")" + a + R"(","value":)" + b
+                            + R"(},{"name":"Position","latitude":)" + lat
+                            + R"(,"longitude":-122.2},{"name":"Gear","value":3}]})");
+    };
+    const QString first = frame("1", "RPM", "5000.5", "45.1");
+    QTest::newRow("new numbers") << first << frame("1", "RPM", "612", "45.25");
+    QTest::newRow("longer and shorter numbers") << first << frame("1", "RPM", "-12345.125", "4");
+    QTest::newRow("an exponent") << first << frame("1", "RPM", "2.5e3", "45.1");
+    QTest::newRow("a null value") << first << frame("1", "RPM", "null", "45.1");
+    QTest::newRow("a name of the same length") << first << frame("1", "RPN", "5000.5", "45.1");
+    QTest::newRow("a longer name") << first << frame("1", "RPMS", "5000.5", "45.1");
+    QTest::newRow("another id") << first << frame("2", "RPM", "5000.5", "45.1");
+    QTest::newRow("an id of the same length") << frame("7", "RPM", "1", "45.1") << frame("8", "RPM", "1", "45.1");
+    QTest::newRow("a sample more") << first << first.chopped(3) + R"(,{"name":"Lap","value":2}]}})";
+    QTest::newRow("a sample less") << first
+                                   << sensor_frame(R"({"eventDeviceId":1,"values":[{"name":"RPM","value":5000.5}]})");
+    QTest::newRow("cut short") << first << first.chopped(2);
+}
+
+void tst_BrimlaLivestream::a_frame_after_another_gives_the_full_readers_samples()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    brimla::SensorFrameReader reader;
+    brimla::SensorData data;
+    QVERIFY(reader.read_sensor_frame(first, &data));
+    QCOMPARE(describe_samples(data), full_reader_result(first));
+    const QString full = full_reader_result(second);
+    if (reader.read_sensor_frame(second, &data))
+        QCOMPARE(describe_samples(data), full);
+    else
+        QCOMPARE(full, QStringLiteral("not json"));
 }
 
 void tst_BrimlaLivestream::both_frame_readers_read_numbers_alike_data()
