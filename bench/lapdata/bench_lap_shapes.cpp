@@ -5,6 +5,7 @@
 // shape's ratio, ours / simdjson's, in real time.
 
 #include "core/lapdata/lap_stream_parser.h"
+#include "core/util/allocator.h"
 
 #include "bench/common/simdjson_anchor.h"
 #include "bench/common/benchmark_setup.h"
@@ -97,6 +98,8 @@ public:
 
 int main(int argc, char **argv)
 {
+    // The allocator as the application sets it up: both sides of every comparison run with it.
+    brimla::tune_allocator_for_streaming();
     register_shapes();
     initialize_benchmarks(&argc, argv);
     ShapeReporter reporter;

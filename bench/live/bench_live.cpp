@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -400,13 +401,65 @@ double thread_cpu_ms() { return cpu_ms(CLOCK_THREAD_CPUTIME_ID); }
 
 double sender_cpu_ms() { return cpu_ms(g_fixture->sender_clock); }
 
+// A bare QWebSocket on a thread of its own that hands the received texts, untouched, to the
+// main thread a burst at a time, as the client's connection thread does: what a connection
+// thread and its hand-off cost before any frame is read.
+class ThreadedBareReceiver : public QObject
+{
+public:
+    ThreadedBareReceiver(quint16 port, std::function<void(int)> received) : m_received(std::move(received))
+    {
+        m_thread.setObjectName(QStringLiteral("BareThread"));
+        m_on_thread.moveToThread(&m_thread);
+        m_thread.start();
+        QMetaObject::invokeMethod(
+            &m_on_thread,
+            [this, port] {
+                m_socket = new QWebSocket;
+                QObject::connect(m_socket, &QWebSocket::textMessageReceived, m_socket, [this](const QString &text) {
+                    m_burst.push_back(text);
+                    if (!m_flush_posted) {
+                        m_flush_posted = true;
+                        QMetaObject::invokeMethod(m_socket, [this] { flush(); }, Qt::QueuedConnection);
+                    }
+                });
+                m_socket->open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)));
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~ThreadedBareReceiver() override
+    {
+        QMetaObject::invokeMethod(&m_on_thread, [this] { delete m_socket; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+private:
+    void flush()
+    {
+        m_flush_posted = false;
+        QMetaObject::invokeMethod(this, [this, burst = std::move(m_burst)] { m_received(int(burst.size())); },
+                                  Qt::QueuedConnection);
+        m_burst = {};
+    }
+
+    std::function<void(int)> m_received;
+    QThread m_thread;
+    QObject m_on_thread;
+    QWebSocket *m_socket = nullptr;
+    std::vector<QString> m_burst;
+    bool m_flush_posted = false;
+};
+
 // The whole live path (frame received, read, main-thread hand-off, live lap append, a page
 // reading the appended columns as its gauges would) against a bare QWebSocket receive loop
 // on the same frames: rounds of one window each, taken in turn, the median of each side.
 // Answers ours / bare in processor time per frame of the receiving side: every thread of the
 // process but the sending one (for the live path the connection thread and the owner's
 // thread, for the bare loop its one thread). The frame rates are printed beside it: they are
-// bounded by the sender, which needs more time per frame than the bare receiver.
+// bounded by the sender, which needs more time per frame than the bare receiver. A third side,
+// printed for reference only, is the bare loop on a thread of its own handing its texts to
+// the main thread: the share of a connection thread and its hand-off in the live path's cost.
 double interleaved_ratio(int rounds)
 {
     QWebSocket bare;
@@ -418,6 +471,16 @@ double interleaved_ratio(int rounds)
     });
     bare.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(g_fixture->port)));
     const int bare_client = g_clients++;
+    g_fixture->wait_for_clients(g_clients);
+
+    int threaded_received = 0;
+    QEventLoop threaded_loop;
+    ThreadedBareReceiver threaded(g_fixture->port, [&](int n) {
+        threaded_received += n;
+        if (threaded_received >= FRAMES)
+            threaded_loop.quit();
+    });
+    const int threaded_client = g_clients++;
     g_fixture->wait_for_clients(g_clients);
 
     const brimla::LapData::MetaMap meta = live_meta();
@@ -464,8 +527,9 @@ double interleaved_ratio(int rounds)
     for (int i = 0; i < 2; ++i) {
         round(bare_client, bare_received, bare_loop);
         round(live_client, live_received, live_loop);
+        round(threaded_client, threaded_received, threaded_loop);
     }
-    std::vector<Round> bare_rounds, live_rounds;
+    std::vector<Round> bare_rounds, live_rounds, threaded_rounds;
     std::map<std::string, double> bare_threads, live_threads;
     const auto add_threads = [](std::map<std::string, double> &sum, const std::map<std::string, double> &before) {
         for (const auto &[name, ms] : thread_cpu_by_name())
@@ -478,6 +542,7 @@ double interleaved_ratio(int rounds)
         const auto before_live = thread_cpu_by_name();
         live_rounds.push_back(round(live_client, live_received, live_loop));
         add_threads(live_threads, before_live);
+        threaded_rounds.push_back(round(threaded_client, threaded_received, threaded_loop));
     }
     benchmark::DoNotOptimize(shown);
     livestream.close_connection();
@@ -491,6 +556,7 @@ double interleaved_ratio(int rounds)
     };
     const auto us_per_frame = [](double ms) { return ms * 1000.0 / FRAMES; };
     for (const auto &[what, side] : {std::pair{"bare QWebSocket loop", &bare_rounds},
+                                     std::pair{"bare loop on a thread, texts handed over", &threaded_rounds},
                                      std::pair{"live path to a page", &live_rounds}}) {
         const double wall = median(*side, &Round::wall_ms);
         std::printf("%s: median %.1f ms per %d frames (%.0f frames/s); per frame: receiving cpu %.2f us "
