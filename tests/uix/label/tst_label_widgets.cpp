@@ -282,10 +282,18 @@ Item {
 )");
         QVERIFY2(root, qPrintable(h.errors().join('\n')));
         auto* a = root->property("a").value<QQuickItem*>();
-        QTest::qWait(100);
         int frames = 0;
         connect(h.window(), &QQuickWindow::frameSwapped, this, [&] { ++frames; }, Qt::DirectConnection);
+        // The window's first frames (late on a busy machine) come and go: a blinking dot
+        // would keep asking for more.
+        QElapsedTimer settling;
+        settling.start();
+        for (int seen = -1; seen != frames && settling.elapsed() < 3000;) {
+            seen = frames;
+            QTest::qWait(200);
+        }
         // Beside the window it asks for no frames, ...
+        frames = 0;
         QTest::qWait(500);
         QCOMPARE(frames, 0);
         // ... inside it blinks again.
