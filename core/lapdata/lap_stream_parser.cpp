@@ -1,11 +1,14 @@
 #include "core/lapdata/lap_stream_parser.h"
 
 #include "core/util/logger.h"
+#include "core/util/ondemand_json.h"
 
 #include <simdjson.h>
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -16,6 +19,7 @@ namespace brimla {
 namespace {
 
 namespace dom = simdjson::dom;
+namespace od = simdjson::ondemand;
 
 bool is_blank(const char *begin, const char *end)
 {
@@ -58,6 +62,97 @@ ChannelValue sample_value(dom::element e)
     case dom::element_type::STRING: return text_value(e.get_string().value_unsafe());
     default: return ChannelValue::empty_value();
     }
+}
+
+// An integer at zero or beyond 2^63 read again from its text `token`, as the document reader
+// takes it: through its 64-bit value (so "-0" is 0), refused beyond 64 bits. Any other number
+// is kept as On-Demand read it (correctly rounded).
+bool integer_as_document_reader(std::string_view token, double *d)
+{
+    std::size_t n = 0;
+    while (n < token.size() && (token[n] == '-' || (token[n] >= '0' && token[n] <= '9')))
+        ++n;
+    if (n < token.size() && (token[n] == '.' || token[n] == 'e' || token[n] == 'E'))
+        return true; // not an integer
+    if (*d == 0) {
+        *d = 0.0;
+        return true;
+    }
+    const char *begin = token.data();
+    if (token[0] == '-') {
+        std::int64_t i = 0;
+        const auto [end, error] = std::from_chars(begin, begin + n, i);
+        *d = double(i);
+        return error == std::errc() && end == begin + n;
+    }
+    std::uint64_t u = 0;
+    const auto [end, error] = std::from_chars(begin, begin + n, u);
+    *d = double(u);
+    return error == std::errc() && end == begin + n;
+}
+
+// A number On-Demand read as `*d`, made what the document reader makes of it.
+[[gnu::always_inline]] inline bool as_document_reader(od::value &value, double *d)
+{
+    if (*d == 0 || std::fabs(*d) >= 9223372036854775808.0) [[unlikely]]
+        return integer_as_document_reader(value.raw_json_token(), d);
+    return true;
+}
+
+// A number as the document reader takes it; false for what is not a number.
+[[gnu::always_inline]] inline bool od_number(od::value value, double *out)
+{
+    return !value.get_double().get(*out) && as_document_reader(value, out);
+}
+
+// A sample's "value" as sample_value takes it; false for what is not JSON throughout.
+[[gnu::always_inline]] inline bool od_sample_value(od::value value, ChannelValue *out)
+{
+    double d = 0;
+    const simdjson::error_code error = value.get_double().get(d);
+    if (!error) [[likely]] {
+        if (!as_document_reader(value, &d))
+            return false;
+        *out = ChannelValue(d);
+        return true;
+    }
+    if (error != simdjson::INCORRECT_TYPE)
+        return false;
+    od::json_type type;
+    if (value.type().get(type))
+        return false;
+    switch (type) {
+    case od::json_type::boolean: {
+        bool b = false;
+        if (value.get_bool().get(b))
+            return false;
+        *out = ChannelValue(b ? 1.0 : 0.0);
+        return true;
+    }
+    case od::json_type::string: {
+        std::string_view text;
+        if (value.get_string().get(text))
+            return false;
+        *out = text_value(text);
+        return true;
+    }
+    case od::json_type::number:
+        return false; // a number get_double refused
+    default:
+        *out = ChannelValue::empty_value();
+        return ondemand_json::skip_checked(value, 0, od_number);
+    }
+}
+
+// A coordinate of a "Position" sample: `*number` tells whether it is a number (a sample of
+// another channel may hold anything there).
+[[gnu::always_inline]] inline bool od_coordinate(od::value value, double *out, bool *number)
+{
+    od::json_type type;
+    if (value.type().get(type))
+        return false;
+    *number = type == od::json_type::number;
+    return *number ? od_number(value, out) : ondemand_json::skip_checked(value, 0, od_number);
 }
 
 // What is wrong with a line, for its error.
@@ -104,29 +199,29 @@ inline std::uint64_t short_word(const char *p, std::size_t n)
            | std::uint8_t(p[n - 1]);
 }
 
-inline std::uint64_t mix(std::uint64_t h, std::uint64_t word)
-{
-    h = (h ^ word) * 0xbf58476d1ce4e5b9ULL;
-    return h ^ (h >> 29);
-}
-
 // A text's hash for the channel table, eight bytes at a time (with its length mixed in, the
-// overlapping reads of the last bytes tell every text apart).
+// overlapping reads of the last bytes tell every text apart). Each word is multiplied by a
+// constant of its own and the products added, so the multiplications do not wait on each
+// other; the sum is mixed once at the end.
 inline std::uint64_t name_hash(std::string_view name)
 {
+    static constexpr std::uint64_t K[4] = {0x9e3779b97f4a7c15ULL, 0xbf58476d1ce4e5b9ULL, 0x94d049bb133111ebULL,
+                                           0xd6e8feb86659fd93ULL};
     const char *p = name.data();
     const std::size_t n = name.size();
-    std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ n;
+    std::uint64_t h = n * 0xff51afd7ed558ccdULL;
     if (n < 8) {
-        h = mix(h, short_word(p, n));
+        h += short_word(p, n) * K[0];
     } else {
         std::size_t i = 0;
         for (; i + 8 <= n; i += 8)
-            h = mix(h, load64(p + i));
+            h += load64(p + i) * K[(i / 8) & 3];
         if (i < n)
-            h = mix(h, load64(p + n - 8));
+            h += load64(p + n - 8) * 0xc4ceb9fe1a85ec53ULL;
     }
-    return h * 0x94d049bb133111ebULL ^ (h >> 32);
+    h ^= h >> 32;
+    h *= 0x94d049bb133111ebULL;
+    return h ^ (h >> 29);
 }
 
 inline bool same_text(std::string_view a, std::string_view b)
@@ -219,6 +314,92 @@ public:
         return LineFault::None;
     }
 
+    // One line's document read in place with On-Demand, as add_root reads it: false for a
+    // fault or anything unusual (an escape in a name or key, "values" given twice), and the
+    // stream is then read line by line, which decides. A line that answers false may have set
+    // current values.
+    bool add_document(od::document_reference document, std::size_t line_index)
+    {
+        od::object object;
+        if (document.get_object().get(object))
+            return false;
+        bool has_values = false;
+        for (auto member : object) {
+            if (member.error())
+                return false;
+            od::field field = member.value_unsafe();
+            const od::raw_json_string key = field.key();
+            if (key == "values") {
+                if (has_values || !add_samples(field.value(), line_index))
+                    return false;
+                has_values = true;
+            } else if (!ondemand_json::unknown_member(key, field.value(), od_number)) {
+                return false;
+            }
+        }
+        if (!has_values)
+            return false;
+        end_line();
+        return true;
+    }
+
+    bool add_samples(od::value values_value, std::size_t line_index)
+    {
+        od::array values;
+        if (values_value.get_array().get(values))
+            return false;
+        start_line(line_index);
+        for (auto element : values) {
+            od::object sample;
+            if (element.get_object().get(sample))
+                return false;
+            std::string_view name;
+            bool has_name = false, has_value = false, has_lat = false, has_lon = false;
+            bool lat_number = false, lon_number = false;
+            ChannelValue value;
+            double latitude = 0, longitude = 0;
+            for (auto member : sample) {
+                if (member.error())
+                    return false;
+                od::field &&field = std::move(member).value_unsafe();
+                const od::raw_json_string key = field.key();
+                od::value &item = field.value();
+                if (key == "name") {
+                    od::raw_json_string raw;
+                    ondemand_json::TextKey text_key;
+                    if (item.get_raw_json_string().get(raw) || !ondemand_json::plain_text(raw, &name, &text_key))
+                        return false;
+                    has_name = true;
+                } else if (key == "value") {
+                    if (!od_sample_value(item, &value))
+                        return false;
+                    has_value = true;
+                } else if (key == "latitude") {
+                    if (!od_coordinate(item, &latitude, &lat_number))
+                        return false;
+                    has_lat = true;
+                } else if (key == "longitude") {
+                    if (!od_coordinate(item, &longitude, &lon_number))
+                        return false;
+                    has_lon = true;
+                } else if (!ondemand_json::unknown_member(key, item, od_number)) {
+                    return false;
+                }
+            }
+            if (!has_name)
+                return false;
+            const std::size_t index = column_of(name);
+            if (is_position(index)) {
+                if (!has_lat || !has_lon || !lat_number || !lon_number)
+                    return false;
+                set(index, ChannelValue(latitude, longitude));
+            } else {
+                set(index, has_value ? value : ChannelValue::empty_value());
+            }
+        }
+        return true;
+    }
+
     void start_line(std::size_t line)
     {
         m_line = line;
@@ -227,18 +408,33 @@ public:
     }
 
     // The column of the channel named next on the line. Channels mostly come in the same
-    // order on every line, so the column at this place of the previous line is tried first;
-    // otherwise the name is looked up in an open-addressing table of the channels seen.
+    // order on every line, so the column at this place of the previous line is tried first:
+    // by its text while that mostly finds it, by its hash first while it mostly does not (on
+    // lines that name only some of the channels), which saves the text compare that fails.
+    // Otherwise the name is looked up in an open-addressing table of the channels seen.
     std::size_t column_of(std::string_view name)
     {
         const std::size_t position = m_position_in_line++;
         if (position < m_previous_order.size()) {
             const std::size_t guess = m_previous_order[position];
-            if (same_text(m_names[guess], name))
-                return guess;
-            return m_previous_order[position] = find_or_add(name);
+            std::uint64_t hash;
+            if (m_order_kept > 0) {
+                if (same_text(m_names[guess], name)) {
+                    m_order_kept += m_order_kept < ORDER_KEPT_MAX;
+                    return guess;
+                }
+                hash = name_hash(name);
+            } else {
+                hash = name_hash(name);
+                if (m_hashes[guess] == hash && same_text(m_names[guess], name)) {
+                    ++m_order_kept;
+                    return guess;
+                }
+            }
+            m_order_kept -= m_order_kept > -ORDER_KEPT_MAX;
+            return m_previous_order[position] = find_or_add(name, hash);
         }
-        const std::size_t index = find_or_add(name);
+        const std::size_t index = find_or_add(name, name_hash(name));
         m_previous_order.push_back(index);
         return index;
     }
@@ -320,9 +516,8 @@ private:
         m_slot = 0;
     }
 
-    std::size_t find_or_add(std::string_view name)
+    std::size_t find_or_add(std::string_view name, std::uint64_t hash)
     {
-        const std::uint64_t hash = name_hash(name);
         if (!m_table.empty()) {
             const std::size_t mask = m_table.size() - 1;
             for (std::size_t slot = std::size_t(hash) & mask;; slot = (slot + 1) & mask) {
@@ -385,89 +580,83 @@ private:
     std::vector<std::uint64_t> m_hashes;
     std::vector<char> m_position; // the column is "Position"
     std::vector<std::size_t> m_previous_order;
+    // How well the previous line's order has foretold the columns lately: above zero, the
+    // guess is compared by its text first.
+    static constexpr int ORDER_KEPT_MAX = 16;
+    int m_order_kept = ORDER_KEPT_MAX;
     std::vector<Slot> m_table; // column indexes by hash, a power of two long
 };
 
 // Reads the lines of `text` (`size` bytes, `size` + the parser's padding readable) as one
-// document stream, in place: answers false when the documents are not exactly one per
-// non-blank line (or anything else is off), and the caller then reads the stream line by
-// line, which finds the same samples and names the faulty line. `newlines` are the offsets
-// of the text's line ends, `first_line` the ordinal of its first non-blank line.
-bool read_document_stream(dom::parser &parser, const char *text, std::size_t size,
-                          const std::vector<std::size_t> &newlines, std::size_t nonblank_lines, ColumnBuilder &builder,
-                          qsizetype first_line)
+// On-Demand document stream, in place: answers false when the documents are not exactly one
+// per non-blank line (or anything else is off), and the caller then reads the stream line by
+// line, which finds the same samples and names the faulty line. `starts` are the offsets of
+// the first character of the text's non-blank lines, `first_line` the ordinal of the first.
+//
+// Each document must begin where its line's text does: then the one before ended before
+// this line (what lies ahead on the line is white space), so every document stands on a line
+// of its own, and with as many documents as lines each line is one document.
+bool read_document_stream(od::parser &parser, const char *text, std::size_t size, const std::size_t *starts,
+                          std::size_t lines, ColumnBuilder &builder, std::size_t first_line)
 {
-    if (nonblank_lines == 0)
+    if (lines == 0)
         return true; // blank lines only (or none)
-    dom::document_stream documents;
-    if (parser.parse_many(reinterpret_cast<const uint8_t *>(text), size, dom::DEFAULT_BATCH_SIZE).get(documents))
+    od::document_stream documents;
+    if (parser.iterate_many(text, size, od::DEFAULT_BATCH_SIZE).get(documents))
         return false;
     std::size_t count = 0;
-    std::size_t next_newline = 0; // the first line end not before the last document's end
     for (auto it = documents.begin(); it != documents.end(); ++it) {
-        dom::element root;
-        if ((*it).get(root))
+        // (The stream gives the first document's place as the text's beginning.)
+        if (count == lines || (count == 0 ? it.current_index() > starts[0] : it.current_index() != starts[count]))
             return false;
-        const std::size_t begin = it.current_index();
-        const std::size_t end = begin + it.source().size();
-        // The document starts on a line after the last one's and ends on that same line.
-        if (count > 0) {
-            if (next_newline >= newlines.size() || newlines[next_newline] >= begin)
-                return false;
-        }
-        while (next_newline < newlines.size() && newlines[next_newline] < begin)
-            ++next_newline;
-        if (next_newline < newlines.size() && newlines[next_newline] < end)
+        od::document_reference document;
+        if ((*it).get(document) || !builder.add_document(document, first_line + count))
             return false;
-        if (++count > nonblank_lines || builder.add_root(root, first_line + qsizetype(count - 1)) != LineFault::None)
-            return false;
+        ++count;
     }
-    return count == nonblank_lines && documents.truncated_bytes() == 0;
+    return count == lines && documents.truncated_bytes() == 0;
 }
 
-// The offsets of the line ends of the text; answers the count of its non-blank lines.
-std::size_t scan_lines(const char *data, std::size_t size, std::vector<std::size_t> *newlines)
+// The offsets of the first character of every non-blank line of the text.
+std::vector<std::size_t> line_starts(const char *data, std::size_t size)
 {
-    std::size_t nonblank = 0;
+    std::vector<std::size_t> starts;
+    starts.reserve(size / 512 + 16);
     for (const char *p = data, *end = data + size; p < end;) {
         const char *nl = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
         const char *line_end = nl ? nl : end;
-        if (!is_blank(p, line_end))
-            ++nonblank;
-        if (nl)
-            newlines->push_back(std::size_t(nl - data));
+        const char *first = p;
+        while (first != line_end && (*first == ' ' || *first == '\t' || *first == '\r' || *first == '\v' || *first == '\f'))
+            ++first;
+        if (first != line_end)
+            starts.push_back(std::size_t(first - data));
         p = nl ? nl + 1 : end;
     }
-    return nonblank;
+    return starts;
 }
 
 // Reads the stream as document streams: the part followed by at least the parser's padding
-// of its own bytes where it lies, the few lines after it from a padded copy. `newlines` and
-// `nonblank` are the stream's (scan_lines).
-bool read_stream_fast(const char *data, std::size_t size, std::vector<std::size_t> newlines, std::size_t nonblank,
+// of its own bytes where it lies, the few lines after it from a padded copy. `starts` are the
+// stream's line starts (line_starts).
+bool read_stream_fast(const char *data, std::size_t size, const std::vector<std::size_t> &starts,
                       ColumnBuilder &builder)
 {
     // The cut: just after the last line end that leaves the padding behind it.
-    std::size_t cut = 0;
-    std::size_t lines_before_cut = 0;
-    for (std::size_t i = newlines.size(); i-- > 0;)
-        if (newlines[i] + 1 + simdjson::SIMDJSON_PADDING <= size) {
-            cut = newlines[i] + 1;
-            lines_before_cut = i + 1;
-            break;
-        }
+    std::size_t cut = size > simdjson::SIMDJSON_PADDING ? size - simdjson::SIMDJSON_PADDING : 0;
+    while (cut > 0 && data[cut - 1] != '\n')
+        --cut;
+    const std::size_t head_lines = std::size_t(std::lower_bound(starts.begin(), starts.end(), cut) - starts.begin());
     const simdjson::padded_string tail(data + cut, size - cut);
-    std::vector<std::size_t> tail_newlines;
-    const std::size_t tail_nonblank = scan_lines(tail.data(), tail.size(), &tail_newlines);
-    const std::size_t head_nonblank = nonblank - tail_nonblank;
-    newlines.resize(lines_before_cut);
+    std::vector<std::size_t> tail_starts(starts.begin() + qsizetype(head_lines), starts.end());
+    for (std::size_t &start : tail_starts)
+        start -= cut;
     // A parser of its own per thread, kept from stream to stream: a new one takes its
     // buffers (a few MB for a batch of the stream) from fresh pages every time, and the
     // kernel clearing them cost as much as reading a small lap.
-    thread_local dom::parser parser;
-    return read_document_stream(parser, data, cut, newlines, head_nonblank, builder, 0)
-           && read_document_stream(parser, tail.data(), tail.size(), tail_newlines, tail_nonblank, builder,
-                                   qsizetype(head_nonblank));
+    thread_local od::parser parser;
+    return read_document_stream(parser, data, cut, starts.data(), head_lines, builder, 0)
+           && read_document_stream(parser, tail.data(), tail.size(), tail_starts.data(), tail_starts.size(), builder,
+                                   head_lines);
 }
 
 } // namespace
@@ -477,14 +666,12 @@ std::vector<LapStreamColumn> parse_lap_stream(QByteArrayView stream)
     const char *data = stream.data();
     const char *end = data + stream.size();
     const std::size_t size = std::size_t(stream.size());
-    std::vector<std::size_t> newlines;
-    newlines.reserve(size / 512 + 16);
-    const std::size_t nonblank = scan_lines(data, size, &newlines);
-    const std::size_t line_count = nonblank; // values per column
+    const std::vector<std::size_t> starts = line_starts(data, size);
+    const std::size_t line_count = starts.size(); // values per column
     {
         // The common case: one document per line, read as one stream.
         ColumnBuilder builder(line_count);
-        if (read_stream_fast(data, size, std::move(newlines), nonblank, builder))
+        if (read_stream_fast(data, size, starts, builder))
             return builder.take();
     }
     // Line by line: the same samples, and the faulty line named.

@@ -2,6 +2,8 @@
 
 #include <QStringEncoder>
 
+#include "core/util/ondemand_json.h"
+
 #include <simdjson.h>
 
 #include <algorithm>
@@ -22,9 +24,6 @@ const std::size_t SensorFrameReader::PADDING = simdjson::SIMDJSON_PADDING;
 namespace {
 
 namespace od = simdjson::ondemand;
-
-// Members nested deeper than this are left to the full reader.
-constexpr int MAX_SKIP_DEPTH = 32;
 
 // A number as the full reader (QJsonDocument) takes it: every JSON number is a double there,
 // an integer through its 64-bit value, any other number rounded to the nearest double, and a
@@ -74,119 +73,14 @@ bool read_number(od::value value, double *out)
     return false;
 }
 
-// Reads a value this reader does not use, so that only a frame that is JSON throughout is
-// taken here: On-Demand does not look inside values it is not asked for.
-bool skip_checked(od::value value, int depth)
-{
-    od::json_type type;
-    if (value.type().get(type))
-        return false;
-    switch (type) {
-    case od::json_type::array: {
-        od::array array;
-        if (depth >= MAX_SKIP_DEPTH || value.get_array().get(array))
-            return false;
-        for (auto element : array) {
-            if (element.error() || !skip_checked(element.value_unsafe(), depth + 1))
-                return false;
-        }
-        return true;
-    }
-    case od::json_type::object: {
-        od::object object;
-        if (depth >= MAX_SKIP_DEPTH || value.get_object().get(object))
-            return false;
-        for (auto member : object) {
-            if (member.error())
-                return false;
-            od::field field = member.value_unsafe();
-            std::string_view key;
-            if (field.unescaped_key().get(key) || !skip_checked(field.value(), depth + 1))
-                return false;
-        }
-        return true;
-    }
-    case od::json_type::number: {
-        double d = 0;
-        return read_number(value, &d);
-    }
-    case od::json_type::string: {
-        std::string_view text;
-        return !value.get_string().get(text);
-    }
-    case od::json_type::boolean: {
-        bool b = false;
-        return !value.get_bool().get(b);
-    }
-    case od::json_type::null: {
-        bool null = false;
-        return !value.is_null().get(null) && null;
-    }
-    }
-    return false;
-}
-
-// A text's first 16 bytes as two words (bytes past its end zero) and its size: two texts of
-// at most 16 bytes with equal keys are equal.
-struct TextKey
-{
-    std::uint64_t words[2] = {0, 0};
-    std::size_t size = 0;
-
-    bool operator==(const TextKey &other) const = default;
-};
-
-// The bytes of `word` equal to `c`: the lowest set bit marks the first of them exactly (bits
-// above it may be set for bytes that are not).
-constexpr std::uint64_t bytes_equal(std::uint64_t word, char c)
-{
-    const std::uint64_t x = word ^ (0x0101010101010101ULL * static_cast<unsigned char>(c));
-    return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
-}
-
-// The text of a JSON string as it stands between its quotes, read where it lies a word at a
-// time, and its key; false when it holds an escape (the full reader reads such a frame). The
-// document's padding makes 16 bytes readable from any place in it.
-[[gnu::always_inline]] inline bool plain_text(od::raw_json_string raw, std::string_view *out, TextKey *key)
-{
-    static_assert(std::endian::native == std::endian::little);
-    const char *begin = raw.raw();
-    for (int w = 0; w < 2; ++w) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, begin + 8 * w, sizeof word);
-        const std::uint64_t quote = bytes_equal(word, '"');
-        const std::uint64_t escape = bytes_equal(word, '\\');
-        if (quote | escape) {
-            const int first = std::countr_zero(quote | escape) / 8;
-            if (escape & (std::uint64_t(0x80) << (8 * first)))
-                return false;
-            key->words[w] = first == 0 ? 0 : word & (~std::uint64_t(0) >> (64 - 8 * first));
-            if (w == 0)
-                key->words[1] = 0;
-            key->size = std::size_t(8 * w + first);
-            *out = std::string_view(begin, key->size);
-            return true;
-        }
-        key->words[w] = word;
-    }
-    const char *end = begin + 16;
-    while (*end != '"' && *end != '\\')
-        ++end;
-    if (*end == '\\')
-        return false;
-    key->size = std::size_t(end - begin);
-    *out = std::string_view(begin, key->size);
-    return true;
-}
+using ondemand_json::plain_text;
+using ondemand_json::TextKey;
 
 // A member this reader does not use: its key holds no escape, its value is JSON throughout.
 bool unknown_member(od::raw_json_string key, od::value value)
 {
-    std::string_view text;
-    TextKey text_key;
-    return plain_text(key, &text, &text_key) && skip_checked(value, 0);
+    return ondemand_json::unknown_member(key, value, read_number);
 }
-
 
 // One member of a sample that holds a number.
 struct NumberMember

@@ -87,6 +87,8 @@ class tst_LapStreamShapes : public QObject
 private slots:
     void every_shape_reads_as_the_reference_data();
     void every_shape_reads_as_the_reference();
+    void odd_lines_read_as_line_by_line_data();
+    void odd_lines_read_as_line_by_line();
 };
 
 void tst_LapStreamShapes::every_shape_reads_as_the_reference_data()
@@ -115,6 +117,88 @@ void tst_LapStreamShapes::every_shape_reads_as_the_reference()
         lines << QString::fromUtf8(line);
     const QString by_lines = difference(parse_lap_stream_lines(lines), expected);
     QVERIFY2(by_lines.isEmpty(), qPrintable(by_lines));
+}
+
+// The whole stream is read in place when it can be, and line by line by the document reader
+// otherwise: whatever a line holds, both give the same columns or both refuse the stream.
+void tst_LapStreamShapes::odd_lines_read_as_line_by_line_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    const QList<QPair<const char *, QByteArray>> odd = {
+        {"minus zero integer", R"({"values":[{"name":"A","value":-0},{"name":"B","value":-0.0},{"name":"C","value":0e0}]})"},
+        {"tiny and huge", R"({"values":[{"name":"A","value":-1e-400},{"name":"B","value":1.7976931348623157e308}]})"},
+        {"64-bit integer ends",
+         R"({"values":[{"name":"A","value":18446744073709551615},{"name":"B","value":-9223372036854775808},)"
+         R"({"name":"C","value":9223372036854775807},{"name":"D","value":9007199254740993}]})"},
+        {"integer beyond 64 bits", R"({"values":[{"name":"A","value":18446744073709551616}]})"},
+        {"negative integer beyond 64 bits", R"({"values":[{"name":"A","value":-9223372036854775809}]})"},
+        {"number out of range", R"({"values":[{"name":"A","value":1e400}]})"},
+        {"bad number", R"({"values":[{"name":"A","value":01}]})"},
+        {"escaped name", R"({"values":[{"name":"RPM","value":7},{"name":"Ch1","value":2}]})"},
+        {"escaped keys", R"({"values":[{"name":"Ch1","value":5}]})"},
+        {"value before name", R"({"values":[{"value":3,"name":"Ch2"},{"longitude":2,"latitude":1,"name":"Position"}]})"},
+        {"repeated members", R"({"values":[{"name":"Ch1","value":1,"value":"2","name":"Ch3"}],"values":[{"name":"Ch4","value":4}]})"},
+        {"other values",
+         R"({"values":[{"name":"A","value":"12.5"},{"name":"B","value":" 3 "},{"name":"C","value":"abc"},)"
+         R"({"name":"D","value":true},{"name":"E","value":false},{"name":"F","value":null},)"
+         R"({"name":"G","value":[1,{"x":[]}]},{"name":"H","value":{"a":1}},{"name":"I"},{"name":"J","value":"\u0031"}]})"},
+        {"unknown members", R"({"time":{"a":[1,2.5,"x",true,null,{}]},"values":[{"name":"A","unit":"rpm","value":1,"q":[[]]}],"z":-1e5})"},
+        {"coordinates of another channel", R"({"values":[{"name":"A","value":1,"latitude":"north","longitude":[1]}]})"},
+        {"position coordinate not a number", R"({"values":[{"name":"Position","latitude":"45","longitude":1}]})"},
+        {"position without a coordinate", R"({"values":[{"name":"Position","latitude":45}]})"},
+        {"bad literal in an unknown member", R"({"values":[{"name":"A","value":1}],"x":[tru]})"},
+        {"trailing comma in an unknown member", R"({"values":[{"name":"A","value":1}],"x":[1,]})"},
+        {"bad escape in an unknown member", R"({"values":[{"name":"A","value":1}],"x":"\q"})"},
+        {"deeply nested unknown member",
+         "{\"values\":[{\"name\":\"A\",\"value\":1}],\"x\":" + QByteArray(40, '[') + QByteArray(40, ']') + "}"},
+        {"name not a text", R"({"values":[{"name":5,"value":1}]})"},
+        {"sample not an object", R"({"values":[{"name":"A","value":1},7]})"},
+        {"no values", R"({"value":[]})"},
+        {"values not a list", R"({"values":{"name":"A"}})"},
+        {"not an object", R"([{"values":[]}])"},
+        {"object over two lines", "{\"values\":[\n{\"name\":\"A\",\"value\":1}]}"},
+        {"two objects on a line", R"({"values":[{"name":"A","value":1}]} {"values":[]})"},
+        // As many objects as lines, but not one on each.
+        {"object over two lines, then another", "{\"values\":[\n{\"name\":\"A\",\"value\":1}]} {\"values\":[]}"},
+        {"text after the object", R"({"values":[{"name":"A","value":1}]} 5)"},
+        {"closing brace too many", R"({"values":[{"name":"A","value":1}]}})"},
+        {"unclosed object", R"({"values":[{"name":"A","value":1}])"},
+        {"control character in a name", "{\"values\":[{\"name\":\"A\x01\",\"value\":1}]}"},
+        {"indented with tabs and spaces", "\t  {\"values\" :\t[ {\"name\" : \"A\" , \"value\" : 2 } ] }  \t"},
+    };
+    const QByteArray plain = bench_lap_shapes::generate_lap_stream(bench_lap_shapes::lap_shapes()[0], 12);
+    const QList<QByteArray> lines = plain.split('\n');
+    for (const auto &[name, line] : odd) {
+        // Inside the part read where it lies, and on the last line (read from a padded copy).
+        QByteArray inside, last = plain + line + '\n';
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            inside += (i == 4 ? line + '\n' : QByteArray()) + lines[i] + (i + 1 < lines.size() ? "\n" : "");
+        QTest::newRow(qPrintable(QStringLiteral("%1, inside").arg(name))) << inside;
+        QTest::newRow(qPrintable(QStringLiteral("%1, last").arg(name))) << last;
+    }
+}
+
+void tst_LapStreamShapes::odd_lines_read_as_line_by_line()
+{
+    QFETCH(QByteArray, stream);
+    QStringList lines;
+    for (const QByteArray &line : stream.split('\n'))
+        lines << QString::fromUtf8(line);
+    std::vector<LapStreamColumn> by_lines, whole;
+    bool lines_refused = false, whole_refused = false;
+    try {
+        by_lines = parse_lap_stream_lines(lines);
+    } catch (const LapStreamError &) {
+        lines_refused = true;
+    }
+    try {
+        whole = parse_lap_stream(stream);
+    } catch (const LapStreamError &) {
+        whole_refused = true;
+    }
+    QCOMPARE(whole_refused, lines_refused);
+    const QString differ = difference(whole, by_lines);
+    QVERIFY2(differ.isEmpty(), qPrintable(differ));
 }
 
 QTEST_GUILESS_MAIN(tst_LapStreamShapes)
