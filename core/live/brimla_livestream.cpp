@@ -16,6 +16,9 @@
 #include <QUuid>
 #include <QWebSocket>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -39,45 +42,46 @@ class LivestreamWorker;
 
 enum class SocketState { None, NotOpen, Open };
 
-// The texts of frames received in one go, copied back to back (each followed by a NUL)
-// into storage that is used again: the received texts go at once, on the thread that made
-// them, and a steady stream neither allocates nor touches new memory for its texts. Batches
-// go to the owner's thread, which reads each frame where it lies, and come back to be filled
-// again.
+// The texts of frames received in one go, as UTF-8 back to back (each followed by a NUL)
+// in storage that is used again, with the reader's padding after the last: the received
+// texts go at once, on the thread that made them, and a steady stream neither allocates nor
+// touches new memory for its texts. Batches go to the owner's thread, which reads each frame
+// where it lies, and come back to be filled again.
 class FrameBatch
 {
 public:
     void append(const QString &text)
     {
         const std::size_t n = std::size_t(text.size());
-        const std::size_t needed = m_size + n + 1;
-        if (needed > m_capacity) {
-            // Room for a full batch and one more frame at first; only a very long frame grows it.
-            const std::size_t capacity = std::max({needed, 2 * m_capacity, FULL / sizeof(char16_t) + 8192});
-            std::unique_ptr<char16_t[]> grown(new char16_t[capacity]); // not zeroed: written before read
-            std::copy(m_chars.get(), m_chars.get() + m_size, grown.get());
-            m_chars = std::move(grown);
-            m_capacity = capacity;
+        // ASCII takes a byte a character; anything else at most three.
+        reserve(n);
+        char *at = m_bytes.get() + m_size;
+        std::size_t bytes = n;
+        if (!pack_ascii(reinterpret_cast<const char16_t *>(text.constData()), n, at)) {
+            reserve(3 * n);
+            at = m_bytes.get() + m_size;
+            QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+            bytes = std::size_t(encoder.appendToBuffer(at, text) - at);
         }
-        char16_t *at = m_chars.get() + m_size;
-        std::memcpy(at, text.constData(), n * sizeof(char16_t));
-        at[n] = u'\0';
-        m_frames.push_back({m_size, n});
-        m_size = needed;
+        at[bytes] = '\0';
+        m_frames.push_back({m_size, bytes});
+        m_size += bytes + 1;
     }
 
     // A batch this full goes over at once.
-    static constexpr std::size_t FULL = 64 * 1024;
+    static constexpr std::size_t FULL = 32 * 1024;
     // A batch that grew beyond this (a very long frame) is not kept for filling again.
-    static constexpr std::size_t KEPT_CAPACITY = 4 * FULL;
+    static constexpr std::size_t KEPT_CAPACITY = 8 * FULL;
 
     bool empty() const { return m_frames.empty(); }
-    std::size_t used() const { return m_size * sizeof(char16_t); }
-    std::size_t capacity() const { return m_capacity * sizeof(char16_t); }
+    std::size_t used() const { return m_size; }
+    std::size_t capacity() const { return m_capacity; }
     std::size_t count() const { return m_frames.size(); }
-    // Frame `i`: its characters (a NUL follows them) and their count.
-    const char16_t *text(std::size_t i) const { return m_chars.get() + m_frames[i].first; }
+    // Frame `i`: its UTF-8 bytes (a NUL follows them), their count, and the bytes readable
+    // from its start on (at least count + SensorFrameReader::PADDING).
+    const char *text(std::size_t i) const { return m_bytes.get() + m_frames[i].first; }
     std::size_t size(std::size_t i) const { return m_frames[i].second; }
+    std::size_t readable(std::size_t i) const { return m_capacity - m_frames[i].first; }
 
     void clear()
     {
@@ -86,9 +90,45 @@ public:
     }
 
 private:
-    std::unique_ptr<char16_t[]> m_chars;
-    std::size_t m_size = 0;     // characters used
-    std::size_t m_capacity = 0; // characters held
+    // Room for `n` more bytes, a NUL and the padding.
+    void reserve(std::size_t n)
+    {
+        const std::size_t needed = m_size + n + 1 + SensorFrameReader::PADDING;
+        if (needed <= m_capacity)
+            return;
+        // Room for a full batch and one more frame at first; only a very long frame grows it.
+        const std::size_t capacity = std::max({needed, 2 * m_capacity, FULL + 16 * 1024});
+        std::unique_ptr<char[]> grown(new char[capacity]); // not zeroed: written before read
+        std::copy(m_bytes.get(), m_bytes.get() + m_size, grown.get());
+        m_bytes = std::move(grown);
+        m_capacity = capacity;
+    }
+
+    // The `n` characters at `text` a byte each at `out`; false when one is not ASCII.
+    static bool pack_ascii(const char16_t *text, std::size_t n, char *out)
+    {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i high = _mm_set1_epi16(short(0xff80));
+        for (; i + 16 <= n; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + 8));
+            const __m128i beyond = _mm_and_si128(_mm_or_si128(a, b), high);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xffff)
+                return false;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(a, b));
+        }
+#endif
+        char16_t any = 0;
+        for (; i < n; ++i) {
+            any |= text[i];
+            out[i] = char(text[i]);
+        }
+        return any < 0x80;
+    }
+    std::unique_ptr<char[]> m_bytes;
+    std::size_t m_size = 0;     // bytes used
+    std::size_t m_capacity = 0; // bytes held
     std::vector<std::pair<std::size_t, std::size_t>> m_frames; // where each text begins, its size
 };
 
@@ -708,7 +748,7 @@ void BrimlaLivestream::drain_events()
         switch (event.kind) {
         case LivestreamShared::Event::Frames:
             for (std::size_t i = 0; i < event.batch->count(); ++i)
-                handle_frame(event.batch->text(i), event.batch->size(i));
+                handle_frame(event.batch->text(i), event.batch->size(i), event.batch->readable(i));
             event.batch->clear();
             read.push_back(std::move(event.batch));
             break;
@@ -738,13 +778,13 @@ void BrimlaLivestream::report_frame_error(const QString &error)
     emit connection_error(error);
 }
 
-void BrimlaLivestream::handle_frame(const char16_t *chars, std::size_t size)
+void BrimlaLivestream::handle_frame(const char *chars, std::size_t size, std::size_t readable)
 {
     // Sensor data, the busiest frames, read where the text lies into one reused SensorData
     // (new data only when a receiver kept the last one; a receiver that keeps a copy gets
     // its own copy of the text); the rest in full.
     if (!m_delivering) {
-        if (m_reader->read_sensor_frame(chars, size, &m_sensor_data)) {
+        if (m_reader->read_sensor_frame(chars, size, readable, &m_sensor_data)) {
             m_delivering = true;
             emit sensor_data(m_sensor_data);
             m_delivering = false;
@@ -753,13 +793,13 @@ void BrimlaLivestream::handle_frame(const char16_t *chars, std::size_t size)
     } else {
         // A receiver that runs the event loop meanwhile: the one being delivered stays as it is.
         SensorData data;
-        if (m_reader->read_sensor_frame(chars, size, &data)) {
+        if (m_reader->read_sensor_frame(chars, size, readable, &data)) {
             emit sensor_data(data);
             return;
         }
     }
-    const QString text(reinterpret_cast<const QChar *>(chars), qsizetype(size));
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = QByteArray::fromRawData(chars, qsizetype(size));
+    const QString text = QString::fromUtf8(bytes);
     QJsonParseError parse_error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parse_error);
     if (parse_error.error != QJsonParseError::NoError) {

@@ -124,8 +124,9 @@ private:
     void send_device_frames(const QString &type, const QString &id);
     void on_attempt_ended();
     void drain_events();
-    // One frame's text as received: `size` characters, followed by a NUL.
-    void handle_frame(const char16_t *chars, std::size_t size);
+    // One frame's text as received, as UTF-8: `size` bytes followed by a NUL, `readable` bytes
+    // readable from its start (the reader's padding included).
+    void handle_frame(const char *chars, std::size_t size, std::size_t readable);
     void report_frame_error(const QString &error);
 
     std::shared_ptr<detail::LivestreamShared> m_shared;

@@ -112,16 +112,18 @@ bool read_member(od::value value, NumberMember *out)
 constexpr double POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Reads a frame's text as it was received (UTF-16), for the usual frames only: plain keys
-// and texts (printable ASCII, no escapes), numbers that both readers surely take alike. It
-// declines anything else, and the frame is then read from its UTF-8 text.
-class Utf16Scanner
+// Reads a frame's text as it was received (UTF-16, or ASCII a byte a character), for the
+// usual frames only: plain keys and texts (printable ASCII, no escapes), numbers that both
+// readers surely take alike. It declines anything else, and the frame is then read from its
+// UTF-8 text.
+template<typename Char>
+class TextScanner
 {
 public:
     // From `begin` on, inside a text that ends at `end` with a NUL.
-    Utf16Scanner(const char16_t *begin, const char16_t *end) : m_p(begin), m_end(end) {}
+    TextScanner(const Char *begin, const Char *end) : m_p(begin), m_end(end) {}
 
-    const char16_t *position() const { return m_p; }
+    const Char *position() const { return m_p; }
 
     void skip_space()
     {
@@ -146,13 +148,13 @@ public:
         return m_p == m_end;
     }
     // A text in quotes: its characters (between the quotes) and their count.
-    bool text(const char16_t **begin, std::size_t *size)
+    bool text(const Char **begin, std::size_t *size)
     {
         if (!take(u'"'))
             return false;
-        const char16_t *start = m_p;
+        const Char *start = m_p;
         while (m_p < m_end && *m_p != u'"') {
-            if (*m_p < 0x20 || *m_p >= 0x7f || *m_p == u'\\')
+            if (char16_t(*m_p) < 0x20 || char16_t(*m_p) >= 0x7f || *m_p == u'\\')
                 return false;
             ++m_p;
         }
@@ -164,7 +166,7 @@ public:
         return true;
     }
     // A key and its colon.
-    bool key(const char16_t **begin, std::size_t *size) { return text(begin, size) && take(u':'); }
+    bool key(const Char **begin, std::size_t *size) { return text(begin, size) && take(u':'); }
     // The key `literal` in quotes (a plain key) and its colon next, taken; nothing taken otherwise.
     template<std::size_t N>
     bool key_is(const char (&literal)[N])
@@ -209,7 +211,7 @@ public:
     bool number(double *out, bool integer_only = false, std::int64_t *integer = nullptr)
     {
         skip_space();
-        const char16_t *start = m_p;
+        const Char *start = m_p;
         const auto digit = [this] { return unsigned(*m_p - u'0') <= 9; }; // the NUL at the end is none
         const bool negative = *m_p == u'-';
         if (negative)
@@ -309,9 +311,11 @@ public:
     }
 
 private:
-    const char16_t *m_p;
-    const char16_t *m_end;
+    const Char *m_p;
+    const Char *m_end;
 };
+
+using Utf16Scanner = TextScanner<char16_t>;
 
 template<std::size_t N>
 bool same_text(const char16_t *begin, std::size_t size, const char (&literal)[N])
@@ -325,9 +329,10 @@ bool same_text(const char16_t *begin, std::size_t size, const char (&literal)[N]
 }
 
 // Whether `n` characters at `a` and at `b` are the same, compared a word at a time.
-[[gnu::always_inline]] inline bool same_chars(const char16_t *a, const char16_t *b, std::size_t n)
+template<typename Char>
+[[gnu::always_inline]] inline bool same_chars(const Char *a, const Char *b, std::size_t n)
 {
-    if (n < 4) {
+    if (n * sizeof(Char) < 8) {
         for (std::size_t i = 0; i < n; ++i)
             if (a[i] != b[i])
                 return false;
@@ -335,7 +340,7 @@ bool same_text(const char16_t *begin, std::size_t size, const char (&literal)[N]
     }
     const char *x = reinterpret_cast<const char *>(a);
     const char *y = reinterpret_cast<const char *>(b);
-    const std::size_t bytes = n * sizeof(char16_t);
+    const std::size_t bytes = n * sizeof(Char);
     std::uint64_t differ = 0;
     std::size_t i = 0;
     for (; i + 16 <= bytes; i += 16) {
@@ -360,16 +365,17 @@ bool same_text(const char16_t *begin, std::size_t size, const char (&literal)[N]
 // The usual numbers of a sensor frame (at most 18 digits, no exponent), read at `p` in a
 // NUL-terminated text exactly as Utf16Scanner::number reads them; false, with `p` left
 // where it was, for any other (Utf16Scanner::number decides those).
-[[gnu::always_inline]] inline bool usual_number(const char16_t *&p, double *out)
+template<typename Char>
+[[gnu::always_inline]] inline bool usual_number(const Char *&p, double *out)
 {
-    const char16_t *q = p;
+    const Char *q = p;
     const bool negative = *q == u'-';
     q += negative;
     std::uint64_t digits = unsigned(*q - u'0');
     if (digits > 9)
         return false;
     ++q;
-    const char16_t *int_begin = q - 1;
+    const Char *int_begin = q - 1;
     if (digits != 0) {
         for (unsigned d; (d = unsigned(*q - u'0')) <= 9; ++q)
             digits = digits * 10 + d;
@@ -377,7 +383,7 @@ bool same_text(const char16_t *begin, std::size_t size, const char (&literal)[N]
     std::size_t count = std::size_t(q - int_begin);
     if (*q == u'.') {
         ++q;
-        const char16_t *fraction = q;
+        const Char *fraction = q;
         for (unsigned d; (d = unsigned(*q - u'0')) <= 9; ++q)
             digits = digits * 10 + d;
         const std::size_t places = std::size_t(q - fraction);
@@ -400,7 +406,34 @@ bool same_text(const char16_t *begin, std::size_t size, const char (&literal)[N]
 class SensorFrameReader::Impl
 {
 public:
+    // `size` bytes of UTF-8 at `text`, `readable` bytes readable from there on.
     bool read_sensor_frame(const char *text, std::size_t size, std::size_t readable, SensorData::Data &out)
+    {
+        if (readable < size + simdjson::SIMDJSON_PADDING)
+            return false;
+        // The usual frame (ASCII throughout) as the last frame read with other numbers, else
+        // in full from its characters (and then kept as the form of the next ones); the rest
+        // with simdjson.
+        if (!read_as_last_form(text, size, out)) {
+            m_places.clear();
+            m_form_possible = true;
+            if (!widen_ascii(text, size) || !read_utf16(m_wide.data(), size, out)) {
+                if (!read_in_place(text, size, readable, out))
+                    return false;
+            } else {
+                keep_form(m_wide.data(), size, out);
+            }
+        }
+        // The text stays where it lies; a copy of the data takes its own.
+        out.frame_at16 = nullptr;
+        out.frame_size16 = 0;
+        out.frame_at = text;
+        out.frame_size = size;
+        return true;
+    }
+
+    // The same with simdjson On-Demand only.
+    bool read_in_place(const char *text, std::size_t size, std::size_t readable, SensorData::Data &out)
     {
         od::document document;
         if (readable < size + simdjson::SIMDJSON_PADDING || m_parser.iterate(text, size, readable).get(document))
@@ -464,7 +497,7 @@ public:
                     return false;
                 }
                 const std::size_t bytes = std::size_t(end - m_buffer.data());
-                if (!read_sensor_frame(m_buffer.data(), bytes, m_buffer.size(), out))
+                if (!read_in_place(m_buffer.data(), bytes, m_buffer.size(), out))
                     return false;
             }
         }
@@ -496,6 +529,8 @@ private:
     {
         bool valid = false;
         std::u16string text;  // the frame's text without those numbers
+        std::string ascii;    // the same a byte a character, when it is ASCII throughout
+        bool is_ascii = false;
         struct Number
         {
             std::uint32_t text_end; // the text before this number ends here
@@ -525,6 +560,10 @@ private:
             from = place.end;
         }
         m_form.text.append(from, end);
+        m_form.is_ascii = std::all_of(m_form.text.begin(), m_form.text.end(), [](char16_t c) { return c < 0x80; });
+        m_form.ascii.assign(m_form.is_ascii ? m_form.text.size() : 0, '\0');
+        if (m_form.is_ascii)
+            std::copy(m_form.text.begin(), m_form.text.end(), m_form.ascii.begin());
         m_form.names.resize(out.values.size());
         m_form.empties.clear();
         for (std::size_t i = 0; i < out.values.size(); ++i) {
@@ -536,15 +575,36 @@ private:
         m_form.valid = true;
     }
 
-    // The frame as the kept form with other numbers; false (with `out` to be read again)
-    // for anything else.
-    bool read_as_last_form(const char16_t *text, std::size_t size, SensorData::Data &out)
+    // `size` ASCII characters at `text` into m_wide (a NUL after them); false for any other.
+    bool widen_ascii(const char *text, std::size_t size)
     {
-        if (!m_form.valid)
+        m_wide.resize(size + 1);
+        unsigned char high = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            high |= static_cast<unsigned char>(text[i]);
+            m_wide[i] = char16_t(static_cast<unsigned char>(text[i]));
+        }
+        m_wide[size] = u'\0';
+        return high < 0x80;
+    }
+
+    // The frame as the kept form with other numbers; false (with `out` to be read again)
+    // for anything else. UTF-16 text ends with a NUL; UTF-8 text is followed by readable
+    // bytes of any kind.
+    template<typename Char>
+    bool read_as_last_form(const Char *text, std::size_t size, SensorData::Data &out)
+    {
+        constexpr bool bytes = sizeof(Char) == 1;
+        if (!m_form.valid || (bytes && !m_form.is_ascii))
             return false;
-        const char16_t *p = text; // NUL-terminated
-        const char16_t *const end = text + size;
-        const char16_t *const form = m_form.text.data();
+        const Char *p = text;
+        const Char *const end = text + size;
+        const Char *const form = [this] {
+            if constexpr (bytes)
+                return m_form.ascii.data();
+            else
+                return m_form.text.data();
+        }();
         std::vector<LiveSample> &samples = out.values;
         const std::size_t count = m_form.names.size();
         if (samples.size() != count)
@@ -565,11 +625,14 @@ private:
             at = number.text_end;
             double d = 0;
             if (!usual_number(p, &d)) {
-                Utf16Scanner scan(p, end);
+                TextScanner<Char> scan(p, end);
                 if (!scan.number(&d))
                     return false;
                 p = scan.position();
             }
+            // Digits may go on past the end of a text that no NUL ends.
+            if (bytes && p > end)
+                return false;
             ChannelValue &value = sample[number.sample].value;
             switch (number.target) {
             case Target::Value: value = ChannelValue(d); break;
@@ -911,6 +974,7 @@ private:
     QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     std::vector<char> m_buffer;
     std::string m_narrow; // a name read from UTF-16 text
+    std::u16string m_wide; // an ASCII frame as UTF-16, read in full
     std::vector<NumberPlace> m_places; // the numbers of the frame being read in full
     bool m_form_possible = false;      // that frame can be the next frames' form
     Form m_form;

@@ -19,6 +19,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <list>
 #include <memory>
 
 using brimla::BrimlaLivestream;
@@ -40,6 +41,23 @@ QStringList device_frames(const QString &type, const QString &id)
 
 const QStringList STREAM_REGISTRATIONS{"{\"type\":\"register\",\"address\":\"telemetryStreamStarted\"}",
                                        "{\"type\":\"register\",\"address\":\"telemetryStreamEnded\"}"};
+
+// The reader takes a frame as text (QString) or, as the client reads its batches, as UTF-8
+// where it lies: both must read every frame alike.
+enum class Form { Text, InPlace };
+
+bool read_frame(brimla::SensorFrameReader &reader, const QString &frame, brimla::SensorData *data, Form form)
+{
+    if (form == Form::Text)
+        return reader.read_sensor_frame(frame, data);
+    // Data read in place refers to its text: every text stays for the test's life. Digits
+    // follow it, so nothing may read on past its end.
+    static std::list<QByteArray> texts;
+    const QByteArray utf8 = frame.toUtf8();
+    texts.push_back(utf8 + QByteArray(qsizetype(brimla::SensorFrameReader::PADDING), '7'));
+    return reader.read_sensor_frame(texts.back().constData(), std::size_t(utf8.size()),
+                                    std::size_t(texts.back().size()), data);
+}
 
 int history_count(const QString &text)
 {
@@ -294,7 +312,8 @@ void tst_BrimlaLivestream::long_frames_and_bursts_arrive_whole()
     open(ls);
     QTRY_COMPARE(m_server->received_frames().size(), 2);
     // A frame far longer than what the client reads at a time, then a burst of thousands of
-    // frames between two others, each read and delivered in order.
+    // frames between two others, each read and delivered in order; some of them not ASCII
+    // throughout, before, inside and after the first 16 characters.
     QStringList samples;
     for (int i = 0; i < 40000; ++i)
         samples << QStringLiteral(R"({"name":"Channel%1","value":%1})").arg(i);
@@ -302,13 +321,16 @@ void tst_BrimlaLivestream::long_frames_and_bursts_arrive_whole()
                              + "]}}");
     m_server->send_raw_frame(R"({"address":"event.1","body":{"tag":"first"}})");
     constexpr int BURST = 5000;
+    const QStringList names{"RPM", "Öl °C", "Kühlwasser Temperatur", "Analog1", "Zündwinkel 🔥"};
+    const auto name_of = [&names](int i) { return names[i % 7 < 5 ? i % 7 : 0]; };
     for (int i = 0; i < BURST; ++i)
         m_server->send_raw_frame(
-            QStringLiteral(R"({"address":"sensorData.1","body":{"eventDeviceId":1,"values":[{"name":"RPM","value":%1}]}})")
-                .arg(i));
-    m_server->send_raw_frame(R"({"address":"event.1","body":{"tag":"last"}})");
+            QStringLiteral(R"({"address":"sensorData.1","body":{"eventDeviceId":1,"values":[{"name":"%2","value":%1}]}})")
+                .arg(i)
+                .arg(name_of(i)));
+    m_server->send_raw_frame(R"({"address":"event.1","body":{"tag":"last é"}})");
     QTRY_COMPARE_WITH_TIMEOUT(event.size(), 2, 10000);
-    QCOMPARE(event.last().first().toJsonObject().value("tag").toString(), QString("last"));
+    QCOMPARE(event.last().first().toJsonObject().value("tag").toString(), QString("last é"));
     QCOMPARE(sensor.size(), BURST + 1);
     // A second burst, received in the storage the first one was received in.
     for (int i = 0; i < BURST; ++i)
@@ -324,9 +346,11 @@ void tst_BrimlaLivestream::long_frames_and_bursts_arrive_whole()
         const auto data = sensor.at(i + 1).first().value<brimla::SensorData>();
         QCOMPARE(data.values().size(), std::size_t(1));
         QCOMPARE(data.values().front().value.value, double(i));
+        QCOMPARE(data.values().front().name, name_of(i));
         // A kept copy has its own text: its body is its frame's, long after the client
         // reused the storage the frame was received in.
         QCOMPARE(data.body().value("values").toArray().first().toObject().value("value").toDouble(), double(i));
+        QCOMPARE(data.body().value("values").toArray().first().toObject().value("name").toString(), name_of(i));
     }
 }
 
@@ -480,17 +504,20 @@ void tst_BrimlaLivestream::both_frame_readers_agree_on_repeated_keys()
                                   : QString::number(sample.value.value));
         return data.eventdevice_id().toString() + "|" + samples.join(";");
     };
-    // The fast reader.
-    brimla::SensorFrameReader reader;
-    brimla::SensorData fast;
-    const QString fast_result = reader.read_sensor_frame(frame, &fast) ? describe(fast) : QString("no sensor data");
+    // The fast reader, on the text and in place.
+    QStringList fast_results;
+    for (const Form form : {Form::Text, Form::InPlace}) {
+        brimla::SensorFrameReader reader;
+        brimla::SensorData fast;
+        fast_results << (read_frame(reader, frame, &fast, form) ? describe(fast) : QString("no sensor data"));
+    }
     // The full reader, as the client reads any frame the fast one declines.
     const QJsonObject message = QJsonDocument::fromJson(frame.toUtf8()).object();
     const QString full_result = message.value("address").toString().startsWith("sensorData")
                                     ? describe(brimla::SensorData(message.value("body").toObject()))
                                     : QString("no sensor data");
     QCOMPARE(full_result, expected);
-    QCOMPARE(fast_result, expected); // it takes these frames itself, and reads them alike
+    QCOMPARE(fast_results, QStringList({expected, expected})); // it takes these frames itself, and reads them alike
 
     // And what the client delivers.
     BrimlaLivestream ls;
@@ -635,27 +662,32 @@ void tst_BrimlaLivestream::fast_reader_gives_the_full_readers_samples()
 {
     QFETCH(QString, frame);
     QFETCH(bool, fast);
-    // One reader and one SensorData for every row in turn, as the client reads frame after frame.
-    static brimla::SensorFrameReader reader;
-    static brimla::SensorData data;
+    // One reader and one SensorData for every row in turn, as the client reads frame after
+    // frame; one of each for the text and for the frame in place.
+    static brimla::SensorFrameReader readers[2];
+    static brimla::SensorData datas[2];
     const QString full = full_reader_result(frame);
-    QCOMPARE(reader.read_sensor_frame(frame, &data), fast);
-    if (fast)
-        QCOMPARE(describe_samples(data), full);
-    // A frame taken elsewhere leaves what was delivered before as it was, its body included:
-    // data read from a text keeps its own copy, as does a copy of data.
-    const QJsonObject body = QJsonDocument::fromJson(frame.toUtf8()).object().value("body").toObject();
-    const QString other_frame = sensor_frame(R"({"eventDeviceId":2,"values":[{"name":"Z","value":-1}]})");
-    brimla::SensorData other;
-    reader.read_sensor_frame(other_frame, &other);
-    if (fast)
-        QCOMPARE(data.body(), body);
-    brimla::SensorData kept = data;
-    const QString kept_text = describe_samples(kept);
-    reader.read_sensor_frame(other_frame, &data);
-    QCOMPARE(describe_samples(kept), kept_text);
-    if (fast)
-        QCOMPARE(kept.body(), body);
+    for (const Form form : {Form::Text, Form::InPlace}) {
+        brimla::SensorFrameReader &reader = readers[int(form)];
+        brimla::SensorData &data = datas[int(form)];
+        QCOMPARE(read_frame(reader, frame, &data, form), fast);
+        if (fast)
+            QCOMPARE(describe_samples(data), full);
+        // A frame taken elsewhere leaves what was delivered before as it was, its body
+        // included: data read from a text keeps its own copy, as does a copy of data.
+        const QJsonObject body = QJsonDocument::fromJson(frame.toUtf8()).object().value("body").toObject();
+        const QString other_frame = sensor_frame(R"({"eventDeviceId":2,"values":[{"name":"Z","value":-1}]})");
+        brimla::SensorData other;
+        read_frame(reader, other_frame, &other, form);
+        if (fast)
+            QCOMPARE(data.body(), body);
+        brimla::SensorData kept = data;
+        const QString kept_text = describe_samples(kept);
+        read_frame(reader, other_frame, &data, form);
+        QCOMPARE(describe_samples(kept), kept_text);
+        if (fast)
+            QCOMPARE(kept.body(), body);
+    }
 }
 
 // A frame read right after another is read as the other's text with new numbers when it is
@@ -682,21 +714,24 @@ void tst_BrimlaLivestream::a_frame_after_another_gives_the_full_readers_samples_
     QTest::newRow("a sample less") << first
                                    << sensor_frame(R"({"eventDeviceId":1,"values":[{"name":"RPM","value":5000.5}]})");
     QTest::newRow("cut short") << first << first.chopped(2);
+    QTest::newRow("cut after a number") << first << first.chopped(4);
 }
 
 void tst_BrimlaLivestream::a_frame_after_another_gives_the_full_readers_samples()
 {
     QFETCH(QString, first);
     QFETCH(QString, second);
-    brimla::SensorFrameReader reader;
-    brimla::SensorData data;
-    QVERIFY(reader.read_sensor_frame(first, &data));
-    QCOMPARE(describe_samples(data), full_reader_result(first));
-    const QString full = full_reader_result(second);
-    if (reader.read_sensor_frame(second, &data))
-        QCOMPARE(describe_samples(data), full);
-    else
-        QCOMPARE(full, QStringLiteral("not json"));
+    for (const Form form : {Form::Text, Form::InPlace}) {
+        brimla::SensorFrameReader reader;
+        brimla::SensorData data;
+        QVERIFY(read_frame(reader, first, &data, form));
+        QCOMPARE(describe_samples(data), full_reader_result(first));
+        const QString full = full_reader_result(second);
+        if (read_frame(reader, second, &data, form))
+            QCOMPARE(describe_samples(data), full);
+        else
+            QCOMPARE(full, QStringLiteral("not json"));
+    }
 }
 
 void tst_BrimlaLivestream::both_frame_readers_read_numbers_alike_data()
@@ -757,26 +792,37 @@ void tst_BrimlaLivestream::both_frame_readers_read_numbers_alike()
     };
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(frame.toUtf8(), &error);
-    brimla::SensorFrameReader reader;
-    brimla::SensorData data;
-    const bool taken = reader.read_sensor_frame(frame, &data);
     if (std::isnan(expected)) {
         QVERIFY(error.error != QJsonParseError::NoError);
-        QVERIFY(!taken);
-        return;
+    } else {
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QList<double> full = numbers_of(brimla::SensorData(document.object().value("body").toObject()));
+        QCOMPARE(full.size(), 3);
+        for (double v : full)
+            QCOMPARE(bits(v), bits(expected)); // the same double, the sign of zero included
     }
-    QCOMPARE(error.error, QJsonParseError::NoError);
-    const QList<double> full = numbers_of(brimla::SensorData(document.object().value("body").toObject()));
-    QCOMPARE(full.size(), 3);
-    for (double v : full)
-        QCOMPARE(bits(v), bits(expected)); // the same double, the sign of zero included
-    if (fast)
-        QVERIFY(taken);
-    if (taken) {
-        const QList<double> read = numbers_of(data);
-        QCOMPARE(read.size(), 3);
-        for (double v : read)
-            QCOMPARE(bits(v), bits(expected));
+    // Read alone, and read as the last frame's form with this number in its places.
+    const QString before = QString(frame).replace(number, QStringLiteral("1.5"));
+    for (const Form form : {Form::Text, Form::InPlace}) {
+        for (const bool after_another : {false, true}) {
+            brimla::SensorFrameReader reader;
+            brimla::SensorData data;
+            if (after_another)
+                QVERIFY(read_frame(reader, before, &data, form));
+            const bool taken = read_frame(reader, frame, &data, form);
+            if (std::isnan(expected)) {
+                QVERIFY(!taken);
+                continue;
+            }
+            if (fast)
+                QVERIFY(taken);
+            if (taken) {
+                const QList<double> read = numbers_of(data);
+                QCOMPARE(read.size(), 3);
+                for (double v : read)
+                    QCOMPARE(bits(v), bits(expected));
+            }
+        }
     }
 }
 
