@@ -131,6 +131,7 @@ private slots:
     void a_frame_after_another_gives_the_full_readers_samples();
     void both_frame_readers_read_numbers_alike_data();
     void both_frame_readers_read_numbers_alike();
+    void numbers_of_every_length_read_alike();
     void malformed_and_non_json_frames_keep_the_connection_data();
     void malformed_and_non_json_frames_keep_the_connection();
     void dropped_connection_reconnects_and_registers_again();
@@ -731,6 +732,47 @@ void tst_BrimlaLivestream::a_frame_after_another_gives_the_full_readers_samples(
             QCOMPARE(describe_samples(data), full);
         else
             QCOMPARE(full, QStringLiteral("not json"));
+    }
+}
+
+// Numbers of every length before and after the point, in place and as text, alone and as the
+// last frame's form: the same doubles as the full reader's, or declined.
+void tst_BrimlaLivestream::numbers_of_every_length_read_alike()
+{
+    const QString digits = QStringLiteral("98765432109876543210987654321");
+    const auto frame_of = [](const QString &number) {
+        return sensor_frame(R"({"eventDeviceId":1,"values":[{"name":"A","value":)" + number
+                            + R"(},{"name":"B","value":7}]})");
+    };
+    for (int whole = 0; whole <= 21; ++whole) {
+        for (int places = -1; places <= 21; ++places) {
+            for (const QString &sign : {QString(), QStringLiteral("-")}) {
+                // An integer (places -1), a point with no digits after it (not JSON), or a
+                // decimal; no digits before the point: a zero.
+                QString number = sign + (whole == 0 ? QStringLiteral("0") : digits.left(whole));
+                if (places >= 0)
+                    number += "." + digits.mid(3, places);
+                const QJsonDocument document = QJsonDocument::fromJson(frame_of(number).toUtf8());
+                const double full = document.object()
+                                        .value("body").toObject()
+                                        .value("values").toArray()
+                                        .at(0).toObject()
+                                        .value("value").toDouble();
+                for (const Form form : {Form::Text, Form::InPlace}) {
+                    for (const bool after_another : {false, true}) {
+                        brimla::SensorFrameReader reader;
+                        brimla::SensorData data;
+                        if (after_another)
+                            QVERIFY(read_frame(reader, frame_of("1.5"), &data, form));
+                        if (!read_frame(reader, frame_of(number), &data, form))
+                            continue; // left to the full reader
+                        QVERIFY2(std::bit_cast<quint64>(data.values().at(0).value.value) == std::bit_cast<quint64>(full),
+                                 qPrintable(number));
+                        QCOMPARE(data.values().at(1).value.value, 7.0);
+                    }
+                }
+            }
+        }
     }
 }
 
