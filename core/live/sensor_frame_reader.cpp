@@ -391,86 +391,9 @@ template<typename Char>
         if (places == 0 || count > 18 || *q == u'e' || *q == u'E' || digits > (std::uint64_t(1) << 53))
             return false;
         const double value = double(digits) / POWERS[places];
-        *out = digits == 0 ? 0.0 : negative ? -value : value;
+        *out = value == 0 ? 0.0 : negative ? -value : value;
     } else {
         if (count > 18 || *q == u'e' || *q == u'E')
-            return false;
-        *out = double(negative ? -std::int64_t(digits) : std::int64_t(digits));
-    }
-    p = q;
-    return true;
-}
-
-// The count of digits the eight bytes `w` begin with (little-endian: the first byte lowest).
-[[gnu::always_inline]] inline unsigned leading_digits(std::uint64_t w)
-{
-    constexpr std::uint64_t HIGH = 0xf0f0f0f0f0f0f0f0ULL, THREES = 0x3030303030303030ULL;
-    // A digit's high half is 3 before and after adding 6; a carry only leaves a byte that is
-    // no digit, so the first byte that is none is found exactly.
-    const std::uint64_t not_digit = ((w & HIGH) ^ THREES) | (((w + 0x0606060606060606ULL) & HIGH) ^ THREES);
-    return not_digit ? unsigned(std::countr_zero(not_digit)) / 8 : 8;
-}
-
-// The value of the `n` (1 to 8) digits the eight bytes `w` begin with.
-[[gnu::always_inline]] inline std::uint64_t digits_value(std::uint64_t w, unsigned n)
-{
-    // The digits moved to the top, as the last of eight digits with zeros before them.
-    std::uint64_t v = ((w - 0x3030303030303030ULL) << (8 * (8 - n))) & 0x0f0f0f0f0f0f0f0fULL;
-    v = (v * 2561) >> 8 & 0x00ff00ff00ff00ffULL;
-    v = (v * 6553601) >> 16 & 0x0000ffff0000ffffULL;
-    return (v * 42949672960001ULL) >> 32;
-}
-
-constexpr std::uint64_t INTEGER_POWERS[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-
-// The digits at `q` on, eight at a time, added to `digits`; their count added to `count`.
-// Stops after 19 digits (more do not fit, and the caller refuses them).
-[[gnu::always_inline]] inline void read_digits(const char *&q, std::uint64_t &digits, std::size_t &count)
-{
-    for (std::size_t read = 0; read < 19;) {
-        std::uint64_t w;
-        std::memcpy(&w, q, sizeof w);
-        const unsigned n = leading_digits(w);
-        if (n == 0)
-            return;
-        digits = digits * INTEGER_POWERS[n] + digits_value(w, n);
-        q += n;
-        count += n;
-        read += n;
-        if (n < 8)
-            return;
-    }
-}
-
-// usual_number for a text followed by at least eight readable bytes, its digits read eight
-// at a time: the same numbers, read alike.
-template<>
-[[gnu::always_inline]] inline bool usual_number<char>(const char *&p, double *out)
-{
-    const char *q = p;
-    const bool negative = *q == '-';
-    q += negative;
-    if (unsigned(*q - '0') > 9)
-        return false;
-    std::uint64_t digits = 0;
-    std::size_t count = 0;
-    if (*q == '0') {
-        ++q;
-        count = 1;
-    } else {
-        read_digits(q, digits, count);
-    }
-    if (*q == '.') {
-        ++q;
-        const std::size_t before = count;
-        read_digits(q, digits, count);
-        const std::size_t places = count - before;
-        if (places == 0 || count > 18 || *q == 'e' || *q == 'E' || digits > (std::uint64_t(1) << 53))
-            return false;
-        const double value = double(digits) / POWERS[places];
-        *out = digits == 0 ? 0.0 : negative ? -value : value;
-    } else {
-        if (count > 18 || *q == 'e' || *q == 'E')
             return false;
         *out = double(negative ? -std::int64_t(digits) : std::int64_t(digits));
     }
