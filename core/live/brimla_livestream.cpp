@@ -16,8 +16,8 @@
 #include <QUuid>
 #include <QWebSocket>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -41,6 +41,62 @@ namespace detail {
 class LivestreamWorker;
 
 enum class SocketState { None, NotOpen, Open };
+
+// The `n` characters at `text` a byte each at `out`, 32 at a time, then one by one; false
+// when one is not ASCII (what was written then is of no use).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define BRIMLA_PACK_AVX2 1
+[[gnu::target("avx2")]] bool pack_ascii_avx2(const char16_t *text, std::size_t n, char *out)
+{
+    std::size_t i = 0;
+    const __m256i high = _mm256_set1_epi16(short(0xff80));
+    for (; i + 32 <= n; i += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text + i + 16));
+        if (!_mm256_testz_si256(_mm256_or_si256(a, b), high))
+            return false;
+        // Packing works within each half: the quarters back in order.
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xd8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), packed);
+    }
+    char16_t any = 0;
+    for (; i < n; ++i) {
+        any |= text[i];
+        out[i] = char(text[i]);
+    }
+    return any < 0x80;
+}
+#endif
+
+bool pack_ascii(const char16_t *text, std::size_t n, char *out)
+{
+#if defined(BRIMLA_PACK_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return pack_ascii_avx2(text, n, out);
+#endif
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(short(0xff80));
+    for (; i + 32 <= n; i += 32) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + 8));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + 16));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + 24));
+        const __m128i beyond = _mm_and_si128(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)), high);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xffff)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(a, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 16), _mm_packus_epi16(c, d));
+    }
+#endif
+    char16_t any = 0;
+    for (; i < n; ++i) {
+        any |= text[i];
+        out[i] = char(text[i]);
+    }
+    return any < 0x80;
+}
 
 // The texts of frames received in one go, as UTF-8 back to back (each followed by a NUL)
 // in storage that is used again, with the reader's padding after the last: the received
@@ -104,28 +160,6 @@ private:
         m_capacity = capacity;
     }
 
-    // The `n` characters at `text` a byte each at `out`; false when one is not ASCII.
-    static bool pack_ascii(const char16_t *text, std::size_t n, char *out)
-    {
-        std::size_t i = 0;
-#if defined(__SSE2__)
-        const __m128i high = _mm_set1_epi16(short(0xff80));
-        for (; i + 16 <= n; i += 16) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + 8));
-            const __m128i beyond = _mm_and_si128(_mm_or_si128(a, b), high);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xffff)
-                return false;
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(a, b));
-        }
-#endif
-        char16_t any = 0;
-        for (; i < n; ++i) {
-            any |= text[i];
-            out[i] = char(text[i]);
-        }
-        return any < 0x80;
-    }
     std::unique_ptr<char[]> m_bytes;
     std::size_t m_size = 0;     // bytes used
     std::size_t m_capacity = 0; // bytes held
