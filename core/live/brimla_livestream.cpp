@@ -16,7 +16,7 @@
 #include <QUuid>
 #include <QWebSocket>
 
-#if defined(__x86_64__) || defined(__SSE2__)
+#if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
@@ -42,8 +42,19 @@ class LivestreamWorker;
 
 enum class SocketState { None, NotOpen, Open };
 
-// The `n` characters at `text` a byte each at `out`, 32 at a time, then one by one; false
-// when one is not ASCII (what was written then is of no use).
+namespace {
+
+// pack_ascii for the characters from `i` to `n`, one by one.
+bool pack_ascii_from(const char16_t *text, std::size_t i, std::size_t n, char *out)
+{
+    char16_t any = 0;
+    for (; i < n; ++i) {
+        any |= text[i];
+        out[i] = char(text[i]);
+    }
+    return any < 0x80;
+}
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define BRIMLA_PACK_AVX2 1
 [[gnu::target("avx2")]] bool pack_ascii_avx2(const char16_t *text, std::size_t n, char *out)
@@ -59,15 +70,12 @@ enum class SocketState { None, NotOpen, Open };
         const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xd8);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), packed);
     }
-    char16_t any = 0;
-    for (; i < n; ++i) {
-        any |= text[i];
-        out[i] = char(text[i]);
-    }
-    return any < 0x80;
+    return pack_ascii_from(text, i, n, out);
 }
 #endif
 
+// The `n` characters at `text` a byte each at `out` (32 at a time where the processor has
+// AVX2); false when one is not ASCII (what was written then is of no use).
 bool pack_ascii(const char16_t *text, std::size_t n, char *out)
 {
 #if defined(BRIMLA_PACK_AVX2)
@@ -75,28 +83,10 @@ bool pack_ascii(const char16_t *text, std::size_t n, char *out)
     if (avx2)
         return pack_ascii_avx2(text, n, out);
 #endif
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i high = _mm_set1_epi16(short(0xff80));
-    for (; i + 32 <= n; i += 32) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + 8));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + 16));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + 24));
-        const __m128i beyond = _mm_and_si128(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)), high);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xffff)
-            return false;
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(a, b));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 16), _mm_packus_epi16(c, d));
-    }
-#endif
-    char16_t any = 0;
-    for (; i < n; ++i) {
-        any |= text[i];
-        out[i] = char(text[i]);
-    }
-    return any < 0x80;
+    return pack_ascii_from(text, 0, n, out);
 }
+
+} // namespace
 
 // The texts of frames received in one go, as UTF-8 back to back (each followed by a NUL)
 // in storage that is used again, with the reader's padding after the last: the received

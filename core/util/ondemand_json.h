@@ -89,6 +89,19 @@ constexpr std::uint64_t bytes_equal(std::uint64_t word, char c)
     return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
 }
 
+// The place (0 to 7) of the first quote or backslash in the eight bytes of `word`, 8 for
+// neither; `*escape` tells whether it is a backslash.
+[[gnu::always_inline]] inline int first_quote_or_escape(std::uint64_t word, bool *escape)
+{
+    const std::uint64_t quote = bytes_equal(word, '"');
+    const std::uint64_t backslash = bytes_equal(word, '\\');
+    if (!(quote | backslash))
+        return 8;
+    const int first = std::countr_zero(quote | backslash) / 8;
+    *escape = (backslash >> (8 * first)) & 0x80;
+    return first;
+}
+
 // The text of a JSON string as it stands between its quotes, read where it lies a word at a
 // time, and its key; false when it holds an escape (the full reader reads it then). The
 // document's padding makes a word readable from any place before the text's end.
@@ -96,14 +109,12 @@ constexpr std::uint64_t bytes_equal(std::uint64_t word, char c)
 {
     static_assert(std::endian::native == std::endian::little);
     const char *begin = raw.raw();
+    bool escape = false;
     for (int w = 0; w < 2; ++w) {
         std::uint64_t word = 0;
         std::memcpy(&word, begin + 8 * w, sizeof word);
-        const std::uint64_t quote = bytes_equal(word, '"');
-        const std::uint64_t escape = bytes_equal(word, '\\');
-        if (quote | escape) {
-            const int first = std::countr_zero(quote | escape) / 8;
-            if (escape & (std::uint64_t(0x80) << (8 * first)))
+        if (const int first = first_quote_or_escape(word, &escape); first < 8) {
+            if (escape)
                 return false;
             key->words[w] = first == 0 ? 0 : word & (~std::uint64_t(0) >> (64 - 8 * first));
             if (w == 0)
@@ -119,11 +130,8 @@ constexpr std::uint64_t bytes_equal(std::uint64_t word, char c)
     for (const char *at = begin + 16;; at += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, at, sizeof word);
-        const std::uint64_t quote = bytes_equal(word, '"');
-        const std::uint64_t escape = bytes_equal(word, '\\');
-        if (quote | escape) {
-            const int first = std::countr_zero(quote | escape) / 8;
-            if (escape & (std::uint64_t(0x80) << (8 * first)))
+        if (const int first = first_quote_or_escape(word, &escape); first < 8) {
+            if (escape)
                 return false;
             key->size = std::size_t(at - begin) + std::size_t(first);
             *out = std::string_view(begin, key->size);
