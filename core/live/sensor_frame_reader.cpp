@@ -411,10 +411,11 @@ public:
     {
         if (readable < size + simdjson::SIMDJSON_PADDING)
             return false;
-        // The usual frame (ASCII throughout) as the last frame read with other numbers, else
-        // in full from its characters (and then kept as the form of the next ones); the rest
-        // with simdjson.
-        if (!read_as_last_form(text, size, out)) {
+        // The usual frame (ASCII throughout) as the last frame read with other numbers when a
+        // NUL ends it (numbers are read up to the first byte that is no digit), else in full
+        // from its characters (and then kept as the form of the next ones); the rest with
+        // simdjson.
+        if (text[size] != '\0' || !read_as_last_form(text, size, out)) {
             m_places.clear();
             m_form_possible = true;
             if (!widen_ascii(text, size) || !read_utf16(m_wide.data(), size, out)) {
@@ -589,8 +590,7 @@ private:
     }
 
     // The frame as the kept form with other numbers; false (with `out` to be read again)
-    // for anything else. UTF-16 text ends with a NUL; UTF-8 text is followed by readable
-    // bytes of any kind.
+    // for anything else. The text ends with a NUL.
     template<typename Char>
     bool read_as_last_form(const Char *text, std::size_t size, SensorData::Data &out)
     {
@@ -630,9 +630,7 @@ private:
                     return false;
                 p = scan.position();
             }
-            // Digits may go on past the end of a text that no NUL ends.
-            if (bytes && p > end)
-                return false;
+
             ChannelValue &value = sample[number.sample].value;
             switch (number.target) {
             case Target::Value: value = ChannelValue(d); break;

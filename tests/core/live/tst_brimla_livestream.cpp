@@ -50,11 +50,11 @@ bool read_frame(brimla::SensorFrameReader &reader, const QString &frame, brimla:
 {
     if (form == Form::Text)
         return reader.read_sensor_frame(frame, data);
-    // Data read in place refers to its text: every text stays for the test's life. Digits
-    // follow it, so nothing may read on past its end.
+    // Data read in place refers to its text: every text stays for the test's life. A NUL
+    // ends it, as in the client's batches, and digits follow, so nothing may read on past it.
     static std::list<QByteArray> texts;
     const QByteArray utf8 = frame.toUtf8();
-    texts.push_back(utf8 + QByteArray(qsizetype(brimla::SensorFrameReader::PADDING), '7'));
+    texts.push_back(utf8 + '\0' + QByteArray(qsizetype(brimla::SensorFrameReader::PADDING), '7'));
     return reader.read_sensor_frame(texts.back().constData(), std::size_t(utf8.size()),
                                     std::size_t(texts.back().size()), data);
 }
