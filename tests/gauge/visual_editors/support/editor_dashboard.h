@@ -105,7 +105,14 @@ protected:
         QQuickItem *gear = host->options_panel();
         if (!gear)
             return nullptr;
-        (void)QTest::qWaitFor([&] { return gear->property("button_level").toDouble() == 1.0; }, 5000);
+        // Shown, and inside the window: on a busy machine the page may still be sliding in.
+        (void)QTest::qWaitFor(
+            [&] {
+                const QPointF middle = gear->mapToScene(QPointF(gear->width() / 2, gear->height() / 2));
+                return gear->property("button_level").toDouble() == 1.0
+                       && QRectF(0, 0, window->width(), window->height()).contains(middle);
+            },
+            5000);
         dashboard_testing::click_middle(window, gear);
         QQuickItem *edit = nullptr;
         (void)QTest::qWaitFor([&] { return (edit = shown_text("EDIT")) != nullptr; }, 5000);
