@@ -124,7 +124,7 @@ public:
     std::size_t capacity() const { return m_capacity; }
     std::size_t count() const { return m_frames.size(); }
     // Frame `i`: its UTF-8 bytes (a NUL follows them), their count, and the bytes readable
-    // from its start on (at least count + SensorFrameReader::PADDING).
+    // from its start on (at least its size + SensorFrameReader::PADDING).
     const char *text(std::size_t i) const { return m_bytes.get() + m_frames[i].first; }
     std::size_t size(std::size_t i) const { return m_frames[i].second; }
     std::size_t readable(std::size_t i) const { return m_capacity - m_frames[i].first; }
