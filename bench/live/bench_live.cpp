@@ -338,8 +338,8 @@ void BM_step_read_sensor_frame(benchmark::State &state)
 }
 BENCHMARK(BM_step_read_sensor_frame);
 
-// As the client reads them: the frames' UTF-8 texts back to back in one buffer, read in
-// order where they lie into one SensorData.
+// As the client reads them: the frames' UTF-8 texts back to back in one buffer, each followed
+// by a NUL, read in order where they lie into one SensorData.
 void BM_step_read_frames_in_place(benchmark::State &state)
 {
     std::vector<char> bytes;
@@ -348,6 +348,7 @@ void BM_step_read_frames_in_place(benchmark::State &state)
         const QByteArray utf8 = frame.toUtf8();
         frames.emplace_back(bytes.size(), std::size_t(utf8.size()));
         bytes.insert(bytes.end(), utf8.begin(), utf8.end());
+        bytes.push_back('\0'); // as the client's batches hold them
     }
     bytes.resize(bytes.size() + brimla::SensorFrameReader::PADDING, '\0');
     brimla::SensorFrameReader reader;

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
 #include <QStringEncoder>
 #include <QUuid>
 #include <QWebSocket>
@@ -182,6 +184,8 @@ struct LivestreamShared
     }
     // Read batches kept for filling again: enough for the owner to fall a little behind.
     static constexpr std::size_t KEPT_BATCHES = 8;
+    // The least time between two drains of a burst.
+    static constexpr int DRAIN_INTERVAL_MS = 1;
 
     std::atomic<bool> running = false;
     std::mutex events_mutex;              // guards the three members below
@@ -192,6 +196,11 @@ struct LivestreamShared
     std::vector<Event> drained;
     std::vector<std::unique_ptr<FrameBatch>> read;
     bool draining = false;
+    // A burst is delivered a few times a millisecond at most: a drain that comes sooner after
+    // the last waits on this timer for the rest of the interval, and meanwhile the
+    // connection thread posts no further drain. A frame after a quiet moment goes at once.
+    QTimer *drain_timer = nullptr;
+    QElapsedTimer last_drain;
     std::mutex mutex;                     // guards the two members below
     SocketState socket_state = SocketState::None;
     LivestreamWorker *worker = nullptr;   // lives on the connection thread while it runs
@@ -309,6 +318,9 @@ public:
         connect(&m_ws_ping_timer, &QTimer::timeout, this, &LivestreamWorker::send_websocket_ping);
         connect(&m_pong_timer, &QTimer::timeout, this, &LivestreamWorker::on_pong_timeout);
         connect(&m_reconnect_timer, &QTimer::timeout, this, &LivestreamWorker::start_attempt);
+        // The frames of one read go over when the thread's loop has nothing more to do.
+        if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &LivestreamWorker::on_about_to_block);
     }
 
     // Where batches of received frames go; set before the first attempt.
@@ -485,13 +497,21 @@ private:
         if (!m_burst)
             m_burst = m_shared->take_batch();
         m_burst->append(text);
-        // A long burst goes over in batches of about the same size, which are reused.
+        // A long burst goes over in batches of about the same size, which are reused. The
+        // rest goes when the loop is about to wait; a loop not yet seen to say so gets a
+        // queued flush instead.
         if (m_burst->used() >= FrameBatch::FULL) {
             flush_frames();
-        } else if (!m_flush_posted) {
+        } else if (!m_flushes_before_blocking && !m_flush_posted) {
             m_flush_posted = true;
             QMetaObject::invokeMethod(this, &LivestreamWorker::flush_frames, Qt::QueuedConnection);
         }
+    }
+
+    void on_about_to_block()
+    {
+        m_flushes_before_blocking = true;
+        flush_frames();
     }
 
     // Hands the frames received so far to the owner; also run before every other event, so
@@ -603,6 +623,7 @@ private:
     std::unique_ptr<FrameBatch> m_burst; // frames not yet handed over
     std::function<void(std::unique_ptr<FrameBatch>)> m_frames_sink;
     bool m_flush_posted = false;
+    bool m_flushes_before_blocking = false; // the loop says when it is about to wait
     QTimer m_ping_timer;
     QTimer m_ws_ping_timer;
     QTimer m_pong_timer;
@@ -685,6 +706,10 @@ BrimlaLivestream::BrimlaLivestream(QObject *parent)
       m_reply_uuid(QUuid::createUuid().toString(QUuid::Id128))
 {
     qRegisterMetaType<brimla::SensorData>();
+    m_shared->drain_timer = new QTimer(this);
+    m_shared->drain_timer->setSingleShot(true);
+    m_shared->drain_timer->setTimerType(Qt::PreciseTimer);
+    connect(m_shared->drain_timer, &QTimer::timeout, this, &BrimlaLivestream::deliver_events);
 }
 
 BrimlaLivestream::~BrimlaLivestream()
@@ -755,6 +780,23 @@ void BrimlaLivestream::on_attempt_ended()
 
 void BrimlaLivestream::drain_events()
 {
+    // Held back when the last drain was just now (inside a receiver that runs the event loop,
+    // never): the timer drains at the end of the interval.
+    if (!m_shared->draining && m_shared->last_drain.isValid()) {
+        const qint64 since_ms = m_shared->last_drain.nsecsElapsed() / 1000000;
+        if (since_ms < LivestreamShared::DRAIN_INTERVAL_MS) {
+            if (!m_shared->drain_timer->isActive())
+                m_shared->drain_timer->start(int(LivestreamShared::DRAIN_INTERVAL_MS - since_ms));
+            return;
+        }
+    }
+    deliver_events();
+}
+
+void BrimlaLivestream::deliver_events()
+{
+    m_shared->drain_timer->stop();
+    m_shared->last_drain.start();
     // The owner's two lists change places with the shared ones, keeping their storage, so a
     // drain allocates nothing; a drain inside a receiver that runs the event loop has its own.
     std::vector<LivestreamShared::Event> nested_events;

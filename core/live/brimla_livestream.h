@@ -123,7 +123,10 @@ private:
     void send_frame(const QByteArray &frame);
     void send_device_frames(const QString &type, const QString &id);
     void on_attempt_ended();
+    // Delivers what the connection thread handed over, or holds it back for a moment when
+    // the last delivery was just now.
     void drain_events();
+    void deliver_events();
     // One frame's text as received, as UTF-8: `size` bytes followed by a NUL, `readable` bytes
     // readable from its start (the reader's padding included).
     void handle_frame(const char *chars, std::size_t size, std::size_t readable);
