@@ -362,6 +362,25 @@ template<typename Char>
     return (differ | (wx ^ wy)) == 0;
 }
 
+// The digits at `q` appended to `digits`, two at a time (a NUL ends the text, so the
+// character after a digit may be read); answers where they end.
+template<typename Char>
+[[gnu::always_inline]] inline const Char *take_digits(const Char *q, std::uint64_t &digits)
+{
+    for (;;) {
+        const unsigned first = unsigned(q[0] - u'0');
+        if (first > 9)
+            return q;
+        const unsigned second = unsigned(q[1] - u'0');
+        if (second > 9) {
+            digits = digits * 10 + first;
+            return q + 1;
+        }
+        digits = digits * 100 + (first * 10 + second);
+        q += 2;
+    }
+}
+
 // The usual numbers of a sensor frame (at most 18 digits, no exponent), read at `p` in a
 // NUL-terminated text exactly as Utf16Scanner::number reads them; false, with `p` left
 // where it was, for any other (Utf16Scanner::number decides those).
@@ -376,16 +395,13 @@ template<typename Char>
         return false;
     ++q;
     const Char *int_begin = q - 1;
-    if (digits != 0) {
-        for (unsigned d; (d = unsigned(*q - u'0')) <= 9; ++q)
-            digits = digits * 10 + d;
-    }
+    if (digits != 0)
+        q = take_digits(q, digits);
     std::size_t count = std::size_t(q - int_begin);
     if (*q == u'.') {
         ++q;
         const Char *fraction = q;
-        for (unsigned d; (d = unsigned(*q - u'0')) <= 9; ++q)
-            digits = digits * 10 + d;
+        q = take_digits(q, digits);
         const std::size_t places = std::size_t(q - fraction);
         count += places;
         if (places == 0 || count > 18 || *q == u'e' || *q == u'E' || digits > (std::uint64_t(1) << 53))
