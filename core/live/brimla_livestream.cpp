@@ -196,9 +196,9 @@ struct LivestreamShared
     std::vector<Event> drained;
     std::vector<std::unique_ptr<FrameBatch>> read;
     bool draining = false;
-    // A burst is delivered a few times a millisecond at most: a drain that comes sooner after
-    // the last waits on this timer for the rest of the interval, and meanwhile the
-    // connection thread posts no further drain. A frame after a quiet moment goes at once.
+    // A burst is delivered at most once a millisecond: a drain that comes sooner after the
+    // last waits on this timer for the rest of the interval, and meanwhile the connection
+    // thread posts no further drain. A frame after a quiet moment goes at once.
     QTimer *drain_timer = nullptr;
     QElapsedTimer last_drain;
     std::mutex mutex;                     // guards the two members below
@@ -780,8 +780,8 @@ void BrimlaLivestream::on_attempt_ended()
 
 void BrimlaLivestream::drain_events()
 {
-    // Held back when the last drain was just now (inside a receiver that runs the event loop,
-    // never): the timer drains at the end of the interval.
+    // Held back when the last drain was just now (never inside a receiver that runs the event
+    // loop): the timer drains at the end of the interval.
     if (!m_shared->draining && m_shared->last_drain.isValid()) {
         const qint64 since_ms = m_shared->last_drain.nsecsElapsed() / 1000000;
         if (since_ms < LivestreamShared::DRAIN_INTERVAL_MS) {

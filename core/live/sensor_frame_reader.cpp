@@ -646,7 +646,6 @@ private:
                     return false;
                 p = scan.position();
             }
-
             ChannelValue &value = sample[number.sample].value;
             switch (number.target) {
             case Target::Value: value = ChannelValue(d); break;

@@ -29,8 +29,9 @@ public:
     // Reads `size` bytes of UTF-8 at `text`; `readable` bytes from `text` on may be read
     // (at least size + PADDING); a frame followed by a NUL is read fastest. Fills `out` in
     // place: reading frame after frame into one SensorData that nobody else holds reuses its
-    // storage, so a steady stream of frames allocates nothing. `out` refers to the text for its body: keep the text until `out` is
-    // read again or dropped (copies of `out` take their own).
+    // storage, so a steady stream of frames allocates nothing. `out` refers to the text for
+    // its body: keep the text until `out` is read again or dropped (copies of `out` take
+    // their own).
     bool read_sensor_frame(const char *text, std::size_t size, std::size_t readable, SensorData *out);
     // The same for a frame as text (`out` shares the text).
     bool read_sensor_frame(const QString &text, SensorData *out);
