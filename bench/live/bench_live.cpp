@@ -531,7 +531,7 @@ double interleaved_ratio(int rounds)
         round(threaded_client, threaded_received, threaded_loop);
     }
     std::vector<Round> bare_rounds, live_rounds, threaded_rounds;
-    std::map<std::string, double> bare_threads, live_threads;
+    std::map<std::string, double> bare_threads, threaded_threads, live_threads;
     const auto add_threads = [](std::map<std::string, double> &sum, const std::map<std::string, double> &before) {
         for (const auto &[name, ms] : thread_cpu_by_name())
             sum[name] += ms - (before.count(name) ? before.at(name) : 0.0);
@@ -543,7 +543,9 @@ double interleaved_ratio(int rounds)
         const auto before_live = thread_cpu_by_name();
         live_rounds.push_back(round(live_client, live_received, live_loop));
         add_threads(live_threads, before_live);
+        const auto before_threaded = thread_cpu_by_name();
         threaded_rounds.push_back(round(threaded_client, threaded_received, threaded_loop));
+        add_threads(threaded_threads, before_threaded);
     }
     benchmark::DoNotOptimize(shown);
     livestream.close_connection();
@@ -567,7 +569,8 @@ double interleaved_ratio(int rounds)
     }
     std::printf("frame rate live/bare (bounded by the sender): %.3f\n",
                 median(bare_rounds, &Round::wall_ms) / median(live_rounds, &Round::wall_ms));
-    for (const auto &[what, threads] : {std::pair{"bare", &bare_threads}, std::pair{"live", &live_threads}}) {
+    for (const auto &[what, threads] : {std::pair{"bare", &bare_threads}, std::pair{"threaded", &threaded_threads},
+                                      std::pair{"live", &live_threads}}) {
         std::printf("%s cpu per window by thread:", what);
         for (const auto &[name, ms] : *threads)
             if (ms / rounds >= 0.1)

@@ -114,6 +114,12 @@ public:
         at[bytes] = '\0';
         m_frames.push_back({m_size, bytes});
         m_size += bytes + 1;
+        // The room for the next text was last read on the owner's thread: its ownership is
+        // asked for now, so the next frame's stores do not wait for it to come back.
+        const char *next = m_bytes.get() + m_size;
+        const std::size_t room = std::min(m_capacity - m_size, bytes + 64);
+        for (std::size_t i = 64; i < room; i += 64)
+            __builtin_prefetch(next + i, 1);
     }
 
     // A batch this full goes over at once.
@@ -136,6 +142,19 @@ public:
         m_size = 0;
         m_frames.clear();
     }
+
+    // The batch was filled on another thread. The reader reads each text from its start on,
+    // which the processor fetches ahead by itself, but it first looks at the NUL a text's
+    // length further on, and at the index: these are asked for ahead, so the reader does not
+    // wait for them to come over.
+    void prefetch_index() const
+    {
+        const char *at = reinterpret_cast<const char *>(m_frames.data());
+        const std::size_t bytes = std::min<std::size_t>(m_frames.size() * sizeof(m_frames[0]), 1024);
+        for (std::size_t i = 0; i < bytes; i += 64)
+            __builtin_prefetch(at + i);
+    }
+    void prefetch_end(std::size_t i) const { __builtin_prefetch(text(i) + size(i)); }
 
 private:
     // Room for `n` more bytes, a NUL and the padding.
@@ -813,8 +832,12 @@ void BrimlaLivestream::deliver_events()
     for (LivestreamShared::Event &event : events) {
         switch (event.kind) {
         case LivestreamShared::Event::Frames:
-            for (std::size_t i = 0; i < event.batch->count(); ++i)
+            event.batch->prefetch_index();
+            for (std::size_t i = 0, n = event.batch->count(); i < n; ++i) {
+                if (i + 1 < n)
+                    event.batch->prefetch_end(i + 1);
                 handle_frame(event.batch->text(i), event.batch->size(i), event.batch->readable(i));
+            }
             event.batch->clear();
             read.push_back(std::move(event.batch));
             break;
