@@ -3,6 +3,7 @@
 #include <QQuickWindow>
 #include <QSGGeometryNode>
 #include <QSGImageNode>
+#include <QSGTransformNode>
 #include <QSGVertexColorMaterial>
 
 #include <cstring>
@@ -11,10 +12,14 @@ namespace brimla::gauge_nodes {
 
 namespace {
 
+// A layer's place among its siblings. It is a transform node (an identity) because Qt Quick's
+// software renderer positions a node that joins an already drawn tree from the state it keeps
+// of the node's parent, which it keeps for transform nodes: under a plain node, a layer that
+// first shows after the first frame would be drawn at the window's origin.
 QSGNode *slot_of(QSGNode *parent, QSGNode *&slot)
 {
     if (!slot) {
-        slot = new QSGNode;
+        slot = new QSGTransformNode;
         parent->appendChildNode(slot);
     }
     return slot;
@@ -35,11 +40,11 @@ void show_image(QQuickWindow *window, QSGNode *parent, ImageLayer &layer, const 
         layer.key = 0;
         return;
     }
-    if (!layer.node) {
+    const bool added = !layer.node;
+    if (added) {
         layer.node = window->createImageNode();
         layer.node->setOwnsTexture(true);
         layer.node->setFiltering(QSGTexture::Linear);
-        slot->appendChildNode(layer.node);
         layer.key = 0;
     }
     if (layer.key != image.cacheKey()) {
@@ -48,6 +53,10 @@ void show_image(QQuickWindow *window, QSGNode *parent, ImageLayer &layer, const 
     }
     layer.node->setSourceRect(source.isEmpty() ? QRectF(QPointF(0, 0), image.size()) : source);
     layer.node->setRect(rect);
+    // Added once it has its texture: the software renderer reads a node's image as soon as
+    // the node joins the tree.
+    if (added)
+        slot->appendChildNode(layer.node);
 }
 
 void show_mesh(QSGNode *parent, MeshLayer &layer, quint64 serial, const QSGGeometry::ColoredPoint2D *vertices,
