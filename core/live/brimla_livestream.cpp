@@ -88,6 +88,21 @@ bool pack_ascii(const char16_t *text, std::size_t n, char *out)
     return pack_ascii_from(text, 0, n, out);
 }
 
+// Ask the processor for the cache line at `p` ahead of its use, to read or to write it;
+// nothing where the compiler has no way to say so.
+inline void prefetch_for_read([[maybe_unused]] const void *p)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p, 0);
+#endif
+}
+inline void prefetch_for_write([[maybe_unused]] const void *p)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p, 1);
+#endif
+}
+
 } // namespace
 
 // The texts of frames received in one go, as UTF-8 back to back (each followed by a NUL)
@@ -119,7 +134,7 @@ public:
         const char *next = m_bytes.get() + m_size;
         const std::size_t room = std::min(m_capacity - m_size, bytes + 64);
         for (std::size_t i = 64; i < room; i += 64)
-            __builtin_prefetch(next + i, 1);
+            prefetch_for_write(next + i);
     }
 
     // A batch this full goes over at once.
@@ -152,9 +167,9 @@ public:
         const char *at = reinterpret_cast<const char *>(m_frames.data());
         const std::size_t bytes = std::min<std::size_t>(m_frames.size() * sizeof(m_frames[0]), 1024);
         for (std::size_t i = 0; i < bytes; i += 64)
-            __builtin_prefetch(at + i);
+            prefetch_for_read(at + i);
     }
-    void prefetch_end(std::size_t i) const { __builtin_prefetch(text(i) + size(i)); }
+    void prefetch_end(std::size_t i) const { prefetch_for_read(text(i) + size(i)); }
 
 private:
     // Room for `n` more bytes, a NUL and the padding.
