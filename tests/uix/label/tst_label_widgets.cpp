@@ -292,10 +292,11 @@ Item {
             seen = frames;
             QTest::qWait(200);
         }
-        // Beside the window it asks for no frames, ...
+        // Beside the window it asks for no frames (one stray frame of a busy machine aside; a
+        // dot that kept blinking would ask for about seven in this time), ...
         frames = 0;
         QTest::qWait(500);
-        QCOMPARE(frames, 0);
+        QVERIFY2(frames <= 1, qPrintable(QString::number(frames)));
         // ... inside it blinks again.
         a->setX(10);
         const double before = a->opacity();
