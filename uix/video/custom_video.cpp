@@ -259,7 +259,7 @@ void CustomVideo::update_media_player()
         const int shown = g->height_bound ? m_texture.height() : m_texture.width();
         if (shown != g->length && m_refetched_length != g->length) {
             m_refetched_length = g->length;
-            m_decoder->seek(std::clamp(m_position / m_duration, 0.0, 1.0), true);
+            m_decoder->refetch();
         }
     }
 }

@@ -55,6 +55,8 @@ struct CustomVideoFFmpeg::Shared
     bool seek_pending = false;
     double seek_fraction = 0.0;
     bool seek_precise = false;
+    // Where the picture stands: the newest seek asked for, or the newest frame played since.
+    double standing_fraction = 0.0;
     int out_length = 0;
     bool out_height_bound = true;
     // The newest-frame slot: replaced whole under the mutex, taken whole by the redraw.
@@ -329,12 +331,15 @@ private:
         return out;
     }
 
-    void show(DecodedFrame frame)
+    void show(DecodedFrame frame, bool from_seek = false)
     {
         if (frame.image.isNull())
             return;
         {
             std::lock_guard lock(m_shared->mutex);
+            // A frame played on stands for where the picture is unless a newer seek waits.
+            if (!from_seek && !m_shared->seek_pending && m_shared->duration > 0)
+                m_shared->standing_fraction = std::clamp(frame.pts / m_shared->duration, 0.0, 1.0);
             m_shared->slot = std::make_shared<DecodedFrame>(std::move(frame));
         }
         m_shared->in_setup = false;
@@ -417,7 +422,7 @@ private:
                 origin_valid = false;
                 if (auto frame = seek_to(fraction, precise)) {
                     at_end = false;
-                    show(std::move(*frame));
+                    show(std::move(*frame), true);
                 } else if (!m_shared->quit.load()) {
                     at_end = true;
                     report_end();
@@ -585,6 +590,18 @@ void CustomVideoFFmpeg::seek(double fraction, bool precise)
     m_shared->seek_pending = true;
     m_shared->seek_fraction = fraction;
     m_shared->seek_precise = precise;
+    m_shared->standing_fraction = fraction;
+    m_shared->wake.notify_all();
+}
+
+void CustomVideoFFmpeg::refetch()
+{
+    std::lock_guard lock(m_shared->mutex);
+    if (m_shared->seek_pending)
+        return;
+    m_shared->seek_pending = true;
+    m_shared->seek_fraction = m_shared->standing_fraction;
+    m_shared->seek_precise = true;
     m_shared->wake.notify_all();
 }
 

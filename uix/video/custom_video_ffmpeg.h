@@ -51,6 +51,10 @@ public:
     void seek(double fraction, bool precise);
     // A paused decoder shows the next frame and stays paused.
     void step();
+    // Decodes the picture it stands at again, at the output size now set: the place of the
+    // newest seek asked for, or of the newest frame played or stepped to since. A seek still
+    // waiting is left as it is, as its frame comes at the new size anyway.
+    void refetch();
     // Stops the thread and waits for it (its player is closed by the thread).
     void unload();
     void set_volume(double volume) { m_volume = volume; }
