@@ -226,28 +226,19 @@ private slots:
             QTRY_VERIFY(video->frame_rendered());
             QCOMPARE(video->texture().size(), QSize(160, 120));
             QCOMPARE(shown_frame(video), paused_frame + 1);
+            // The marker moves on and the widget is resized again before the main loop has
+            // drawn the frame the marker asked for: the picture fetched again at the new size is
+            // that frame.
+            video->seek(0.2, true);
+            QTRY_COMPARE(shown_frame(video), 6);
+            video->setSize(QSizeF(300, 180));
+            video->seek(0.8, true);
+            clock.advance(0.8);
+            QVERIFY(!video->update_pending());
+            QTRY_VERIFY(video->texture().size() == QSize(240, 180) && shown_frame(video) == 24);
+            QTest::qWait(200);
+            QCOMPARE(shown_frame(video), 24);
         }
-    }
-
-    void new_size_keeps_the_newest_seek()
-    {
-        ManualClock clock(10.0);
-        Clock::set_default_clock(&clock);
-        const auto restore = qScopeGuard([] { Clock::set_default_clock(nullptr); });
-        RenderHarness h({640, 480});
-        CustomVideo *video = show_clip(h, m_clip, {320, 240}, &clock);
-        QVERIFY(video);
-        video->seek(0.2, true);
-        QTRY_COMPARE(shown_frame(video), 6);
-        // The marker moves on and the widget is resized before the main loop has drawn the
-        // frame the marker asked for: the picture fetched again at the new size is that frame.
-        video->setSize(QSizeF(200, 120));
-        video->seek(0.8, true);
-        clock.advance(0.8);
-        QVERIFY(!video->update_pending());
-        QTRY_VERIFY(video->texture().size() == QSize(160, 120) && shown_frame(video) == 24);
-        QTest::qWait(200);
-        QCOMPARE(shown_frame(video), 24);
     }
 
     void refused_source_makes_no_decoder()
