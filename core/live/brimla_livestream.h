@@ -40,9 +40,9 @@ std::optional<QVariant> checked_eventdevice_id(const QVariant &id);
 // main thread), in arrival order; the connection thread only receives them, and they are
 // read at delivery. The one exception is connection_open, emitted on the
 // connection thread right after the socket opened and before any frame of that connection
-// is handled; connect to it with Qt::DirectConnection to run there (the dashboard sends its
-// registrations again from that handler), or with a receiver on the main thread to have it
-// queued there.
+// is handled; connect to it with Qt::DirectConnection to run there, or with a receiver on
+// the main thread to have it queued there (the dashboard does so, and sends its registrations
+// again from the main thread).
 class BrimlaLivestream : public QObject
 {
     Q_OBJECT

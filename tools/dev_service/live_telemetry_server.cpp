@@ -134,36 +134,31 @@ int LiveTelemetryServer::variant_of(const Stream &stream) const
     return stream.event_id != 0 ? car_variant(stream.event_id, stream.device_id) : 0;
 }
 
-QJsonObject LiveTelemetryServer::sensor_body(int eventdevice_id, const Stream &stream) const
+QString LiveTelemetryServer::sensor_frame(const QString &address, int eventdevice_id, const Stream &stream) const
 {
-    QJsonArray values;
-    for (const SimSample &s : m_car->sample(stream.lap, stream.t, 0, true, variant_of(stream))) {
-        if (s.is_position)
-            values.append(QJsonObject{{"name", s.name}, {"latitude", s.latitude}, {"longitude", s.longitude}});
-        else
-            values.append(QJsonObject{{"name", s.name}, {"value", s.value}});
-    }
-    return {{"eventDeviceId", eventdevice_id}, {"values", values}};
+    // Each value at its channel's precision, as a logger sends it.
+    const QByteArray values = CarSimulator::values_json(m_car->sample(stream.lap, stream.t, 0, true, variant_of(stream)));
+    return QString::fromUtf8(
+        frame_text(address, "{\"eventDeviceId\":" + QByteArray::number(eventdevice_id) + ',' + values.mid(1)));
 }
 
 void LiveTelemetryServer::send_sensor_burst(int eventdevice_id, int count)
 {
     const QString address = QStringLiteral("sensorData.%1").arg(eventdevice_id);
     Stream stream = m_streams.value(eventdevice_id);
-    const QByteArray id_member = "{\"eventDeviceId\":" + QByteArray::number(eventdevice_id) + ',';
     for (int i = 0; i < count; ++i) {
         stream.t += 1.0 / m_sample_rate;
-        const QByteArray values = CarSimulator::values_json(m_car->sample(stream.lap, stream.t, 0, true, variant_of(stream)));
-        const QString text = QString::fromUtf8(frame_text(address, id_member + values.mid(1)));
-        for (const Client &c : std::as_const(m_clients))
-            if (c.addresses.contains(address))
-                c.socket->sendTextMessage(text);
+        send_to_followers(address, sensor_frame(address, eventdevice_id, stream));
     }
 }
 
 void LiveTelemetryServer::publish(const QString &address, const QJsonObject &body)
 {
-    const QString text = QString::fromUtf8(frame_text(address, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    send_to_followers(address, QString::fromUtf8(frame_text(address, QJsonDocument(body).toJson(QJsonDocument::Compact))));
+}
+
+void LiveTelemetryServer::send_to_followers(const QString &address, const QString &text)
+{
     for (const Client &c : std::as_const(m_clients))
         if (c.addresses.contains(address))
             c.socket->sendTextMessage(text);
@@ -212,7 +207,8 @@ void LiveTelemetryServer::on_tick()
             stream.t -= lap_time;
             complete_lap(it.key(), stream);
         }
-        publish(QStringLiteral("sensorData.%1").arg(it.key()), sensor_body(it.key(), stream));
+        const QString address = QStringLiteral("sensorData.%1").arg(it.key());
+        send_to_followers(address, sensor_frame(address, it.key(), stream));
     }
 }
 

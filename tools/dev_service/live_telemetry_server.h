@@ -119,7 +119,10 @@ private:
     void on_text_message(QWebSocket *socket, const QString &text);
     void on_tick();
     void send_to(QWebSocket *socket, const QString &address, const QJsonObject &body);
-    QJsonObject sensor_body(int eventdevice_id, const Stream &stream) const;
+    // To every client registered for the address.
+    void send_to_followers(const QString &address, const QString &text);
+    // The sensor-data frame of the stream's car at its present moment.
+    QString sensor_frame(const QString &address, int eventdevice_id, const Stream &stream) const;
 
     QTcpServer m_tcp_server;
     QWebSocketServer m_ws_server;

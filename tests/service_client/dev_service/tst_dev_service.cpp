@@ -25,6 +25,8 @@
 #include <QWebSocket>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 using namespace brimla;
 using brimla::dev::DevCall;
@@ -899,15 +901,21 @@ void TestDevService::live_laps_are_listed_with_raw_data_addresses()
     QCOMPARE(last.at(2).toObject().value("name").toString(), QStringLiteral("LapCount"));
     QCOMPARE(last.at(2).toObject().value("value").toInt(), 13);
     // The stream goes on with the next lap, from its start.
-    const auto lap_count_of = [](const QJsonObject &frame) {
+    const auto value_of = [](const QJsonObject &frame, const char *name) {
         for (const QJsonValue &sample : frame.value("body").toObject().value("values").toArray())
-            if (sample.toObject().value("name") == QLatin1String("LapCount"))
-                return sample.toObject().value("value").toInt();
-        return -1;
+            if (sample.toObject().value("name") == QLatin1String(name))
+                return sample.toObject().value("value").toDouble();
+        return std::nan("");
     };
     frames.clear();
     QTRY_VERIFY(!frames.isEmpty() && frames.last().value("address") == QLatin1String("sensorData.1"));
-    QCOMPARE(lap_count_of(frames.last()), 14);
+    QCOMPARE(value_of(frames.last(), "LapCount"), 14.0);
+    // Every value at its channel's precision, as a logger sends it: a tenth of a mile an
+    // hour, a whole revolution a minute.
+    for (const auto &[name, scale] : {std::pair{"Speed", 10.0}, std::pair{"RPM", 1.0}, std::pair{"Battery", 100.0}}) {
+        const double scaled = value_of(frames.last(), name) * scale;
+        QVERIFY2(std::abs(scaled - std::round(scaled)) < 1e-6, name);
+    }
     QCOMPARE(fetch(m_service->base_url() + QStringLiteral("/event/1/device/1/lap/14"), "GET", token).status, 404);
 }
 
