@@ -911,7 +911,7 @@ void TestDevService::live_laps_are_listed_with_raw_data_addresses()
     QTRY_VERIFY(!frames.isEmpty() && frames.last().value("address") == QLatin1String("sensorData.1"));
     QCOMPARE(value_of(frames.last(), "LapCount"), 14.0);
     // Every value at its channel's precision, as a logger sends it: a tenth of a mile an
-    // hour, a whole revolution a minute.
+    // hour, a whole revolution a minute, a hundredth of a volt.
     for (const auto &[name, scale] : {std::pair{"Speed", 10.0}, std::pair{"RPM", 1.0}, std::pair{"Battery", 100.0}}) {
         const double scaled = value_of(frames.last(), name) * scale;
         QVERIFY2(std::abs(scaled - std::round(scaled)) < 1e-6, name);
