@@ -158,7 +158,9 @@ QVariantMap EventdeviceListController::row_for(const BrimlaEventDevice &entry) c
         {QStringLiteral("editable"), is_user_device(entry.device_id)},
         {QStringLiteral("avatar_url"), text_of(entry.avatar_url)},
         {QStringLiteral("interactive"), true},
-        {QStringLiteral("is_livestreaming"), false},
+        // A row that arrives after the streaming report shows the report's status at once: a
+        // report that stays the same would otherwise never mark it.
+        {QStringLiteral("is_livestreaming"), m_telemetry_ids.contains(entry.eventdevice_id.toLongLong())},
     };
 }
 

@@ -429,6 +429,13 @@ private slots:
         list.on_list_telemetry_sessions(QJsonObject{{"values", QJsonArray{1}}});
         QVERIFY(list.rows().at(0).toMap().value("is_livestreaming").toBool());
         QVERIFY(!list.rows().at(1).toMap().value("is_livestreaming").toBool());
+        // Rows loaded again under the same report carry its status: a report that does not
+        // change is not applied again.
+        list.reload();
+        QTRY_VERIFY(!list.loading());
+        QTRY_COMPARE(list.eventdevice_count(), 6);
+        QVERIFY(list.rows().at(0).toMap().value("is_livestreaming").toBool());
+        QVERIFY(!list.rows().at(1).toMap().value("is_livestreaming").toBool());
 
         // Another event chosen while the first one's pages are still coming: only its rows.
         service->set_page_size(1);
