@@ -723,8 +723,8 @@ AnalogGaugeEditorLogic {
 
                 TestRow {
                     label: "current value"
-                    right_text: root.current_value_text()
-                    Connections { target: root; function onCurrent_valueChanged() { parent.right_text = root.current_value_text() } }
+                    // Read again whenever the value, the laps or the precision change it.
+                    right_text: { root.current_value; return root.current_value_text() }
                     BetterMDSlider {
                         id: value_slider
                         objectName: "current_value_slider"

@@ -123,6 +123,15 @@ private slots:
         QVERIFY(editor->is_legacy_look(editor->get_gauge_visual_settings()));
         QCOMPARE(preview->channel_name(), QStringLiteral("Speed"));
 
+        // The current-value row shows the value its slider gives the preview.
+        QQuickItem *current = editor->findChild<QQuickItem *>("current_value_slider");
+        QVERIFY(current);
+        current->setProperty("value", 123.0);
+        QTRY_COMPARE(editor->current_value(), 123.0);
+        const QString shown = current->parentItem()->parentItem()->property("right_text").toString();
+        QVERIFY2(shown.startsWith(QStringLiteral("123")), qPrintable(shown));
+        QCOMPARE(shown, editor->current_value_text());
+
         const QImage before = grab(m_app.window(), preview);
         move_slider(editor, "sweep_width_row", 20);
         QTRY_COMPARE(preview->visual().sweep_line_properties.width_pct, 0.2);
