@@ -134,6 +134,10 @@ QJsonObject DevCatalogue::with_addresses(QJsonObject record, const QString &kind
 {
     const QString id = id_text(record);
     record.insert(QStringLiteral("URI"), base + QStringLiteral("/api/v1/") + kind + QLatin1Char('/') + id);
+    // A venue record always names the list of the events held there, as the service's own
+    // venue answers do.
+    if (kind == VENUES)
+        record.insert(QStringLiteral("events_uri"), base + QStringLiteral("/api/v1/venues/") + id + QStringLiteral("/events"));
     if (kind == MAPPINGS && m_images.contains(record.value(QLatin1String("id")).toInteger()))
         record.insert(QStringLiteral("image_url"), base + QStringLiteral("/images/mappings/") + id + QStringLiteral(".png"));
     return record;
@@ -143,7 +147,7 @@ QJsonObject DevCatalogue::short_form(const QJsonObject &record, const QString &k
 {
     QJsonObject s;
     const QStringList keys = kind == VENUES
-        ? QStringList{"id", "URI", "name", "configuration", "country_code", "length", "created", "updated"}
+        ? QStringList{"id", "URI", "events_uri", "name", "configuration", "country_code", "length", "created", "updated"}
         : QStringList{"id", "URI", "name", "mapping_type", "mapping_type_id", "created", "updated"};
     for (const QString &key : keys)
         if (record.contains(key))

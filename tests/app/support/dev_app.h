@@ -4,6 +4,7 @@
 // profile, and a sign-in typed into its dialog as a person does.
 #include "app/application.h"
 #include "core/quick/item_tree.h"
+#include "tools/dev_service/dev_catalogue.h"
 #include "tools/dev_service/dev_service.h"
 #include "tools/dev_service/lap_stream.h"
 #include "tools/dev_service/live_telemetry_server.h"
@@ -56,14 +57,20 @@ inline Application::Options dev_app_options(const QString &api_uri, const QStrin
 // sign in once start() has answered true.
 struct DevServices
 {
-    enum Part { Plain = 0, LapStreams = 1, LiveFeed = 2 };
+    enum Part { Plain = 0, LapStreams = 1, LiveFeed = 2, Catalogue = 4 };
 
     dev::DevService service;
     dev::LiveTelemetryServer live;
+    std::unique_ptr<dev::DevCatalogue> catalogue; // made when asked for
 
-    // `parts`: the lap streams served, the live feed attached to the service's data.
+    // `parts`: the lap streams served, the live feed attached to the service's data, the
+    // public track and preset catalogues answering the venue addresses (as in the program).
     bool start(int parts)
     {
+        if (parts & Catalogue) {
+            catalogue = std::make_unique<dev::DevCatalogue>();
+            catalogue->attach(service);
+        }
         if (parts & LapStreams)
             dev::attach_lap_streams(service, dev::LapStreamOptions());
         if (parts & LiveFeed)

@@ -66,7 +66,8 @@ private slots:
         QFETCH(bool, phone);
         testing::use_phone_window(phone);
         testing::SignedInApp app;
-        QVERIFY(app.start());
+        // The venue addresses answered by the public catalogue, as the dev program serves them.
+        QVERIFY(app.start(testing::DevServices::Catalogue));
         click_item(app.window(), app.find("tab_TRACKS"));
         QQuickItem *screen = nullptr;
         QTRY_VERIFY((screen = app.find("tracks_screen")) && screen->isVisible());
