@@ -121,10 +121,10 @@ const CarSimulator::Point &CarSimulator::point_at_time(double t, double *fractio
 
 QStringList CarSimulator::base_channel_names()
 {
-    QStringList names{"ElapsedTime", "Distance", "LapCount", "LapDelta", "Position", "Speed", "RPM", "Gear", "TPS",
-                      "Brake", "AccelX", "AccelY", "AccelZ", "Yaw", "GPSHeading", "Steering", "GPSAltitude", "GPSSats",
-                      "EngineTemp", "OilTemp", "IntakeTemp", "OilPress", "FuelPress", "BrakePos", "Battery",
-                      "FuelLevel"};
+    QStringList names{"ElapsedTime", "Distance", "LapCount", "LapDelta", "LapTime", "PredTime", "CurrentLap",
+                      "Position", "Speed", "RPM", "Gear", "TPS", "Brake", "AccelX", "AccelY", "AccelZ", "Yaw",
+                      "GPSHeading", "Steering", "GPSAltitude", "GPSSats", "EngineTemp", "OilTemp", "IntakeTemp",
+                      "OilPress", "FuelPress", "BrakePos", "Battery", "FuelLevel"};
     for (const char *corner : {"LF", "RF", "LR", "RR"}) {
         for (int zone = 1; zone <= 4; ++zone)
             names << QStringLiteral("TireTmp%1%2").arg(QLatin1String(corner)).arg(zone);
@@ -185,6 +185,12 @@ QList<SimSample> CarSimulator::sample(int lap, double t, int extra_channels, boo
     // without scatter, at the same place: that lap reached it at t * reference / p.
     const double reference = 1.0 + 0.004 * std::max(0, variant);
     add("LapDelta", t * (1.0 - reference / p), 2);
+    // The lap timer's channels, in minutes: the time of the lap before this one (0 on the
+    // first), and the time this lap is heading for: the reference lap's time plus the gap to
+    // it so far, which is this lap's own time once it ends.
+    add("LapTime", lap > 1 ? lap_time_seconds(lap - 1, variant) / 60.0 : 0.0, 6);
+    add("PredTime", (m_lap_time * reference + t * (1.0 - reference / p)) / 60.0, 6);
+    add("CurrentLap", lap, 0);
     SimSample position;
     position.name = QStringLiteral("Position");
     position.is_position = true;

@@ -388,6 +388,21 @@ void TestDevService::generated_data_is_deterministic()
     // Laps differ from lap to lap and from car to car; a recorded lap's time is its data's.
     QVERIFY(car.lap_time_seconds(5) != car.lap_time_seconds(6));
     QVERIFY(car.lap_time_seconds(5, 0) != car.lap_time_seconds(5, 2));
+    // The lap timer's channels, in minutes: the last lap's time, and a prediction that comes
+    // to this lap's own time as it ends.
+    const auto value_of = [&car](int lap, double t, const QString &name) {
+        for (const brimla::dev::SimSample &sample : car.sample(lap, t, 0, false, 2))
+            if (sample.name == name)
+                return sample.value;
+        return -1.0;
+    };
+    for (int n : {1, 4}) {
+        const double end = car.lap_time_seconds(n, 2);
+        QCOMPARE(value_of(n, 10, QStringLiteral("CurrentLap")), double(n));
+        QCOMPARE(value_of(n, 10, QStringLiteral("LapTime")), n > 1 ? car.lap_time_seconds(n - 1, 2) / 60 : 0.0);
+        QVERIFY(qAbs(value_of(n, end, QStringLiteral("PredTime")) - end / 60) < 1e-9);
+        QVERIFY(value_of(n, end / 2, QStringLiteral("PredTime")) > 0);
+    }
     const brimla::dev::DevLap lap = one.data().laps.first();
     const QList<QByteArray> lines = brimla::dev::generate_lap_stream(1, 1, lap.lap_number).split('\n');
     const QJsonArray last_values = QJsonDocument::fromJson(lines.at(lines.size() - 2)).object().value(QStringLiteral("values")).toArray();
