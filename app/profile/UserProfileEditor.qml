@@ -60,8 +60,18 @@ Flickable {
         root.name = root._text(user, "name")
         root.description = root._text(user, "description")
         root.permalink = root._text(user, "permalink")
+        root._show_permalink()
         const links = user && user.links ? Array.from(user.links) : []
         root.links = links.length > 0 ? links : [""]
+    }
+    // The permalink field shows the public profile address followed by the permalink. It is
+    // filled here, not bound: the field puts its prefix in front of whatever text it is given.
+    function _show_permalink() {
+        if (!permalink_field.prefix_applied)
+            return
+        const shown = root.profile_prefix + root.permalink
+        if (permalink_field.text !== shown)
+            permalink_field.text = shown
     }
     onUserChanged: {
         if (!root.user || (root.popup_state === "open" && root._user_loaded))
@@ -315,9 +325,9 @@ Flickable {
             objectName: "permalink_field"
             placeholderText: "Permalink"
             prefix_text: root.profile_prefix
-            text: root.profile_prefix + root.permalink
+            onPrefix_appliedChanged: root._show_permalink()
             onTextChanged: {
-                if (text.startsWith(root.profile_prefix))
+                if (prefix_applied && text.startsWith(root.profile_prefix))
                     root.permalink = text.substring(root.profile_prefix.length)
             }
             Layout.fillWidth: true

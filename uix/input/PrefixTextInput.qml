@@ -7,6 +7,9 @@ TextField {
     id: root
 
     property string prefix_text: ""
+    // True once the prefix has been put in front of the first text; owners that fill the
+    // field from their own data do it from then on.
+    property bool prefix_applied: false
 
     // The text before and after the last change, to undo an edit that broke the prefix.
     property string _before: ""
@@ -81,5 +84,6 @@ TextField {
         root._restoring = true
         root.text = root.prefix_text + root.text
         root._restoring = false
+        root.prefix_applied = true
     }
 }

@@ -118,9 +118,11 @@ private slots:
         QVERIFY(editor);
         QCOMPARE(editor->property("username").toString(), QStringLiteral("racer"));
         QCOMPARE(editor->property("name").toString(), QStringLiteral("Dana Racer"));
-        // The permalink field starts with the public profile address.
+        // The permalink field shows the public profile address followed by the user's permalink.
+        const QString prefix = app.dev.service.base_url() + "/u/";
         QQuickItem *permalink = app.find("permalink_field");
-        QVERIFY(permalink->property("text").toString().startsWith(app.dev.service.base_url() + "/u/"));
+        QCOMPARE(permalink->property("text").toString(), prefix + "racer");
+        QCOMPARE(editor->property("permalink").toString(), QStringLiteral("racer"));
         QVERIFY(app.screenshot(QStringLiteral("profile_editor_%1").arg(phone ? "500x888" : "1200x675")));
 
         // The user's one link, in a field of its own.
@@ -144,7 +146,7 @@ private slots:
         QCOMPARE(link_fields(editor).at(1)->property("index").toInt(), 1);
 
         editor->setProperty("name", "Dana \"Fast\" Racer");
-        permalink->setProperty("text", app.dev.service.base_url() + "/u/dana-fast");
+        permalink->setProperty("text", prefix + "dana-fast");
         QCOMPARE(editor->property("permalink").toString(), QStringLiteral("dana-fast"));
         app.dev.service.clear_requests();
         click_item(app.window(), shown_button(app.root(), "OK"));
@@ -159,6 +161,9 @@ private slots:
         for (const dev::DevRecordedRequest &request : app.dev.service.requests())
             puts += request.method == "PUT" ? 1 : 0;
         QCOMPARE(puts, 1);
+        // Filled again for the next opening, the field shows the permalink just saved.
+        QVERIFY(QMetaObject::invokeMethod(editor, "reset_popup_data"));
+        QCOMPARE(permalink->property("text").toString(), prefix + "dana-fast");
     }
 
     // A save the service refuses says why in a toast; the dialog stays open with the edits.
